@@ -1,0 +1,51 @@
+// 16.16 fixed point of the effects: value / 65536, wrapping in 32 bits.
+// Angles are 16.16 radians. Every rounding here is part of the output.
+#pragma once
+
+#include <cstdint>
+
+typedef int32_t Fixed;
+
+constexpr Fixed kFixedOne = 0x10000;
+constexpr Fixed kFixedHalf = 0x8000;
+constexpr Fixed kFixedTwo = 0x20000;
+constexpr Fixed kFixedPi = 205887;
+constexpr Fixed kFixedTwoPi = 411775;
+constexpr Fixed kFixedHalfPi = 102943;
+
+struct FixedVector {
+  Fixed x;
+  Fixed y;
+};
+
+struct FixedVector3 {
+  Fixed x;
+  Fixed y;
+  Fixed z;
+};
+
+// floor(a * b / 65536) modulo 2^32.
+inline Fixed FixMul(Fixed a, Fixed b) {
+  return static_cast<Fixed>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(a) * b >> 16)));
+}
+
+Fixed FixDiv(Fixed a, Fixed b);
+Fixed FixRecip(Fixed x);
+Fixed FixDivRecip(Fixed a, Fixed b);
+int32_t ISqrt(int32_t v);
+Fixed FixSqrt(Fixed v);
+Fixed FixMod(Fixed a, Fixed m);
+Fixed FixSin(Fixed angle);
+Fixed FixCos(Fixed angle);
+void CordicRotate(int32_t& x, int32_t& y, int32_t& z);
+Fixed FixPow(Fixed base, Fixed exponent);
+Fixed FixExp(Fixed x);
+Fixed VectorLength2(FixedVector v);
+void NormalizeFlowVector(FixedVector& v);
+void LightVector(int32_t elevation, int32_t azimuth, FixedVector3& out);
+
+// Minimal-standard generator, one module-wide state.
+void SeedRandom(int32_t seed);
+int32_t NextRandom();
+Fixed RandomWord();
+Fixed RandomRange(Fixed lo, Fixed hi);

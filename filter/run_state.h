@@ -1,0 +1,29 @@
+// The module-wide state of one filter run (the host runs one filter at a time).
+#pragma once
+
+#include <cstdint>
+
+#include "filter/fixed_point.h"
+#include "filter/host_record.h"
+#include "filter/work_field.h"
+
+enum FilterPass : int32_t { PassIdle = 0, PassMask = 1, PassImage = 2 };
+
+struct FilterRunState {
+  int32_t pass;
+  int32_t rowsPerChunk;
+  HostRect workArea;
+  HostRect filterInWork;
+  HostRect chunkInWork;
+  int32_t progressDone;
+  int32_t progressTotal;
+  Fixed tint[3];
+  WorkField* maskField;
+  WorkField* heightField;
+  WorkField* smearImage;
+  WorkField* smearNoise;
+  WorkField* smearFlow;
+  int32_t lastPercent;
+};
+
+extern FilterRunState g_RunState;

@@ -1,0 +1,80 @@
+#include "platform/global_memory.h"
+
+#include <cstdlib>
+#include <cstring>
+
+// A block is a header followed by the data; the handle is the header.
+namespace {
+struct Block {
+  uint32_t magic;
+  uint32_t size;
+  int32_t locks;
+  uint32_t pad;  // keeps the data 16-byte aligned
+};
+constexpr uint32_t kMagic = 0x4D4F5642u;  // "BVOM"
+int32_t g_failAfter = -1;
+int32_t g_live = 0;
+
+bool AllocationAllowed() {
+  if (g_failAfter < 0) return true;
+  if (g_failAfter == 0) return false;
+  --g_failAfter;
+  return true;
+}
+}  // namespace
+
+MovableHandle AllocMovable(uint32_t size) {
+  if (!AllocationAllowed()) return nullptr;
+  if (size > 0x7FFF0000u) return nullptr;
+  Block* b = static_cast<Block*>(std::calloc(1, sizeof(Block) + size));
+  if (!b) return nullptr;
+  b->magic = kMagic;
+  b->size = size;
+  ++g_live;
+  return b;
+}
+
+void* LockMovable(MovableHandle h) {
+  if (!h) return nullptr;
+  Block* b = static_cast<Block*>(h);
+  ++b->locks;
+  return b + 1;
+}
+
+void UnlockMovable(MovableHandle h) {
+  if (!h) return;
+  Block* b = static_cast<Block*>(h);
+  if (b->locks > 0) --b->locks;
+}
+
+void FreeMovable(MovableHandle h) {
+  if (!h) return;
+  Block* b = static_cast<Block*>(h);
+  b->magic = 0;
+  std::free(b);
+  --g_live;
+}
+
+MovableHandle MovableFromPointer(const void* p) {
+  if (!p) return nullptr;
+  const Block* b = static_cast<const Block*>(p) - 1;
+  return b->magic == kMagic ? const_cast<Block*>(b) : nullptr;
+}
+
+uint32_t MovableSize(MovableHandle h) { return h ? static_cast<Block*>(h)->size : 0; }
+
+MovableHandle ReAllocMovable(MovableHandle h, uint32_t size) {
+  if (!h) return AllocMovable(size);
+  if (!AllocationAllowed()) return nullptr;
+  if (size > 0x7FFF0000u) return nullptr;
+  Block* old = static_cast<Block*>(h);
+  uint32_t oldSize = old->size;
+  Block* b = static_cast<Block*>(std::realloc(old, sizeof(Block) + size));
+  if (!b) return nullptr;
+  if (size > oldSize) std::memset(reinterpret_cast<uint8_t*>(b + 1) + oldSize, 0, size - oldSize);
+  b->size = size;
+  return b;
+}
+
+void SetMovableFailAfter(int32_t n) { g_failAfter = n; }
+int32_t LiveMovableCount() { return g_live; }
