@@ -1,14 +1,10 @@
-// Resource numbers shared by the .rc file and the code.
+// Resource numbers shared by the .rc files and the code, one header per owner.
 #pragma once
 
-#define IDD_REFRACTION 4000
-#define IDD_RELIEF 4001
-#define IDD_FLOW_SMEAR 4002
-#define IDD_FILTER_ERROR 4005
-#define IDC_ERROR_TEXT 132
-
-#define IDS_IMAGE_TOO_WIDE 5000
-#define IDS_NO_SELECTION_AT_START 5001
-#define IDS_NO_WORK_MEMORY 5002
-#define IDS_NO_SELECTION 5003
-#define IDS_ERROR_FALLBACK 5004
+#include "resources/filter_ids.h"
+#if __has_include("resources/services_ids.h")
+#include "resources/services_ids.h"
+#endif
+#if __has_include("resources/controls_ids.h")
+#include "resources/controls_ids.h"
+#endif

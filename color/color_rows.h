@@ -1,0 +1,46 @@
+// Row colour conversion: RGB rows (B, G, R per pixel, each row padded to 4 bytes) to CMYK
+// rows (C, M, Y, K ink amounts, unpadded) and back, display correction and proofing.
+// Each row function takes (settings or null, dst, src, width, rows) and returns 1 when the
+// requested conversion was done, 0 when the rows were copied or converted by the plain
+// formula instead. dst may be src for the RGB to RGB functions.
+#pragma once
+
+#include <cstdint>
+
+// Per colour transform the method (0 none, 1 table engine, 2 own lookup tables), then the
+// preview kind and the active set.
+constexpr int32_t kColorSettingsEntries = 28;
+constexpr int32_t kColorSettingsPreviewKind = 26;  // 0 display, 1 proof
+constexpr int32_t kColorSettingsActiveSet = 27;    // 1 = set B
+constexpr int32_t kColorPreviewProof = 1;
+
+struct ColorSettings {
+  int32_t entry[kColorSettingsEntries];
+};
+
+// Bytes of one RGB row of width pixels.
+inline int32_t RgbRowBytes(int32_t width) { return (3 * width + 3) & ~3; }
+
+int32_t CorrectDisplayRgbRows(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows);
+int32_t CorrectRgbRows(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows);
+int32_t ProofRgbRows(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows);
+int32_t ProofRgbRowsViaCmyk(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows);
+int32_t ConvertRgbRowsToCmyk(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows);
+int32_t ConvertCmykRowsToRgb(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows);
+int32_t ProofCmykRowsToRgb(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows);
+
+// Profile-space rows hold lightness (0..255) and the two axes as signed bytes, 3 bytes a
+// pixel, padded like RGB rows. 0 when the transform is not available (nothing written).
+int32_t ProfileToRgbRows(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows);
+int32_t RgbToProfileRows(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows);
+
+// 1 when the profile database converts between RGB and CMYK directly.
+int32_t HasDirectSeparation();
+
+// The module's default and proof settings, used for colour values converted without a context.
+const ColorSettings* DefaultColorSettings();
+const ColorSettings* ProofColorSettings();
+
+// The plain formulas (source first).
+void PlainRgbRowsToCmyk(const uint8_t* src, uint8_t* dst, int32_t width, int32_t rows);
+void PlainCmykRowsToRgb(const uint8_t* src, uint8_t* dst, int32_t width, int32_t rows);

@@ -1,0 +1,12 @@
+// Dialog procedures of the filter's modal dialogs.
+#pragma once
+
+#include <windows.h>
+
+// Error dialog 4005: the creation parameter is the text for item 132.
+INT_PTR CALLBACK FilterErrorDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Settings dialogs 4001, 4000 and 4002: the creation parameter is the HostFilterRecord.
+INT_PTR CALLBACK ReliefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK RefractionDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK FlowSmearDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,273 @@
+// Refraction: the height field bends the line of sight through tinted glass; each output
+// pixel samples the work area at a displaced position.
+
+#include <algorithm>
+
+#include "filter/effects.h"
+#include "filter/shading.h"
+
+namespace {
+
+// The highlight fades over the lowest and highest 0.01 of height.
+constexpr Fixed kFadeBand = 655;
+// A direction within this many raw units of a border's parallel never meets that border.
+constexpr Fixed kParallel = 4;
+
+enum Border { kTop, kBottom, kLeft, kRight, kBorderCount };
+
+// What a pixel's slope and height give, whatever the image: where it samples, how much of
+// each channel the glass lets through, and the highlight it adds.
+struct Ray {
+  Fixed dx;
+  Fixed dy;
+  Fixed transmit[3];
+  Fixed highlight;
+};
+
+// Neighbouring pixels of a plateau or of the flat outside share one ray.
+struct RayCache {
+  bool valid = false;
+  Fixed gx = 0;
+  Fixed gy = 0;
+  Fixed h = 0;
+  Ray ray = {};
+};
+
+struct RenderContext {
+  const RefractionSetup& setup;
+  Fixed perSlopeScale;  // reciprocal of f
+  Fixed perFadeBand;
+  const uint8_t* input;
+  int32_t inputStride;
+  int32_t width;
+  int32_t rows;
+};
+
+Ray TraceRay(const RenderContext& context, Fixed gx, Fixed gy, Fixed h) {
+  const RefractionSetup& k = context.setup;
+  const Fixed sx = FixMul(k.slopeScale, gx);
+  const Fixed sy = FixMul(k.slopeScale, gy);
+
+  Fixed highlight = 0;
+  const Fixed dot = k.light.z - FixMul(k.light.x, sx) - FixMul(k.light.y, sy);
+  if (dot >= 0) {
+    const Fixed r = FixDiv(FixMul(kFixedTwo, dot), FixMul(sx, sx) + FixMul(sy, sy) + kFixedOne) - k.light.z;
+    highlight = r <= 0 ? 0 : r > kFixedOne ? kFixedOne : FixPow(r, k.exponent);
+  }
+
+  Ray ray;
+  const Fixed x = FixMul(10 << 16, sx);
+  const Fixed y = FixMul(10 << 16, sy);
+  const Fixed z = FixMul(10 << 16, h);
+  const Fixed bend = FixDiv(FixMul(k.ratio - kFixedOne, z), FixMul(k.ratio, FixMul(x, x) + FixMul(y, y)) + kFixedOne);
+  ray.dx = -FixMul(bend, x);
+  ray.dy = -FixMul(bend, y);
+
+  // Light that travels through more glass takes on more of the tint. With no absorption
+  // the factor is 1.0 everywhere, so the exponential is skipped.
+  std::fill(ray.transmit, ray.transmit + 3, kFixedOne);
+  if ((ray.dx != 0 || ray.dy != 0 || z != 0) && k.absorption != 0) {
+    const Fixed length = FixSqrt(FixMul(ray.dy, ray.dy) + FixMul(ray.dx, ray.dx) + FixMul(z, z));
+    const Fixed q = FixExp(FixMul(k.absorption, FixMul(length, context.perSlopeScale)));
+    for (int32_t c = 0; c < 3; ++c) ray.transmit[c] = q + FixMul(kFixedOne - q, k.tint[c]);
+  }
+
+  const Fixed m = kFixedOne - h < kFadeBand ? kFixedOne - h : h;
+  if (m < kFadeBand) highlight = FixMul(highlight, FixMul(m, context.perFadeBand));
+  ray.highlight = FixMul(k.strength, highlight);
+  return ray;
+}
+
+// The work-area pixels as the renderer reads them; Planes is 1 or 3, and a single plane
+// stands for all three channel values.
+template <int32_t Planes>
+struct WorkImage {
+  const uint8_t* data;
+  int32_t stride;
+  int32_t width;
+  int32_t rows;
+
+  const uint8_t* At(int32_t x, int32_t y) const {
+    return data + static_cast<ptrdiff_t>(y) * stride + static_cast<ptrdiff_t>(x) * Planes;
+  }
+};
+
+// Channel c at p, moved toward the pixel step bytes on by the fraction f; a zero fraction
+// reads p alone.
+inline Fixed Between(const uint8_t* p, ptrdiff_t step, Fixed f, int32_t c) {
+  const Fixed a = p[c] << 8;
+  return f == 0 ? a : FixMul(kFixedOne - f, a) + FixMul(f, p[step + c] << 8);
+}
+
+template <int32_t Planes>
+void ReadPixel(const WorkImage<Planes>& image, int32_t x, int32_t y, Fixed* s) {
+  const uint8_t* p = image.At(x, y);
+  for (int32_t c = 0; c < Planes; ++c) s[c] = p[c] << 8;
+}
+
+// (px, py) with 0 <= px >> 16 < width - 1 and 0 <= py >> 16 < rows - 1: along the rows first,
+// then between them.
+template <int32_t Planes>
+void ReadBilinear(const WorkImage<Planes>& image, Fixed px, Fixed py, Fixed* s) {
+  const Fixed fx = px & 0xFFFF;
+  const Fixed fy = py & 0xFFFF;
+  const uint8_t* p = image.At(px >> 16, py >> 16);
+  for (int32_t c = 0; c < Planes; ++c) {
+    const Fixed top = Between(p, Planes, fx, c);
+    s[c] = fy == 0 ? top : FixMul(kFixedOne - fy, top) + FixMul(fy, Between(p + image.stride, Planes, fx, c));
+  }
+}
+
+// The ray parameter a / d (by FixDivRecip) at which the ray meets a border, taken without
+// wrapping; true when it is a candidate: not near parallel, within 32 bits, not behind.
+bool Crossing(Fixed a, Fixed d, Fixed& t) {
+  if (d >= -kParallel && d <= kParallel) return false;
+  const int64_t exact = static_cast<int64_t>(a) * FixRecip(d) >> 16;
+  if (exact < INT32_MIN || exact > INT32_MAX) return false;
+  t = static_cast<Fixed>(exact);
+  return t >= 0;
+}
+
+// A crossing on a border, kept inside it so that both interpolated pixels exist.
+inline Fixed KeepOnBorder(Fixed v, Fixed last) { return v < 0 ? 0 : v >= last ? last - 4 : v; }
+
+// A sample outside the work area: the ray from (x, y) is cut where it first leaves.
+template <int32_t Planes>
+void ReadAtBorder(const WorkImage<Planes>& image, int32_t x, int32_t y, Fixed dx, Fixed dy, Fixed* s) {
+  const Fixed ox = x << 16;
+  const Fixed oy = y << 16;
+  const Fixed lastX = (image.width - 1) << 16;
+  const Fixed lastY = (image.rows - 1) << 16;
+  Fixed t[kBorderCount] = {};
+  bool crosses[kBorderCount];
+  crosses[kTop] = Crossing(-oy, dy, t[kTop]);
+  crosses[kBottom] = Crossing(lastY - oy, dy, t[kBottom]);
+  crosses[kLeft] = Crossing(-ox, dx, t[kLeft]);
+  crosses[kRight] = Crossing(lastX - ox, dx, t[kRight]);
+  // Start at the last candidate, move to any strictly nearer one in border order.
+  int32_t chosen = kBorderCount - 1;
+  while (chosen >= 0 && !crosses[chosen]) --chosen;
+  if (chosen < 0) {
+    // No border qualifies: the nearest point of the work area.
+    const Fixed px = std::clamp(ox + dx, 0, lastX);
+    const Fixed py = std::clamp(oy + dy, 0, lastY);
+    if (px == lastX || py == lastY)
+      ReadPixel(image, px >> 16, py >> 16, s);
+    else
+      ReadBilinear(image, px, py, s);
+    return;
+  }
+  for (int32_t b = 0; b < kBorderCount; ++b)
+    if (crosses[b] && t[b] < t[chosen]) chosen = b;
+
+  if (chosen == kTop || chosen == kBottom) {
+    const Fixed cx = KeepOnBorder(ox + FixMul(t[chosen], dx), lastX);
+    const uint8_t* p = image.At(cx >> 16, chosen == kTop ? 0 : image.rows - 1);
+    for (int32_t c = 0; c < Planes; ++c) s[c] = Between(p, Planes, cx & 0xFFFF, c);
+  } else {
+    const Fixed cy = KeepOnBorder(oy + FixMul(t[chosen], dy), lastY);
+    const uint8_t* p = image.At(chosen == kLeft ? 0 : image.width - 1, cy >> 16);
+    for (int32_t c = 0; c < Planes; ++c) s[c] = Between(p, image.stride, cy & 0xFFFF, c);
+  }
+}
+
+template <int32_t Planes>
+void ReadSample(const WorkImage<Planes>& image, int32_t x, int32_t y, Fixed dx, Fixed dy, Fixed* s) {
+  const Fixed px = (x << 16) + dx;
+  const Fixed py = (y << 16) + dy;
+  const int32_t hx = px >> 16;
+  const int32_t hy = py >> 16;
+  const bool columnInside = hx >= 0 && hx < image.width;
+  const bool rowInside = hy >= 0 && hy < image.rows;
+  if (columnInside && rowInside && hx < image.width - 1 && hy < image.rows - 1)
+    ReadBilinear(image, px, py, s);
+  else if ((hx == image.width - 1 && rowInside) || (hy == image.rows - 1 && columnInside))
+    ReadPixel(image, hx, hy, s);  // on the last column or row: the pixel itself
+  else
+    ReadAtBorder(image, x, y, dx, dy, s);
+}
+
+template <int32_t Planes>
+void RenderRow(const RenderContext& context, const WorkField& heights, int32_t y, uint8_t* output, RayCache& cache) {
+  const WorkImage<Planes> image = {context.input, context.inputStride, context.width, context.rows};
+  const int32_t* row = heights.WordRow(y);
+  ForEachGradient(heights, y, [&](int32_t x, Fixed gx, Fixed gy) {
+    const Fixed h = row[x];
+    if (!cache.valid || cache.gx != gx || cache.gy != gy || cache.h != h)
+      cache = {true, gx, gy, h, TraceRay(context, gx, gy, h)};
+    const Ray& ray = cache.ray;
+    Fixed s[Planes];
+    ReadSample(image, x, y, ray.dx, ray.dy, s);
+    uint8_t* out = output + x * Planes;
+    for (int32_t c = 0; c < Planes; ++c) out[c] = ChannelByte(FixMul(ray.transmit[c], s[c]) + ray.highlight);
+  });
+}
+
+// A work area one pixel wide or high bends nothing: the row passes unchanged.
+template <int32_t Planes>
+void CopyRow(const RenderContext& context, const WorkField&, int32_t y, uint8_t* output, RayCache&) {
+  const uint8_t* input = context.input + static_cast<ptrdiff_t>(y) * context.inputStride;
+  CopyPixelRows(input, 0, output, 0, context.width * Planes, 1);
+}
+
+using RowRenderer = void (*)(const RenderContext&, const WorkField&, int32_t, uint8_t*, RayCache&);
+
+// Only one- and three-plane images are written.
+RowRenderer RendererFor(int32_t planes, bool tiny) {
+  switch (planes) {
+    case 1: return tiny ? CopyRow<1> : RenderRow<1>;
+    case 3: return tiny ? CopyRow<3> : RenderRow<3>;
+    default: return nullptr;
+  }
+}
+
+// Result 0, or 5 when the user stops; the rows done so far stay in the output.
+int16_t RefractRows(HostFilterRecord* record, const RefractionSetup& setup, const WorkField& heights,
+                    const uint8_t* input, int32_t planes, int32_t inputStride, uint8_t* output, int32_t outputSkip) {
+  FilterRunState& run = g_RunState;
+  const RenderContext context = {setup,       DivisorReciprocal(setup.slopeScale), DivisorReciprocal(kFadeBand),
+                                 input,       inputStride,
+                                 heights.width, heights.rows};
+  const RowRenderer render = RendererFor(planes, heights.width < 2 || heights.rows < 2);
+  const ptrdiff_t rowStep = static_cast<ptrdiff_t>(heights.width) * planes + outputSkip;
+  RayCache cache;
+  for (int32_t y = 0; y < heights.rows; ++y, output += rowStep) {
+    if (record->stopCheck()) return ResultStopped;
+    run.progressDone += 1;
+    record->progressReport(run.progressDone, run.progressTotal);
+    if (render) render(context, heights, y, output, cache);
+  }
+  return ResultOk;
+}
+
+}  // namespace
+
+RefractionSetup DeriveRefraction(const FilterParams* params, const Fixed* tint) {
+  RefractionSetup setup;
+  setup.strength = HighlightStrength(params);
+  setup.exponent = HighlightExponent(params);
+  setup.ratio = FixMul(655, (100 << 16) - FixMul(64225, params->refraction << 16));
+  setup.slopeScale = FixMul(params->reliefWidth << 16, 13107);
+  const Fixed g = FixMul(655, params->absorption << 16);
+  setup.absorption = FixMul(-32768, FixMul(g + kFixedOne, g + kFixedOne) - kFixedOne);
+  LightVector(params->lightElevation, params->lightAzimuth, setup.light);
+  std::copy(tint, tint + 3, setup.tint);
+  return setup;
+}
+
+void SampleRefracted(const uint8_t* input, int32_t planes, int32_t stride, int32_t width, int32_t rows, int32_t x,
+                     int32_t y, Fixed dx, Fixed dy, Fixed* s) {
+  if (planes == 3)
+    ReadSample(WorkImage<3>{input, stride, width, rows}, x, y, dx, dy, s);
+  else if (planes == 1)
+    ReadSample(WorkImage<1>{input, stride, width, rows}, x, y, dx, dy, s);
+}
+
+int16_t RenderRefraction(HostFilterRecord* record, const FilterParams* params) {
+  const WorkField* heights = g_RunState.heightField;
+  if (!heights) return ResultOk;
+  const RefractionSetup setup = DeriveRefraction(params, g_RunState.tint);
+  const int32_t planes = record->planeCount;
+  return RefractRows(record, setup, *heights, record->inputData, planes, record->inputStride, record->outputData,
+                     record->outputStride - heights->width * planes);
+}

@@ -1,0 +1,3 @@
+#include "filter/run_state.h"
+
+FilterRunState g_RunState = {};

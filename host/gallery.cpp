@@ -1,0 +1,9 @@
+// Placeholder until the gallery command lands.
+#include <cstdio>
+
+int RunGalleryCommand(int argc, char** argv) {
+  (void)argc;
+  (void)argv;
+  std::fprintf(stderr, "relievo-host: gallery: not available in this build\n");
+  return 2;
+}

@@ -1,0 +1,524 @@
+#include "host/host_session.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+#include "host/image_io.h"
+
+#define RELIEVO_SETTING(field, low, high, fallback) \
+  SettingField { #field, offsetof(FilterParams, field), sizeof(FilterParams::field), low, high, fallback }
+
+const std::vector<SettingField>& SettingFields() {
+  static const std::vector<SettingField> fields = {
+      RELIEVO_SETTING(autoPreview, 0, 1, 0),
+      RELIEVO_SETTING(smearScale, 5, 200, 50),
+      RELIEVO_SETTING(smearLength, 3, 30, 10),
+      RELIEVO_SETTING(smearAngle, 0, 90, 0),
+      RELIEVO_SETTING(grainAmount, 0, 100, 20),
+      RELIEVO_SETTING(highlightStrength, 0, 100, 50),
+      RELIEVO_SETTING(highlightSharpness, 0, 100, 50),
+      RELIEVO_SETTING(lightAzimuth, 0, 360, 135),
+      RELIEVO_SETTING(lightElevation, 0, 90, 45),
+      RELIEVO_SETTING(softness, 0, 10, 2),
+      RELIEVO_SETTING(reliefWidth, 3, 100, 10),
+      RELIEVO_SETTING(reliefDepth, 3, 200, 10),
+      RELIEVO_SETTING(refraction, 0, 100, 50),
+      RELIEVO_SETTING(profileShape, 0, 2, 0),
+      RELIEVO_SETTING(absorption, 0, 100, 20),
+      RELIEVO_SETTING(tintSource, 0, 2, 0),
+      RELIEVO_SETTING(oneSided, 0, 1, 0),
+  };
+  return fields;
+}
+
+#undef RELIEVO_SETTING
+
+const SettingField* FindSettingField(std::string_view name) {
+  for (const SettingField& f : SettingFields()) {
+    if (name == f.name) return &f;
+  }
+  return nullptr;
+}
+
+bool ParseSettingAssignment(std::string_view text, SettingAssignment& out, std::string& error, std::string& note) {
+  const size_t equals = text.find('=');
+  if (equals == std::string_view::npos || equals == 0) {
+    error = "--set expects NAME=VALUE, not \"" + std::string(text) + "\"";
+    return false;
+  }
+  const std::string_view name = text.substr(0, equals);
+  const std::string_view value = text.substr(equals + 1);
+  const SettingField* field = FindSettingField(name);
+  if (!field) {
+    error = "unknown setting \"" + std::string(name) + "\"; the settings are:";
+    for (const SettingField& f : SettingFields()) error += std::string(" ") + f.name;
+    return false;
+  }
+  size_t pos = 0;
+  const bool negative = !value.empty() && value[0] == '-';
+  if (!value.empty() && (value[0] == '-' || value[0] == '+')) pos = 1;
+  bool digits = pos < value.size();
+  int64_t magnitude = 0;
+  for (; digits && pos < value.size(); ++pos) {
+    digits = value[pos] >= '0' && value[pos] <= '9';
+    // Past 2^40 the value is out of every field's range; stop growing it.
+    if (digits && magnitude < (int64_t{1} << 40)) magnitude = magnitude * 10 + (value[pos] - '0');
+  }
+  if (!digits) {
+    error = "the value of " + std::string(name) + " is not a whole number: \"" + std::string(value) + "\"";
+    return false;
+  }
+  const int64_t v = negative ? -magnitude : magnitude;
+  const int64_t lowest = field->width == 2 ? INT16_MIN : INT32_MIN;
+  const int64_t highest = field->width == 2 ? INT16_MAX : INT32_MAX;
+  if (v < lowest || v > highest) {
+    error = "the value of " + std::string(name) + " does not fit its " + std::to_string(field->width * 8) +
+            "-bit field: " + std::string(value);
+    return false;
+  }
+  note.clear();
+  if (v < field->low || v > field->high) {
+    note = std::string(name) + "=" + std::to_string(v) + " lies outside the dialog's range " +
+           std::to_string(field->low) + ".." + std::to_string(field->high);
+  }
+  out.field = field;
+  out.value = static_cast<int32_t>(v);
+  return true;
+}
+
+const char* KindName(FilterKind kind) {
+  switch (kind) {
+    case FilterKindRelief: return "relief";
+    case FilterKindRefraction: return "refraction";
+    case FilterKindFlowSmear: return "smear";
+  }
+  return "?";
+}
+
+bool KindFromName(std::string_view name, FilterKind& kind) {
+  for (FilterKind k : {FilterKindRelief, FilterKindRefraction, FilterKindFlowSmear}) {
+    if (name == KindName(k)) {
+      kind = k;
+      return true;
+    }
+  }
+  return false;
+}
+
+FilterModule::~FilterModule() {
+  if (!library_) return;
+  // Shut-down may show a box too; nobody would be there to close it.
+  std::vector<AnsweredDialog> ignored;
+  DialogAnswerer answerer(IDOK, &ignored);
+  FreeLibrary(static_cast<HMODULE>(library_));
+}
+
+bool FilterModule::Load(std::string& error, std::vector<AnsweredDialog>& dialogs) {
+  wchar_t exe[MAX_PATH];
+  DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring path(exe, n);
+  path = path.substr(0, path.find_last_of(L"\\/") + 1) + L"relievo.dll";
+  HMODULE library;
+  {
+    DialogAnswerer answerer(IDOK, &dialogs);
+    library = LoadLibraryW(path.c_str());
+  }
+  if (!library) {
+    error = "cannot load " + Utf8FromWide(path) + " (error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  static const char* const kEntryNames[] = {"ReliefEntry", "RefractionEntry", "FlowSmearEntry"};
+  for (int k = 0; k < 3; ++k) {
+    entries_[k] = reinterpret_cast<FilterEntryPoint>(reinterpret_cast<void*>(GetProcAddress(library, kEntryNames[k])));
+    if (!entries_[k]) {
+      error = Utf8FromWide(path) + " does not export " + kEntryNames[k];
+      FreeLibrary(library);
+      return false;
+    }
+  }
+  library_ = library;
+  return true;
+}
+
+namespace {
+
+std::atomic<bool> g_stopRequested{false};
+
+BOOL WINAPI RequestStop(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  // The first request stops the run at the module's next check; a second one ends the program.
+  return !g_stopRequested.exchange(true);
+}
+
+unsigned char RELIEVO_HOSTCALL CheckStop() { return g_stopRequested.load() ? 1 : 0; }
+
+// The progress callback draws one bar on stderr, redrawn when the percentage changes.
+struct ProgressBar {
+  bool enabled = false;
+  bool drawn = false;
+  int lastPercent = -1;
+  const char* label = "";
+};
+ProgressBar g_progress;
+
+void RELIEVO_HOSTCALL ReportProgress(int32_t done, int32_t total) {
+  if (!g_progress.enabled || total <= 0 || done < 0) return;  // negative values bracket a preview
+  int64_t percent = static_cast<int64_t>(done) * 100 / total;
+  if (percent > 100) percent = 100;
+  if (percent == g_progress.lastPercent) return;
+  g_progress.lastPercent = static_cast<int>(percent);
+  constexpr int kWidth = 40;
+  char bar[kWidth + 1];
+  const int filled = static_cast<int>(percent * kWidth / 100);
+  for (int i = 0; i < kWidth; ++i) bar[i] = i < filled ? '#' : '.';
+  bar[kWidth] = '\0';
+  std::fprintf(stderr, "\r%-10s [%s] %3d%%", g_progress.label, bar, static_cast<int>(percent));
+  std::fflush(stderr);
+  g_progress.drawn = true;
+}
+
+void EndProgress() {
+  if (g_progress.drawn) std::fputc('\n', stderr);
+  g_progress = ProgressBar{};
+}
+
+// The host extension: no preview image of its own, two menu commands, and a log of the chosen ones.
+constexpr uint16_t kFirstHostCommand = 30000;
+constexpr int16_t kHostCommandCount = 2;
+HMENU g_hostMenu = nullptr;
+
+void RELIEVO_HOSTCALL AnswerExtension(int32_t selector, void* data) {
+  auto* block = static_cast<HostExtensionBlock*>(data);
+  if (!block || block->signature != kHostSignature) {
+    std::fprintf(stderr, "relievo-host: extension called without the host signature; ignored\n");
+    return;
+  }
+  if (selector == HostExtensionQuery) {
+    block->previewPixmap = nullptr;
+    block->renderParams = nullptr;
+    block->hostMenu = g_hostMenu;
+    block->hostCommandCount = g_hostMenu ? kHostCommandCount : 0;
+    block->hostFirstCommand = kFirstHostCommand;
+  } else if (selector == HostExtensionCommand) {
+    std::fprintf(stderr, "relievo-host: host command %ld chosen\n", static_cast<long>(block->command));
+  } else {
+    std::fprintf(stderr, "relievo-host: extension selector %ld ignored\n", static_cast<long>(selector));
+  }
+}
+
+const char* SelectorName(int16_t selector) {
+  static const char* const kNames[] = {"about", "parameters", "prepare", "start", "continue", "finish"};
+  return selector >= 0 && selector <= 5 ? kNames[selector] : "?";
+}
+
+bool IsEmpty(const HostRect& r) { return !(r.left < r.right && r.top < r.bottom); }
+
+std::string RectText(const HostRect& r) {
+  return "(" + std::to_string(r.top) + "," + std::to_string(r.left) + "," + std::to_string(r.bottom) + "," +
+         std::to_string(r.right) + ")";
+}
+
+// A delivered buffer with guard bytes on both sides, to catch a module that writes past it.
+class GuardedBuffer {
+ public:
+  uint8_t* Reset(size_t size) {
+    bytes_.assign(size + 2 * kGuard, kGuardByte);
+    return Data();
+  }
+  uint8_t* Data() { return bytes_.data() + kGuard; }
+  bool GuardsIntact() const {
+    for (size_t i = 0; i < kGuard; ++i) {
+      if (bytes_[i] != kGuardByte || bytes_[bytes_.size() - 1 - i] != kGuardByte) return false;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr size_t kGuard = 64;
+  static constexpr uint8_t kGuardByte = 0xA5;
+  std::vector<uint8_t> bytes_ = std::vector<uint8_t>(2 * kGuard, kGuardByte);
+};
+
+class HostSession {
+ public:
+  HostSession(const FilterModule& module, const Image& source, const Image* mask, const RunOptions& options,
+              Image& result)
+      : entry_(module.Entry(options.kind)), source_(source), mask_(mask), options_(options), result_(result) {}
+
+  ~HostSession() {
+    FreeParamsHandle();
+    if (g_hostMenu) DestroyMenu(g_hostMenu);
+    g_hostMenu = nullptr;
+    EndProgress();
+  }
+
+  RunOutcome Run() {
+    result_ = source_;
+    SetUpRecord();
+    if (options_.dialog != DialogMode::Skip && !Call(SelectorParameters)) return Finish();
+    if (!record_.paramsHandle && !CreateParamsHandle()) return Fail("cannot allocate the parameters handle");
+    WriteSettings();
+    if (!Call(SelectorPrepare) || !Call(SelectorStart)) return Finish();
+    started_ = true;
+    // Each chunk can be at most one row, and every kind makes two passes at the most.
+    const int64_t maxCalls = 4 * static_cast<int64_t>(source_.height) + 64;
+    for (int64_t calls = 0; AnyRequest(); ++calls) {
+      if (calls > maxCalls) return Fail("the module did not finish after " + std::to_string(calls) + " continue calls");
+      if (!Deliver()) return Finish();
+      if (!Call(SelectorContinue)) return Finish();
+      if (!CheckGuards()) return Finish();
+      TakeBackOutput();
+    }
+    return Finish();
+  }
+
+ private:
+  void SetUpRecord() {
+    std::memset(&record_, 0, sizeof record_);
+    record_.stopCheck = CheckStop;
+    record_.progressReport = ReportProgress;
+    record_.imageHeight = static_cast<int16_t>(source_.height);
+    record_.imageWidth = static_cast<int16_t>(source_.width);
+    record_.planeCount = static_cast<int16_t>(source_.planes);
+    record_.filterRect = options_.filterRect;
+    record_.hasSelection = mask_ ? 1 : 0;
+    // The host applies its selection to what the module writes unless the module says otherwise.
+    record_.autoSelection = mask_ ? 1 : 0;
+    std::memcpy(record_.hostColorA, options_.colorA, 3);
+    std::memcpy(record_.hostColorB, options_.colorB, 3);
+    record_.imageMode = options_.imageMode;
+    platformData_[0] = nullptr;  // no host window: the module's dialogs stand alone
+    record_.platform = platformData_;
+    if (options_.extension) {
+      g_hostMenu = CreatePopupMenu();
+      AppendMenuW(g_hostMenu, MF_STRING, kFirstHostCommand, L"Host command 1");
+      AppendMenuW(g_hostMenu, MF_STRING, kFirstHostCommand + 1, L"Host command 2");
+      record_.extensionSignature = kHostSignature;
+      record_.extensionCallback = AnswerExtension;
+    }
+    g_progress = ProgressBar{};
+    g_progress.enabled = options_.progress;
+    g_progress.label = KindName(options_.kind);
+    g_stopRequested = false;
+  }
+
+  bool Call(int16_t selector) {
+    int16_t result = 0;
+    if (options_.dialog == DialogMode::Show) {
+      entry_(selector, &record_, &dataWord_, &result);
+    } else {
+      const int settingsButton = options_.dialog == DialogMode::Cancel ? IDCANCEL : IDOK;
+      DialogAnswerer answerer(settingsButton, &outcome_.dialogs);
+      entry_(selector, &record_, &dataWord_, &result);
+    }
+    if (result == ResultOk) return true;
+    outcome_.failure = std::string(SelectorName(selector)) + " (selector " + std::to_string(selector) +
+                       ") returned " + std::to_string(result) + ResultMeaning(result);
+    return false;
+  }
+
+  static std::string ResultMeaning(int16_t result) {
+    switch (result) {
+      case ResultCancelled: return g_stopRequested ? " (stopped by the user)" : " (cancelled)";
+      case ResultStopped: return " (stopped by the user)";
+      case ResultNoMemory: return " (out of memory)";
+      default: return "";
+    }
+  }
+
+  RunOutcome Fail(const std::string& why) {
+    outcome_.failure = why;
+    return Finish();
+  }
+
+  // Finish closes every run that started, also a failed one; the first failure is the one told.
+  RunOutcome Finish() {
+    if (started_) {
+      started_ = false;
+      const std::string earlier = outcome_.failure;
+      const bool finished = Call(SelectorFinish);
+      if (!earlier.empty()) outcome_.failure = earlier;
+      outcome_.ok = finished && earlier.empty();
+    }
+    return std::move(outcome_);
+  }
+
+  bool CreateParamsHandle() {
+    auto* master = static_cast<ParamsMaster*>(NewLockedBlock(sizeof(ParamsMaster)));
+    auto* params = static_cast<FilterParams*>(NewLockedBlock(sizeof(FilterParams)));
+    if (!master || !params) {
+      FreeLockedBlock(master);
+      FreeLockedBlock(params);
+      return false;
+    }
+    master->data = params;
+    master->convention = kParamsHandleConvention;
+    params->stampA = kFilterParamsStampA;
+    params->stampB = kFilterParamsStampB;
+    params->filterKind = options_.kind;
+    for (const SettingField& f : SettingFields()) WriteSetting(*params, f, f.fallback);
+    record_.paramsHandle = master;
+    return true;
+  }
+
+  void FreeParamsHandle() {
+    if (!record_.paramsHandle) return;
+    FreeLockedBlock(record_.paramsHandle->data);
+    FreeLockedBlock(record_.paramsHandle);
+    record_.paramsHandle = nullptr;
+  }
+
+  static void* NewLockedBlock(size_t size) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    void* p = h ? GlobalLock(h) : nullptr;
+    if (h && !p) GlobalFree(h);
+    return p;
+  }
+
+  static void FreeLockedBlock(void* p) {
+    if (!p) return;
+    HGLOBAL h = GlobalHandle(p);
+    GlobalUnlock(h);
+    GlobalFree(h);
+  }
+
+  static void WriteSetting(FilterParams& params, const SettingField& field, int32_t value) {
+    auto* bytes = reinterpret_cast<uint8_t*>(&params) + field.offset;
+    if (field.width == 2) {
+      const int16_t v = static_cast<int16_t>(value);
+      std::memcpy(bytes, &v, 2);
+    } else {
+      std::memcpy(bytes, &value, 4);
+    }
+  }
+
+  void WriteSettings() {
+    auto* params = static_cast<FilterParams*>(record_.paramsHandle->data);
+    for (const SettingAssignment& s : options_.settings) WriteSetting(*params, *s.field, s.value);
+  }
+
+  bool AnyRequest() const {
+    return !IsEmpty(record_.inputRect) || !IsEmpty(record_.outputRect) || !IsEmpty(record_.maskRect);
+  }
+
+  bool CheckRequest(const char* what, const HostRect& r) {
+    if (IsEmpty(r)) return true;
+    if (r.top >= 0 && r.left >= 0 && r.bottom <= source_.height && r.right <= source_.width) return true;
+    outcome_.failure = std::string("the module asked for ") + what + " rectangle " + RectText(r) +
+                       " outside the image (" + std::to_string(source_.height) + " rows, " +
+                       std::to_string(source_.width) + " columns)";
+    return false;
+  }
+
+  bool CheckPlanes(const char* what, int16_t first, int16_t last) {
+    if (first >= 0 && first <= last && last < source_.planes) return true;
+    outcome_.failure = std::string("the module asked for ") + what + " planes " + std::to_string(first) + ".." +
+                       std::to_string(last) + " of an image with " + std::to_string(source_.planes);
+    return false;
+  }
+
+  // Copies planes first..last of rect from the source into a fresh buffer; returns its stride.
+  int32_t CopyFromSource(const HostRect& r, int16_t first, int16_t last, GuardedBuffer& buffer, uint8_t*& data) {
+    const int32_t planes = last - first + 1;
+    const int32_t stride = (r.right - r.left) * planes;
+    data = buffer.Reset(static_cast<size_t>(stride) * (r.bottom - r.top));
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      uint8_t* dst = data + static_cast<size_t>(stride) * (y - r.top);
+      for (int32_t x = r.left; x < r.right; ++x, dst += planes) std::memcpy(dst, source_.At(x, y) + first, planes);
+    }
+    return stride;
+  }
+
+  bool Deliver() {
+    if (!CheckRequest("input", record_.inputRect) || !CheckRequest("output", record_.outputRect) ||
+        !CheckRequest("mask", record_.maskRect)) {
+      return false;
+    }
+    record_.inputData = nullptr;
+    record_.inputStride = 0;
+    record_.outputData = nullptr;
+    record_.outputStride = 0;
+    record_.maskData = nullptr;
+    record_.maskStride = 0;
+    if (!IsEmpty(record_.inputRect)) {
+      if (!CheckPlanes("input", record_.inputFirstPlane, record_.inputLastPlane)) return false;
+      record_.inputStride = CopyFromSource(record_.inputRect, record_.inputFirstPlane, record_.inputLastPlane, input_,
+                                           record_.inputData);
+    }
+    if (!IsEmpty(record_.outputRect)) {
+      if (!CheckPlanes("output", record_.outputFirstPlane, record_.outputLastPlane)) return false;
+      // Output starts as the source: what the module leaves alone stays as it was.
+      record_.outputStride = CopyFromSource(record_.outputRect, record_.outputFirstPlane, record_.outputLastPlane,
+                                            output_, record_.outputData);
+      deliveredOutput_ = record_.outputRect;
+      deliveredFirst_ = record_.outputFirstPlane;
+      deliveredLast_ = record_.outputLastPlane;
+    } else {
+      deliveredOutput_ = HostRect{0, 0, 0, 0};
+    }
+    if (!IsEmpty(record_.maskRect)) {
+      const HostRect& r = record_.maskRect;
+      const int32_t stride = r.right - r.left;
+      record_.maskStride = stride;
+      record_.maskData = mask_buffer_.Reset(static_cast<size_t>(stride) * (r.bottom - r.top));
+      for (int32_t y = r.top; y < r.bottom; ++y) {
+        uint8_t* dst = record_.maskData + static_cast<size_t>(stride) * (y - r.top);
+        // Without a selection everything counts as selected.
+        if (mask_) {
+          std::memcpy(dst, mask_->At(r.left, y), stride);
+        } else {
+          std::memset(dst, 255, stride);
+        }
+      }
+    }
+    return true;
+  }
+
+  bool CheckGuards() {
+    if (input_.GuardsIntact() && output_.GuardsIntact() && mask_buffer_.GuardsIntact()) return true;
+    outcome_.failure = "the module wrote outside a buffer the host delivered";
+    return false;
+  }
+
+  void TakeBackOutput() {
+    const HostRect& r = deliveredOutput_;
+    if (IsEmpty(r)) return;
+    const int32_t planes = deliveredLast_ - deliveredFirst_ + 1;
+    const bool masked = record_.autoSelection && mask_;
+    const uint8_t* src = output_.Data();
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      for (int32_t x = r.left; x < r.right; ++x, src += planes) {
+        if (masked && *mask_->At(x, y) < 128) continue;
+        std::memcpy(result_.At(x, y) + deliveredFirst_, src, planes);
+      }
+    }
+  }
+
+  FilterEntryPoint entry_;
+  const Image& source_;
+  const Image* mask_;
+  const RunOptions& options_;
+  Image& result_;
+  HostFilterRecord record_{};
+  void* platformData_[1] = {nullptr};
+  int32_t dataWord_ = 0;
+  bool started_ = false;
+  GuardedBuffer input_, output_, mask_buffer_;
+  HostRect deliveredOutput_{0, 0, 0, 0};
+  int16_t deliveredFirst_ = 0;
+  int16_t deliveredLast_ = 0;
+  RunOutcome outcome_;
+};
+
+}  // namespace
+
+void InstallStopOnCtrlC() { SetConsoleCtrlHandler(RequestStop, TRUE); }
+
+RunOutcome RunFilter(const FilterModule& module, const Image& source, const Image* mask, const RunOptions& options,
+                     Image& result) {
+  HostSession session(module, source, mask, options, result);
+  return session.Run();
+}

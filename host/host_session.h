@@ -1,0 +1,81 @@
+// The host's side of the filter protocol: the module, the host record, the buffers it delivers,
+// its callbacks and the selector loop of one run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "filter/host_record.h"
+#include "host/dialog_answer.h"
+#include "host/image.h"
+
+// A settings field of FilterParams, addressable by its name on the command line.
+struct SettingField {
+  const char* name;
+  uint16_t offset;
+  uint16_t width;  // 2 or 4 bytes, signed
+  int16_t low;     // the dialogs' range
+  int16_t high;
+  int16_t fallback;  // the value when neither the command line nor a dialog sets it
+};
+
+struct SettingAssignment {
+  const SettingField* field = nullptr;
+  int32_t value = 0;
+};
+
+const std::vector<SettingField>& SettingFields();
+const SettingField* FindSettingField(std::string_view name);
+// "NAME=VALUE"; the value must fit the field. A value outside the dialogs' range is accepted
+// (the module clamps what it stores) and described in note.
+bool ParseSettingAssignment(std::string_view text, SettingAssignment& out, std::string& error, std::string& note);
+
+enum class DialogMode { Skip, Ok, Cancel, Show };
+
+struct RunOptions {
+  FilterKind kind = FilterKindRelief;
+  HostRect filterRect = {0, 0, 0, 0};
+  std::vector<SettingAssignment> settings;
+  int16_t imageMode = 3;
+  uint8_t colorA[3] = {0, 0, 0};
+  uint8_t colorB[3] = {255, 255, 255};
+  DialogMode dialog = DialogMode::Ok;
+  bool extension = false;
+  bool progress = true;
+};
+
+struct RunOutcome {
+  bool ok = false;
+  std::string failure;                  // what went wrong, when not ok
+  std::vector<AnsweredDialog> dialogs;  // dialogs answered automatically during the run
+};
+
+const char* KindName(FilterKind kind);
+bool KindFromName(std::string_view name, FilterKind& kind);
+
+// relievo.dll and its three entry points.
+class FilterModule {
+ public:
+  FilterModule() = default;
+  ~FilterModule();
+  FilterModule(const FilterModule&) = delete;
+  FilterModule& operator=(const FilterModule&) = delete;
+
+  // Loads the module beside this program; dialogs its start-up shows are answered and logged.
+  bool Load(std::string& error, std::vector<AnsweredDialog>& dialogs);
+  FilterEntryPoint Entry(FilterKind kind) const { return entries_[kind]; }
+
+ private:
+  void* library_ = nullptr;
+  FilterEntryPoint entries_[3] = {};
+};
+
+// Stops a run at the next stop check after Ctrl+C (a second Ctrl+C ends the program).
+void InstallStopOnCtrlC();
+
+// Runs one filter over source (mask: one plane, same size, or null for no selection). result
+// starts as the source and receives what the module writes; source is never changed.
+RunOutcome RunFilter(const FilterModule& module, const Image& source, const Image* mask, const RunOptions& options,
+                     Image& result);

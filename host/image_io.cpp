@@ -1,0 +1,405 @@
+#include "host/image_io.h"
+
+#include <windows.h>
+#include <wincodec.h>
+#include <wrl/client.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "host/pnm_codec.h"
+
+using Microsoft::WRL::ComPtr;
+
+std::wstring WideFromUtf8(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+
+std::string Utf8FromWide(const std::wstring& text) {
+  if (text.empty()) return std::string();
+  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+namespace {
+
+std::string HresultText(HRESULT hr) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%08lX", static_cast<unsigned long>(hr));
+  return buf;
+}
+
+std::string LowerExtension(const std::string& path) {
+  size_t dot = path.find_last_of('.');
+  size_t slash = path.find_last_of("/\\");
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
+  std::string ext = path.substr(dot);
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return ext;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    error = "cannot open " + path + " (error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  LARGE_INTEGER size;
+  bool ok = GetFileSizeEx(file, &size) != 0;
+  if (ok && static_cast<uint64_t>(size.QuadPart) > kMaxImageBytes * 2 + 65536) {
+    error = path + " is too large for this host";
+    ok = false;
+  } else if (ok) {
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    DWORD got = 0;
+    ok = bytes.empty() || (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) &&
+                           got == bytes.size());
+    if (!ok) error = "cannot read " + path;
+  } else {
+    error = "cannot read " + path;
+  }
+  CloseHandle(file);
+  return ok;
+}
+
+bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    error = "cannot create " + path + " (error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  DWORD written = 0;
+  bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+            written == bytes.size();
+  ok = CloseHandle(file) && ok;
+  if (!ok) {
+    error = "cannot write " + path;
+    DeleteFileW(WideFromUtf8(path).c_str());
+  }
+  return ok;
+}
+
+// COM for the duration of one codec call; the thread may already have it.
+class ComScope {
+ public:
+  ComScope() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+  ~ComScope() {
+    if (SUCCEEDED(hr_)) CoUninitialize();
+  }
+  ComScope(const ComScope&) = delete;
+  ComScope& operator=(const ComScope&) = delete;
+
+ private:
+  HRESULT hr_;
+};
+
+bool CreateFactory(ComPtr<IWICImagingFactory>& factory, std::string& error) {
+  HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory));
+  if (FAILED(hr)) error = "the image codecs are not available (" + HresultText(hr) + ")";
+  return SUCCEEDED(hr);
+}
+
+// The three layouts the host exchanges with the codecs, by plane count.
+const WICPixelFormatGUID& CodecFormatForPlanes(int32_t planes) {
+  return planes == 1 ? GUID_WICPixelFormat8bppGray
+                     : planes == 3 ? GUID_WICPixelFormat24bppBGR : GUID_WICPixelFormat32bppBGRA;
+}
+
+bool IsOneOf(const WICPixelFormatGUID& format, std::initializer_list<const GUID*> formats) {
+  for (const GUID* g : formats) {
+    if (IsEqualGUID(format, *g)) return true;
+  }
+  return false;
+}
+
+// Planes that keep everything a decoded frame holds: grey, colour, or colour with alpha.
+int32_t PlanesOfFrame(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, const WICPixelFormatGUID& format) {
+  if (IsOneOf(format, {&GUID_WICPixelFormatBlackWhite, &GUID_WICPixelFormat2bppGray, &GUID_WICPixelFormat4bppGray,
+                       &GUID_WICPixelFormat8bppGray, &GUID_WICPixelFormat16bppGray,
+                       &GUID_WICPixelFormat16bppGrayFixedPoint, &GUID_WICPixelFormat16bppGrayHalf,
+                       &GUID_WICPixelFormat32bppGrayFloat, &GUID_WICPixelFormat32bppGrayFixedPoint})) {
+    return 1;
+  }
+  if (IsOneOf(format, {&GUID_WICPixelFormat1bppIndexed, &GUID_WICPixelFormat2bppIndexed,
+                       &GUID_WICPixelFormat4bppIndexed, &GUID_WICPixelFormat8bppIndexed})) {
+    // A palette of greys only makes a grey image (codecs do not always flag such palettes).
+    ComPtr<IWICPalette> palette;
+    WICColor colors[256];
+    UINT count = 0;
+    if (FAILED(factory->CreatePalette(&palette)) || FAILED(frame->CopyPalette(palette.Get())) ||
+        FAILED(palette->GetColors(256, colors, &count))) {
+      return 3;
+    }
+    bool grey = true, alpha = false;
+    for (UINT i = 0; i < count; ++i) {
+      const WICColor c = colors[i];
+      alpha = alpha || (c >> 24) != 0xFF;
+      grey = grey && ((c >> 16) & 0xFF) == ((c >> 8) & 0xFF) && ((c >> 8) & 0xFF) == (c & 0xFF);
+    }
+    return alpha ? 4 : grey ? 1 : 3;
+  }
+  if (IsOneOf(format, {&GUID_WICPixelFormat32bppBGRA, &GUID_WICPixelFormat32bppRGBA, &GUID_WICPixelFormat32bppPBGRA,
+                       &GUID_WICPixelFormat32bppPRGBA, &GUID_WICPixelFormat64bppRGBA, &GUID_WICPixelFormat64bppBGRA,
+                       &GUID_WICPixelFormat64bppPRGBA, &GUID_WICPixelFormat64bppPBGRA,
+                       &GUID_WICPixelFormat16bppBGRA5551, &GUID_WICPixelFormat128bppRGBAFloat,
+                       &GUID_WICPixelFormat128bppPRGBAFloat})) {
+    return 4;
+  }
+  return 3;
+}
+
+// The codecs order colour as B, G, R; the host as R, G, B.
+void SwapRedBlue(Image& image) {
+  if (image.planes < 3) return;
+  for (size_t i = 0; i < image.pixels.size(); i += static_cast<size_t>(image.planes)) {
+    std::swap(image.pixels[i], image.pixels[i + 2]);
+  }
+}
+
+HRESULT CopyPixelsAs(IWICBitmapSource* frame, const WICPixelFormatGUID& format, const WICPixelFormatGUID& wanted,
+                     size_t rowBytes, std::vector<uint8_t>& pixels) {
+  ComPtr<IWICBitmapSource> source = frame;
+  if (!IsEqualGUID(format, wanted)) {
+    ComPtr<IWICBitmapSource> converted;
+    HRESULT hr = WICConvertBitmapSource(wanted, frame, &converted);
+    if (FAILED(hr)) return hr;
+    source = converted;
+  }
+  UINT width = 0, height = 0;
+  HRESULT hr = source->GetSize(&width, &height);
+  if (FAILED(hr)) return hr;
+  pixels.resize(rowBytes * height);
+  return source->CopyPixels(nullptr, static_cast<UINT>(rowBytes), static_cast<UINT>(pixels.size()), pixels.data());
+}
+
+bool DecodeWithCodecs(const std::string& path, Image& image, std::string& error) {
+  ComScope com;
+  ComPtr<IWICImagingFactory> factory;
+  if (!CreateFactory(factory, error)) return false;
+  ComPtr<IWICBitmapDecoder> decoder;
+  HRESULT hr = factory->CreateDecoderFromFilename(WideFromUtf8(path).c_str(), nullptr, GENERIC_READ,
+                                                  WICDecodeMetadataCacheOnDemand, &decoder);
+  if (FAILED(hr)) {
+    error = "cannot decode " + path + ": not a PNG, BMP, TIFF, PGM, PPM or PAM file (" + HresultText(hr) + ")";
+    return false;
+  }
+  ComPtr<IWICBitmapFrameDecode> frame;
+  UINT width = 0, height = 0;
+  WICPixelFormatGUID format;
+  hr = decoder->GetFrame(0, &frame);
+  if (SUCCEEDED(hr)) hr = frame->GetSize(&width, &height);
+  if (SUCCEEDED(hr)) hr = frame->GetPixelFormat(&format);
+  if (FAILED(hr)) {
+    error = "cannot decode " + path + " (" + HresultText(hr) + ")";
+    return false;
+  }
+  if (width < 1 || height < 1 || width > static_cast<UINT>(kMaxImageSide) || height > static_cast<UINT>(kMaxImageSide)) {
+    error = path + ": image size " + std::to_string(width) + " x " + std::to_string(height) + " is outside 1.." +
+            std::to_string(kMaxImageSide);
+    return false;
+  }
+  const int32_t planes = PlanesOfFrame(factory.Get(), frame.Get(), format);
+  if (static_cast<uint64_t>(width) * height * planes > kMaxImageBytes) {
+    error = path + " is too large for this host";
+    return false;
+  }
+  Image result(static_cast<int32_t>(width), static_cast<int32_t>(height), planes);
+  hr = CopyPixelsAs(frame.Get(), format, CodecFormatForPlanes(planes), result.RowBytes(), result.pixels);
+  if (FAILED(hr)) {
+    // Not every codec converts every pair; BGRA is the layout all of them reach.
+    std::vector<uint8_t> bgra;
+    hr = CopyPixelsAs(frame.Get(), format, GUID_WICPixelFormat32bppBGRA, static_cast<size_t>(width) * 4, bgra);
+    if (SUCCEEDED(hr)) {
+      for (size_t i = 0, j = 0; j < result.pixels.size(); i += 4, j += static_cast<size_t>(planes)) {
+        std::memcpy(&result.pixels[j], &bgra[i], static_cast<size_t>(planes));
+      }
+    }
+  }
+  if (FAILED(hr)) {
+    error = "cannot read the pixels of " + path + " (" + HresultText(hr) + ")";
+    return false;
+  }
+  SwapRedBlue(result);
+  image = std::move(result);
+  return true;
+}
+
+// Lays the host's pixels out in a codec format, or returns false for a format it does not know.
+bool PackForCodec(const Image& image, const WICPixelFormatGUID& format, std::vector<uint8_t>& out, UINT& stride) {
+  int32_t outPlanes;
+  if (IsOneOf(format, {&GUID_WICPixelFormat8bppGray, &GUID_WICPixelFormat8bppIndexed})) {
+    if (image.planes != 1) return false;
+    outPlanes = 1;
+  } else if (IsEqualGUID(format, GUID_WICPixelFormat24bppBGR)) {
+    outPlanes = 3;
+  } else if (IsOneOf(format, {&GUID_WICPixelFormat32bppBGRA, &GUID_WICPixelFormat32bppBGR})) {
+    outPlanes = 4;
+  } else {
+    return false;
+  }
+  stride = static_cast<UINT>((static_cast<size_t>(image.width) * outPlanes + 3) & ~size_t{3});
+  out.assign(static_cast<size_t>(stride) * image.height, 0);
+  for (int32_t y = 0; y < image.height; ++y) {
+    const uint8_t* src = image.Row(y);
+    uint8_t* dst = out.data() + static_cast<size_t>(stride) * y;
+    for (int32_t x = 0; x < image.width; ++x, src += image.planes, dst += outPlanes) {
+      if (outPlanes == 1) {
+        dst[0] = src[0];
+        continue;
+      }
+      const bool grey = image.planes == 1;
+      dst[0] = src[grey ? 0 : 2];
+      dst[1] = src[grey ? 0 : 1];
+      dst[2] = src[0];
+      if (outPlanes == 4) dst[3] = image.planes == 4 ? src[3] : 255;
+    }
+  }
+  return true;
+}
+
+bool EncodeWithCodecs(const std::string& path, const GUID& container, const Image& image, std::string& error) {
+  ComScope com;
+  ComPtr<IWICImagingFactory> factory;
+  if (!CreateFactory(factory, error)) return false;
+  const std::wstring widePath = WideFromUtf8(path);
+
+  ComPtr<IWICStream> stream;
+  ComPtr<IWICBitmapEncoder> encoder;
+  ComPtr<IWICBitmapFrameEncode> frame;
+  ComPtr<IPropertyBag2> options;
+  HRESULT hr = factory->CreateStream(&stream);
+  if (SUCCEEDED(hr)) hr = stream->InitializeFromFilename(widePath.c_str(), GENERIC_WRITE);
+  if (FAILED(hr)) {
+    error = "cannot create " + path + " (" + HresultText(hr) + ")";
+    return false;
+  }
+  hr = factory->CreateEncoder(container, nullptr, &encoder);
+  if (SUCCEEDED(hr)) hr = encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache);
+  if (SUCCEEDED(hr)) hr = encoder->CreateNewFrame(&frame, &options);
+  if (SUCCEEDED(hr)) hr = frame->Initialize(options.Get());
+  if (SUCCEEDED(hr)) hr = frame->SetSize(static_cast<UINT>(image.width), static_cast<UINT>(image.height));
+  const WICPixelFormatGUID& wanted = CodecFormatForPlanes(image.planes);
+  WICPixelFormatGUID format = wanted;
+  if (SUCCEEDED(hr)) hr = frame->SetPixelFormat(&format);
+  if (SUCCEEDED(hr) && image.planes == 1 && !IsEqualGUID(format, wanted)) {
+    // Containers without a grey format keep grey as indices into a grey ramp.
+    format = GUID_WICPixelFormat8bppIndexed;
+    hr = frame->SetPixelFormat(&format);
+    ComPtr<IWICPalette> palette;
+    if (SUCCEEDED(hr) && IsEqualGUID(format, GUID_WICPixelFormat8bppIndexed)) {
+      hr = factory->CreatePalette(&palette);
+      if (SUCCEEDED(hr)) hr = palette->InitializePredefined(WICBitmapPaletteTypeFixedGray256, FALSE);
+      if (SUCCEEDED(hr)) hr = frame->SetPalette(palette.Get());
+    }
+  }
+  if (SUCCEEDED(hr)) {
+    std::vector<uint8_t> packed;
+    UINT stride = 0;
+    if (PackForCodec(image, format, packed, stride)) {
+      if (image.planes == 4 && IsEqualGUID(format, GUID_WICPixelFormat24bppBGR)) {
+        std::fprintf(stderr, "relievo-host: note: %s keeps three planes; the fourth is dropped\n", path.c_str());
+      }
+      hr = frame->WritePixels(static_cast<UINT>(image.height), stride, static_cast<UINT>(packed.size()),
+                              packed.data());
+    } else {
+      // Another layout: the encoder converts from the host's own.
+      PackForCodec(image, wanted, packed, stride);
+      ComPtr<IWICBitmap> bitmap;
+      hr = factory->CreateBitmapFromMemory(static_cast<UINT>(image.width), static_cast<UINT>(image.height), wanted,
+                                           stride, static_cast<UINT>(packed.size()), packed.data(), &bitmap);
+      if (SUCCEEDED(hr)) hr = frame->WriteSource(bitmap.Get(), nullptr);
+    }
+  }
+  if (SUCCEEDED(hr)) hr = frame->Commit();
+  if (SUCCEEDED(hr)) hr = encoder->Commit();
+  frame.Reset();
+  encoder.Reset();
+  stream.Reset();
+  if (FAILED(hr)) {
+    error = "cannot encode " + path + " (" + HresultText(hr) + ")";
+    DeleteFileW(widePath.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadImage(const std::string& path, Image& image, std::string& error) {
+  std::vector<uint8_t> head;
+  {
+    // Only the first bytes decide between the two codecs; PNM files are read whole below.
+    HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      error = "cannot open " + path + " (error " + std::to_string(GetLastError()) + ")";
+      return false;
+    }
+    head.resize(4);
+    DWORD got = 0;
+    if (!ReadFile(file, head.data(), 4, &got, nullptr)) got = 0;
+    head.resize(got);
+    CloseHandle(file);
+  }
+  if (LooksLikePnm(head.data(), head.size())) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes, error)) return false;
+    if (!DecodePnm(bytes.data(), bytes.size(), image, error)) {
+      error = path + ": " + error;
+      return false;
+    }
+    return true;
+  }
+  return DecodeWithCodecs(path, image, error);
+}
+
+bool WriteImage(const std::string& path, const Image& image, std::string& error) {
+  const std::string ext = LowerExtension(path);
+  if (ext == ".png") return EncodeWithCodecs(path, GUID_ContainerFormatPng, image, error);
+  if (ext == ".bmp") return EncodeWithCodecs(path, GUID_ContainerFormatBmp, image, error);
+  if (ext == ".tif" || ext == ".tiff") return EncodeWithCodecs(path, GUID_ContainerFormatTiff, image, error);
+  PnmFlavour flavour;
+  if (ext == ".pgm") {
+    flavour = PnmFlavour::Pgm;
+  } else if (ext == ".ppm") {
+    flavour = PnmFlavour::Ppm;
+  } else if (ext == ".pam") {
+    flavour = PnmFlavour::Pam;
+  } else if (ext == ".pnm") {
+    flavour = PnmFlavour::ByPlanes;
+  } else {
+    error = "cannot tell the file kind of " + path + " (use .png, .bmp, .tif, .pgm, .ppm, .pam or .pnm)";
+    return false;
+  }
+  std::vector<uint8_t> bytes;
+  if (!EncodePnm(image, flavour, bytes, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return WriteWholeFile(path, bytes, error);
+}
+
+bool ReadMask(const std::string& path, Image& mask, std::string& error) {
+  Image file;
+  if (!ReadImage(path, file, error)) return false;
+  if (file.planes == 1) {
+    mask = std::move(file);
+    return true;
+  }
+  Image grey(file.width, file.height, 1);
+  for (size_t i = 0, j = 0; j < grey.pixels.size(); i += static_cast<size_t>(file.planes), ++j) {
+    // The imaging library's luminance: (B + 6 G + 3 R) / 10.
+    grey.pixels[j] = static_cast<uint8_t>((file.pixels[i + 2] + 6 * file.pixels[i + 1] + 3 * file.pixels[i]) / 10);
+  }
+  mask = std::move(grey);
+  return true;
+}

@@ -1,0 +1,9 @@
+// Placeholder until the install command lands.
+#include <cstdio>
+
+int RunInstallCommand(int argc, char** argv) {
+  (void)argc;
+  (void)argv;
+  std::fprintf(stderr, "relievo-host: install: not available in this build\n");
+  return 2;
+}

@@ -1,0 +1,27 @@
+// The module's place on disk: the install directory named by the registry, the module INI
+// file there, the directory settings it holds and the 3D-look switch.
+#pragma once
+
+#include <cstdint>
+
+int InitInstallPaths();
+// 1 once the INI file has been found (then for the module's life); with showErrors a
+// failure shows one box saying what is missing.
+int LocateInstallDirectory(int showErrors);
+int GetIniPath(char* buffer, int length);
+int UseThreeDLook();
+// The decision behind UseThreeDLook, with the display's colour count from colorCount.
+int UseThreeDLookWith(uint32_t (*colorCount)());
+int GetNamedColorDirectory(char* buffer, int length);
+int GetPresetDirectory(char* buffer, int length);
+int GetHelpDirectory(char* buffer, int length);
+int GetColorProfileDirectory(char* buffer, int length);
+const char* MakeColorProfilePath(const char* fileName);
+
+// The two further files of the install directory (empty until located).
+const char* GetPresetsFilePath();
+const char* GetNamedColorsFilePath();
+
+// Tests: forget everything located and cached; read another registry key (null: the real one).
+void ResetInstallPathsForTest();
+void SetInstallRegistryKeyForTest(const char* keyPath, const char* valueName);
