@@ -156,11 +156,6 @@ void FillBkRect(HDC dc, int x, int y, int cx, int cy) {
 
 namespace {
 
-COLORREF FrameFaceColor(HDC dc, ButtonDrawFlags flags) {
-  return FrameUsesDarkFace(flags, ShadowDiffersFromText(dc)) ? ::GetSysColor(COLOR_BTNSHADOW)
-                                                            : ::GetSysColor(COLOR_BTNFACE);
-}
-
 // Draws the frame and answers the face colour it used.
 COLORREF PaintButtonFrame(HDC dc, const RECT* rect, RECT* contentOut, ButtonDrawFlags flags) {
   flags = NormalizeDrawFlags(flags);

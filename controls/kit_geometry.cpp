@@ -190,6 +190,17 @@ BitmapPlacement PlaceButtonBitmap(KitRect content, int32_t cx, int32_t cy) {
   return p;
 }
 
+uint32_t ArrowButtonDrawFlags(uint32_t buttonFlags, bool shownPressed, bool disabled) {
+  static constexpr uint32_t kGlyphs[8] = {0, 0x800, 0x200, 0x400, 0x100, 0, 0, 0};
+  uint32_t flags = kGlyphs[buttonFlags & 7] | kFlat;
+  if (shownPressed) {
+    flags |= kChecked;
+  } else if (disabled) {
+    flags |= kDisabled;
+  }
+  return flags;
+}
+
 uint32_t DisplayColorCountFrom(int32_t bitsPerPixel, int32_t planes, bool hasPalette, int32_t paletteSize) {
   int64_t bits = static_cast<int64_t>(bitsPerPixel) * planes;
   if (bits < 15 && hasPalette) return paletteSize > 0 ? static_cast<uint32_t>(paletteSize) : 0;

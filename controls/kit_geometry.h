@@ -52,6 +52,10 @@ struct BitmapPlacement {
 };
 BitmapPlacement PlaceButtonBitmap(KitRect content, int32_t cx, int32_t cy);
 
+// The drawing flags of an arrow button: arrow code from bits 0-2, always flat, checked while
+// shown pressed, else disabled when the window is.
+uint32_t ArrowButtonDrawFlags(uint32_t buttonFlags, bool shownPressed, bool disabled);
+
 // Colours a screen shows: palette size below 15 bits with a palette, else 2^min(bits, 24).
 uint32_t DisplayColorCountFrom(int32_t bitsPerPixel, int32_t planes, bool hasPalette, int32_t paletteSize);
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "host/image_io.h"
+#include "host/text_convert.h"
 
 namespace {
 
@@ -13,8 +13,8 @@ constexpr int kErrorTextItem = 132;         // the text item of the module's err
 constexpr int kMessageBoxTextItem = 0xFFFF;  // the text item of a system message box
 constexpr UINT kTickMs = 50;
 // A dialog that is still open this long after its answer is cancelled, and then ended.
-constexpr DWORD kCancelAfterMs = 3000;
-constexpr DWORD kEndAfterMs = 6000;
+constexpr DWORD kCancelAfterMs = 2000;
+constexpr DWORD kEndAfterMs = 4000;
 
 struct TrackedDialog {
   HWND dialog;

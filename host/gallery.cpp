@@ -1,4 +1,4 @@
-// Placeholder until the gallery command lands.
+// Placeholder until the gallery command lands. argv[0] is the verb, then its arguments.
 #include <cstdio>
 
 int RunGalleryCommand(int argc, char** argv) {

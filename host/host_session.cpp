@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/image_io.h"
+#include "host/text_convert.h"
 
 #define RELIEVO_SETTING(field, low, high, fallback) \
   SettingField { #field, offsetof(FilterParams, field), sizeof(FilterParams::field), low, high, fallback }
@@ -110,20 +110,25 @@ bool KindFromName(std::string_view name, FilterKind& kind) {
 
 FilterModule::~FilterModule() {
   if (!library_) return;
-  // Shut-down may show a box too; nobody would be there to close it.
-  std::vector<AnsweredDialog> ignored;
-  DialogAnswerer answerer(IDOK, &ignored);
-  FreeLibrary(static_cast<HMODULE>(library_));
+  if (answerDialogs_) {
+    std::vector<AnsweredDialog> ignored;
+    DialogAnswerer answerer(IDOK, &ignored);
+    FreeLibrary(static_cast<HMODULE>(library_));
+  } else {
+    FreeLibrary(static_cast<HMODULE>(library_));
+  }
 }
 
-bool FilterModule::Load(std::string& error, std::vector<AnsweredDialog>& dialogs) {
+bool FilterModule::Load(bool answerDialogs, std::string& error, std::vector<AnsweredDialog>& dialogs) {
   wchar_t exe[MAX_PATH];
   DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
   std::wstring path(exe, n);
   path = path.substr(0, path.find_last_of(L"\\/") + 1) + L"relievo.dll";
   HMODULE library;
-  {
+  if (answerDialogs) {
     DialogAnswerer answerer(IDOK, &dialogs);
+    library = LoadLibraryW(path.c_str());
+  } else {
     library = LoadLibraryW(path.c_str());
   }
   if (!library) {
@@ -140,6 +145,7 @@ bool FilterModule::Load(std::string& error, std::vector<AnsweredDialog>& dialogs
     }
   }
   library_ = library;
+  answerDialogs_ = answerDialogs;
   return true;
 }
 

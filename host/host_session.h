@@ -63,12 +63,14 @@ class FilterModule {
   FilterModule(const FilterModule&) = delete;
   FilterModule& operator=(const FilterModule&) = delete;
 
-  // Loads the module beside this program; dialogs its start-up shows are answered and logged.
-  bool Load(std::string& error, std::vector<AnsweredDialog>& dialogs);
+  // Loads the module beside this program. With answerDialogs, boxes that its start-up shows are
+  // answered and logged; otherwise they wait for a person.
+  bool Load(bool answerDialogs, std::string& error, std::vector<AnsweredDialog>& dialogs);
   FilterEntryPoint Entry(FilterKind kind) const { return entries_[kind]; }
 
  private:
   void* library_ = nullptr;
+  bool answerDialogs_ = true;
   FilterEntryPoint entries_[3] = {};
 };
 

@@ -14,6 +14,3 @@ bool WriteImage(const std::string& path, const Image& image, std::string& error)
 
 // Reads a selection mask: one byte per pixel, luminance for colour files.
 bool ReadMask(const std::string& path, Image& mask, std::string& error);
-
-std::wstring WideFromUtf8(const std::string& text);
-std::string Utf8FromWide(const std::wstring& text);

@@ -1,4 +1,4 @@
-// Placeholder until the install command lands.
+// Placeholder until the install command lands. argv[0] is the verb, then its arguments.
 #include <cstdio>
 
 int RunInstallCommand(int argc, char** argv) {

@@ -161,18 +161,21 @@ inline void ReferenceGradient(const HeightField& h, int32_t x, int32_t y, Fixed&
 // Kinds of random height fields.
 enum class Terrain { Lens, Ridges, Noise, Steps, Wild };
 
-// A plateau of height 65532 over a random disc or bar falling off over width w, as the
-// selection mask gives it, scaled by scale.
-inline void FillLens(HeightField& h, std::mt19937& rng, double scale) {
-  std::uniform_real_distribution<double> u(0.0, 1.0);
-  const double cx = u(rng) * h.width(), cy = u(rng) * h.rows();
-  const double rx = 0.5 + u(rng) * h.width() * 0.4, ry = 0.5 + u(rng) * h.rows() * 0.4;
-  const double w = 2.0 + u(rng) * 12.0;
+// A plateau of height 65532 over the box of half sizes (rx, ry) about (cx, cy), falling off
+// outside over width w as a gaussian, as the selection mask gives it; scaled by scale.
+inline void FillBox(HeightField& h, double cx, double cy, double rx, double ry, double w, double scale) {
   for (int32_t y = 0; y < h.rows(); ++y)
     for (int32_t x = 0; x < h.width(); ++x) {
       const double d = std::max(0.0, std::max(std::abs(x - cx) - rx, std::abs(y - cy) - ry));
       h.at(x, y) = static_cast<int32_t>(std::lround(65532.0 * std::exp(-(2 * d / w) * (2 * d / w)) * scale));
     }
+}
+
+inline void FillLens(HeightField& h, std::mt19937& rng, double scale) {
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  const double cx = u(rng) * h.width(), cy = u(rng) * h.rows();
+  const double rx = 0.5 + u(rng) * h.width() * 0.4, ry = 0.5 + u(rng) * h.rows() * 0.4;
+  FillBox(h, cx, cy, rx, ry, 2.0 + u(rng) * 12.0, scale);
 }
 
 inline void FillTerrain(HeightField& h, std::mt19937& rng, Terrain terrain) {

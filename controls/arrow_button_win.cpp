@@ -1,0 +1,149 @@
+#include "controls/arrow_button.h"
+
+#include "controls/control_window_win.h"
+#include "controls/drawing_kit.h"
+
+const char kArrowButtonClassName[] = "RelievoArrowButton";
+
+namespace {
+
+ATOM g_arrowAtom = 0;
+// Whether the button holding the mouse capture is shown pressed (only one can hold it).
+bool g_shownPressed = false;
+
+uint32_t FlagsOf(HWND window) { return static_cast<uint32_t>(::GetWindowLongPtrA(window, 0)); }
+bool HoldsCapture(HWND window) { return ::GetCapture() == window; }
+
+void RedrawNow(HWND window) {
+  ::InvalidateRect(window, nullptr, FALSE);
+  ::UpdateWindow(window);
+}
+
+bool InClient(HWND window, LPARAM lParam) {
+  RECT client;
+  ::GetClientRect(window, &client);
+  const POINT p{MouseX(lParam), MouseY(lParam)};
+  return ::PtInRect(&client, p) != 0;
+}
+
+void Paint(HWND window, HDC dc) {
+  RECT client;
+  ::GetClientRect(window, &client);
+  const uint32_t flags = FlagsOf(window);
+  const bool pressed = HoldsCapture(window) && g_shownPressed;
+  const bool disabled = !::IsWindowEnabled(window);
+  const ButtonDrawFlags draw = ArrowButtonDrawFlags(flags, pressed, disabled);
+  if (flags & kArrowButtonText) {
+    char text[79] = {};
+    ::GetWindowTextA(window, text, sizeof text);
+    DrawTextArrowButton(dc, &client, draw, text);
+  } else {
+    DrawArrowButton(dc, &client, draw);
+  }
+  if (::GetFocus() == window && !pressed && !disabled) {
+    const RECT focus{client.left + 2, client.top + 2, client.right - 3, client.bottom - 3};
+    ::DrawFocusRect(dc, &focus);
+  }
+}
+
+void OnButtonDown(HWND window) {
+  g_shownPressed = true;
+  ::SetFocus(window);
+  ::SetCapture(window);
+  RedrawNow(window);
+  if (FlagsOf(window) & kArrowButtonFireOnPress) {
+    NotifyParentCommand(window);
+    if (HoldsCapture(window)) ::ReleaseCapture();
+    RedrawNow(window);
+  }
+}
+
+void OnButtonUp(HWND window, UINT message, LPARAM lParam) {
+  if (!HoldsCapture(window)) return;
+  const bool wasPressed = g_shownPressed;
+  g_shownPressed = false;  // before the release, so the capture change finds nothing to undo
+  ::ReleaseCapture();
+  if (wasPressed) RedrawNow(window);
+  if (message == WM_LBUTTONUP && InClient(window, lParam)) NotifyParentCommand(window);
+}
+
+}  // namespace
+
+LRESULT CALLBACK ArrowButtonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      ::SetWindowLongPtrA(window, 0, 1);
+      RedrawNow(window);
+      return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      ::InvalidateRect(window, nullptr, FALSE);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = ::BeginPaint(window, &ps);
+      if (dc != nullptr) Paint(window, dc);
+      ::EndPaint(window, &ps);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      Paint(window, reinterpret_cast<HDC>(wParam));
+      return 0;
+    case WM_LBUTTONDOWN:
+      OnButtonDown(window);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (HoldsCapture(window)) {
+        const bool inside = InClient(window, lParam);
+        if (inside != g_shownPressed) {
+          g_shownPressed = inside;
+          RedrawNow(window);
+        }
+      }
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_CANCELMODE:
+      OnButtonUp(window, message, lParam);
+      return 0;
+    case WM_CAPTURECHANGED:
+      // Another window took the mouse (a menu, a message box): show the button raised again.
+      if (reinterpret_cast<HWND>(lParam) != window && g_shownPressed) {
+        g_shownPressed = false;
+        RedrawNow(window);
+      }
+      return 0;
+    case WM_KEYDOWN:
+      if (wParam == VK_SPACE) {
+        NotifyParentCommand(window);
+        RedrawNow(window);
+      }
+      return 0;
+    default:
+      break;
+  }
+  return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+void SetDlgArrowButtonFlags(HWND dialog, int controlId, uint32_t flags) {
+  HWND window = FindControlOfClass(dialog, controlId, g_arrowAtom);
+  if (window == nullptr) return;
+  ::SetWindowLongPtrA(window, 0, static_cast<LONG_PTR>(flags));
+  RedrawNow(window);
+}
+
+ATOM RegisterArrowButtonClass(HINSTANCE instance) {
+  WNDCLASSA wc{};
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = ArrowButtonWndProc;
+  wc.cbWndExtra = sizeof(LONG_PTR);
+  wc.hInstance = instance;
+  wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512) /* IDC_ARROW */);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+  wc.lpszClassName = kArrowButtonClassName;
+  g_arrowAtom = ::RegisterClassA(&wc);
+  return g_arrowAtom;
+}
+
+void UnregisterArrowButtonClass(HINSTANCE instance) {
+  if (::UnregisterClassA(kArrowButtonClassName, instance)) g_arrowAtom = 0;
+}

@@ -1,0 +1,88 @@
+#include "controls/control_window_win.h"
+
+#include <cstring>
+
+#include "controls/control_text.h"
+#include "controls/drawing_kit.h"
+#include "services/install_paths.h"
+
+HWND FindControlOfClass(HWND dialog, int controlId, ATOM atom) {
+  HWND item = ::GetDlgItem(dialog, controlId);
+  if (item == nullptr || atom == 0) return nullptr;
+  if (static_cast<ATOM>(::GetClassLongA(item, GCW_ATOM)) != atom) return nullptr;
+  return item;
+}
+
+void NotifyParentCommand(HWND control) {
+  ::SendMessageA(::GetParent(control), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(control), 0),
+                 reinterpret_cast<LPARAM>(control));
+}
+
+bool IsDialogKey(WPARAM key) { return key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE; }
+
+bool HandDialogKey(HWND control, WPARAM key, LPARAM lParam) {
+  if (!IsDialogKey(key)) return false;
+  HWND parent = ::GetParent(control);
+  ::SetFocus(parent);
+  ::SendMessageA(parent, WM_KEYDOWN, key, lParam);
+  return true;
+}
+
+bool IsNumberBoxForwardedKey(WPARAM key) {
+  switch (key) {
+    case VK_TAB: case VK_RETURN: case VK_ESCAPE: case VK_PRIOR: case VK_NEXT:
+    case VK_END: case VK_HOME: case VK_UP: case VK_DOWN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+HFONT ParentDialogFont(HWND control) {
+  HFONT font = reinterpret_cast<HFONT>(::SendMessageA(::GetParent(control), WM_GETFONT, 0, 0));
+  return font != nullptr && ::GetObjectType(font) == OBJ_FONT ? font : nullptr;
+}
+
+namespace {
+int32_t TextWidth(HDC dc, int32_t value, int32_t* length) {
+  char text[16];
+  FormatControlInteger(value, text, sizeof text);
+  SIZE size{};
+  const int n = static_cast<int>(std::strlen(text));
+  ::GetTextExtentPoint32A(dc, text, n, &size);
+  if (length != nullptr) *length = n;
+  return size.cx;
+}
+}  // namespace
+
+int32_t MeasureNumberBoxWidth(HDC dc, int32_t min, int32_t max) {
+  HDC screen = dc == nullptr ? ::GetDC(nullptr) : nullptr;
+  HDC use = dc != nullptr ? dc : screen;
+  int32_t maxLength = 0;
+  const int32_t minWidth = TextWidth(use, min, nullptr);
+  const int32_t maxWidth = TextWidth(use, max, &maxLength);
+  if (screen != nullptr) ::ReleaseDC(nullptr, screen);
+  return NumberBoxWidth(minWidth, maxWidth, maxLength);
+}
+
+int32_t MeasureNumberTextHeight(int32_t max) {
+  HDC screen = ::GetDC(nullptr);
+  char text[16];
+  FormatControlInteger(max, text, sizeof text);
+  SIZE size{};
+  ::GetTextExtentPoint32A(screen, text, static_cast<int>(std::strlen(text)), &size);
+  ::ReleaseDC(nullptr, screen);
+  return size.cy;
+}
+
+HWND CreateNumberBox(HWND control, DWORD exStyle, const RECT& rect, WNDPROC proc, WNDPROC* editProc) {
+  HINSTANCE instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrA(control, GWLP_HINSTANCE));
+  HWND box = ::CreateWindowExA(exStyle, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, rect.left, rect.top,
+                               rect.right - rect.left, rect.bottom - rect.top, control, nullptr, instance, nullptr);
+  if (box == nullptr) return nullptr;
+  if (UseThreeDLook()) ApplyThreeDLookToChild(box);
+  if (HFONT font = ParentDialogFont(control)) ::SendMessageA(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  WNDPROC previous = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+  if (previous != proc) *editProc = previous;
+  return box;
+}

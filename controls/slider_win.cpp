@@ -1,0 +1,394 @@
+#include "controls/slider.h"
+
+#include <initializer_list>
+#include <new>
+
+#include "controls/control_text.h"
+#include "controls/control_window_win.h"
+#include "controls/dialog_utils.h"
+#include "controls/drawing_kit.h"
+
+const char kSliderClassName[] = "RelievoSlider";
+
+namespace {
+
+ATOM g_sliderAtom = 0;
+WNDPROC g_editProc = nullptr;
+
+// Pens of the painters: made by the first, deleted when the last ends.
+struct SliderPens {
+  int users;
+  HPEN face, highlight, shadow, text;
+} g_pens{};
+
+void AcquirePens() {
+  if (g_pens.users++ > 0) return;
+  g_pens.face = ::CreatePen(PS_SOLID, 0, ::GetSysColor(COLOR_BTNFACE));
+  g_pens.highlight = ::CreatePen(PS_SOLID, 0, ::GetSysColor(COLOR_BTNHIGHLIGHT));
+  g_pens.shadow = ::CreatePen(PS_SOLID, 0, ::GetSysColor(COLOR_BTNSHADOW));
+  g_pens.text = ::CreatePen(PS_SOLID, 0, ::GetSysColor(COLOR_BTNTEXT));
+}
+
+void ReleasePens() {
+  if (--g_pens.users > 0) return;
+  for (HPEN pen : {g_pens.face, g_pens.highlight, g_pens.shadow, g_pens.text}) {
+    if (pen != nullptr) ::DeleteObject(pen);
+  }
+  g_pens = {};
+}
+
+uint32_t StyleOf(HWND window) { return static_cast<uint32_t>(::GetWindowLongA(window, GWL_STYLE)) & 0xFFFF; }
+bool IsVertical(HWND window) { return (StyleOf(window) & kSliderVertical) != 0; }
+
+void ComputeLayout(HWND window, SliderState* state, int32_t boxWidth, RECT* boxOut) {
+  RECT client;
+  ::GetClientRect(window, &client);
+  SIZE base{};
+  GetControlBaseUnits(&base);
+  const SliderLayout layout = LayoutSlider(ToKitRect(client), StyleOf(window), base.cx, base.cy, boxWidth);
+  ApplySliderLayout(state->v, layout);
+  if (boxOut != nullptr) *boxOut = ToRect(layout.box);
+}
+
+RECT ThumbRect(HWND window, const SliderState* state) { return ToRect(SliderThumbRect(state->v, StyleOf(window))); }
+
+void InvalidateThumb(HWND window, const SliderState* state) {
+  const RECT thumb = ThumbRect(window, state);
+  ::InvalidateRect(window, &thumb, FALSE);
+  ::UpdateWindow(window);
+}
+
+void SetBoxText(HWND box, int32_t value) {
+  char text[16];
+  FormatControlInteger(value, text, sizeof text);
+  ::SetWindowTextA(box, text);
+}
+
+LRESULT CALLBACK SliderBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND slider = ::GetParent(box);
+  SliderState* state = GetSliderState(slider);
+  if (state != nullptr) {
+    switch (message) {
+      case WM_KEYDOWN:
+        if (IsNumberBoxForwardedKey(wParam)) {
+          ::SendMessageA(slider, WM_KEYDOWN, wParam, lParam);
+          return 0;
+        }
+        break;
+      case WM_KILLFOCUS:
+        SetSliderValue(slider, state, state->v.value, true);
+        break;
+      case WM_KEYUP:
+        if (wParam != VK_TAB) {
+          char text[16] = {};
+          ::GetWindowTextA(box, text, sizeof text);
+          const SliderTyping t = DecideSliderTyping(text, state->v);
+          if (t.hasText) {
+            if (!t.stillTyping) SetSliderValue(slider, state, t.value, false);
+            if (t.replaceText) ::SetWindowTextA(box, t.newText);
+            if (!t.stillTyping) {
+              ::InvalidateRect(slider, nullptr, TRUE);
+              ::UpdateWindow(slider);
+              NotifyParentCommand(slider);
+            }
+          }
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (!::IsWindow(box) || g_editProc == nullptr) return 0;
+  return ::CallWindowProcA(g_editProc, box, message, wParam, lParam);
+}
+
+LRESULT OnCreate(HWND window, const CREATESTRUCTA* cs) {
+  SliderState* state = new (std::nothrow) SliderState{};
+  if (state == nullptr) return -1;
+  ::SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(state));
+  const uint32_t style = static_cast<uint32_t>(cs->style) & 0xFFFF;
+  const int32_t boxWidth = MeasureNumberBoxWidth(nullptr, state->v.min, state->v.max);
+  RECT box{};
+  ComputeLayout(window, state, boxWidth, &box);
+  if (style & (kSliderBoxAfter | kSliderBoxBefore)) {
+    state->numberBox = CreateNumberBox(window, WS_EX_CLIENTEDGE, box, SliderBoxProc, &g_editProc);
+    if (state->numberBox == nullptr) {
+      ::SetWindowLongPtrA(window, 0, 0);
+      delete state;
+      return -1;
+    }
+    SetBoxText(state->numberBox, state->v.value);
+  }
+  return 0;
+}
+
+void DrawLine(HDC dc, HPEN pen, std::initializer_list<POINT> points) {
+  ::SelectObject(dc, pen);
+  auto it = points.begin();
+  ::MoveToEx(dc, it->x, it->y, nullptr);
+  for (++it; it != points.end(); ++it) ::LineTo(dc, it->x, it->y);
+}
+
+void ContinueLine(HDC dc, HPEN pen, std::initializer_list<POINT> points) {
+  ::SelectObject(dc, pen);
+  for (const POINT& p : points) ::LineTo(dc, p.x, p.y);
+}
+
+void PaintSlider(HWND window, SliderState* state, HDC dc, const RECT& update) {
+  AcquirePens();
+  const uint32_t style = StyleOf(window);
+  const bool vertical = (style & kSliderVertical) != 0;
+  const KitRect C = state->v.channel;
+  const RECT T = ThumbRect(window, state);
+  const int e = state->v.thumbHalfLength;
+  HPEN black = static_cast<HPEN>(::GetStockObject(BLACK_PEN));
+  HGDIOBJ savedPen = ::SelectObject(dc, g_pens.face);
+  HGDIOBJ savedBrush = ::SelectObject(dc, GetFaceBrush());
+  const COLORREF dot = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+  const bool dotted = state->v.tracking || !::IsWindowEnabled(window);
+  if (!vertical) {
+    DrawLine(dc, g_pens.shadow, {{C.left, C.top + 2}, {C.left, C.top}, {C.right, C.top}});
+    DrawLine(dc, black, {{C.left + 1, C.top + 1}, {C.right, C.top + 1}});
+    DrawLine(dc, g_pens.face, {{C.left + 1, C.top + 2}, {C.right - 1, C.top + 2}});
+    DrawLine(dc, g_pens.highlight, {{C.left, C.top + 3}, {C.right, C.top + 3}, {C.right, C.top - 1}});
+    const RECT face{T.left + 1, T.top + 1, T.right - 1, T.bottom};
+    ::FillRect(dc, &face, GetFaceBrush());
+    DrawLine(dc, g_pens.highlight, {{T.left + e, T.bottom}, {T.left, T.bottom - e}, {T.left, T.top}, {T.right, T.top}});
+    ContinueLine(dc, black, {{T.right, T.bottom - e}, {T.left + e - 1, T.bottom + 1}});
+    DrawLine(dc, g_pens.shadow, {{T.left + e, T.bottom - 1}, {T.right - 1, T.bottom - e}, {T.right - 1, T.top}});
+    if (dotted) {
+      for (int x = T.left + 2; x < T.right - 2; ++x) {
+        for (int y = ((x - T.left) % 2 == 0) ? T.top + 3 : T.top + 2; y < T.bottom - 1; y += 2) ::SetPixelV(dc, x, y, dot);
+      }
+    }
+  } else {
+    DrawLine(dc, g_pens.shadow, {{C.left + 3, C.bottom}, {C.left, C.bottom}, {C.left, C.top}});
+    DrawLine(dc, black, {{C.left + 1, C.bottom - 1}, {C.left + 1, C.top + 1}});
+    DrawLine(dc, g_pens.face, {{C.left + 2, C.bottom - 1}, {C.left + 2, C.top}});
+    DrawLine(dc, g_pens.highlight, {{C.left + 3, C.bottom}, {C.left + 3, C.top}, {C.left - 1, C.top}});
+    const RECT face{T.left + 1, T.top + 1, T.right - 3, T.bottom - 1};
+    ::FillRect(dc, &face, GetFaceBrush());
+    DrawLine(dc, g_pens.highlight, {{T.right, T.top + e}, {T.right - e, T.top}, {T.left, T.top}, {T.left, T.bottom}});
+    ContinueLine(dc, black, {{T.right - e, T.bottom}, {T.right + 1, T.top + e - 1}});
+    DrawLine(dc, g_pens.shadow, {{T.right - 1, T.top + e}, {T.right - e, T.bottom - 1}, {T.left, T.bottom - 1}});
+    if (dotted) {
+      for (int y = T.top + 2; y < T.bottom - 2; ++y) {
+        for (int x = ((y - T.top) % 2 == 0) ? T.left + 3 : T.left + 2; x < T.right - 3; x += 2) ::SetPixelV(dc, x, y, dot);
+      }
+    }
+  }
+  const bool reachesTicks = vertical ? update.right >= T.right + 2 : update.bottom >= T.bottom + 2;
+  if (!(style & kSliderNoTicks) && reachesTicks) {
+    SliderTick ticks[1024];
+    const int n = SliderTicks(vertical ? C.Height() : C.Width(), GetSliderTickCount(state, style), ticks, 1024);
+    ::SelectObject(dc, g_pens.text);
+    for (int i = 0; i < n; ++i) {
+      if (!vertical) {
+        const int x = C.left + ticks[i].offset, y = T.bottom + 2;
+        ::MoveToEx(dc, x, y, nullptr);
+        ::LineTo(dc, x, y + ticks[i].length);
+      } else {
+        const int y = C.top + ticks[i].offset, x = T.right + 2;
+        ::MoveToEx(dc, x, y, nullptr);
+        ::LineTo(dc, x + ticks[i].length, y);
+      }
+    }
+  }
+  ::SelectObject(dc, savedBrush);
+  ::SelectObject(dc, savedPen);
+  ReleasePens();
+}
+
+void OnKeyDown(HWND window, SliderState* state, WPARAM key, LPARAM lParam) {
+  if (HandDialogKey(window, key, lParam)) return;
+  int32_t value;
+  if (SliderKeyValue(static_cast<uint32_t>(key), state->v, &value)) SetSliderValue(window, state, value, true);
+}
+
+void OnButtonDown(HWND window, SliderState* state, int x, int y) {
+  const POINT p{x, y};
+  const RECT track = ToRect(state->v.track);
+  if (!::PtInRect(&track, p)) return;
+  state->v.tracking = 1;
+  ::SetCapture(window);
+  ::SetFocus(window);
+  const RECT thumb = ThumbRect(window, state);
+  if (::PtInRect(&thumb, p)) {
+    InvalidateThumb(window, state);  // shows the dotted face of a thumb being dragged
+    return;
+  }
+  const int32_t v = SliderJumpValue(state->v, StyleOf(window), x, y);
+  if (v != state->v.value) SetSliderValue(window, state, v, true);
+  NotifyParentCommand(window);
+}
+
+// The end of a drag, by the button's release or by losing the capture to another window.
+void EndTracking(HWND window, SliderState* state) {
+  state->v.tracking = 0;
+  InvalidateThumb(window, state);
+  NotifyParentCommand(window);
+}
+
+}  // namespace
+
+SliderState* GetSliderState(HWND slider) {
+  if (slider == nullptr || g_sliderAtom == 0 || static_cast<ATOM>(::GetClassLongA(slider, GCW_ATOM)) != g_sliderAtom) {
+    return nullptr;
+  }
+  return ControlState<SliderState>(slider);
+}
+
+void SetSliderValue(HWND window, SliderState* state, int32_t value, bool withText) {
+  const bool vertical = IsVertical(window);
+  RECT old = ThumbRect(window, state);
+  ::InflateRect(&old, vertical ? 1 : 2, vertical ? 2 : 1);
+  state->v.value = LimitSliderValue(value, state->v.min, state->v.max);
+  if (withText && state->numberBox != nullptr) SetBoxText(state->numberBox, state->v.value);
+  ::InvalidateRect(window, &old, TRUE);
+  RECT now = ThumbRect(window, state);
+  ::InflateRect(&now, 1, 1);
+  ::InvalidateRect(window, &now, TRUE);
+  ::UpdateWindow(window);
+}
+
+int32_t GetSliderTickCount(const SliderState* state, uint32_t style) { return SliderTickCount(state->v, style); }
+
+void InvalidateSliderArea(HWND window) {
+  HWND parent = ::GetParent(window);
+  RECT r;
+  if (GetDlgItemRect(parent, ::GetDlgCtrlID(window), &r)) ::InvalidateRect(parent, &r, TRUE);
+}
+
+LRESULT CALLBACK SliderWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE) return OnCreate(window, reinterpret_cast<const CREATESTRUCTA*>(lParam));
+  SliderState* state = ControlState<SliderState>(window);
+  if (state == nullptr) return ::DefWindowProcA(window, message, wParam, lParam);
+  switch (message) {
+    case WM_DESTROY:
+      ::SetWindowLongPtrA(window, 0, 0);
+      delete state;
+      return 0;
+    case WM_SETFOCUS:
+      if (state->numberBox != nullptr) {
+        ::SetFocus(state->numberBox);
+        ::SendMessageA(state->numberBox, EM_SETSEL, 0, -1);
+      }
+      ::InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    case WM_KILLFOCUS:
+      ::InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    case WM_ENABLE:
+      if (state->numberBox != nullptr) {
+        ::EnableWindow(state->numberBox, static_cast<BOOL>(wParam));
+        ::InvalidateRect(window, nullptr, FALSE);
+      }
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = ::BeginPaint(window, &ps);
+      if (dc != nullptr) PaintSlider(window, state, dc, ps.rcPaint);
+      ::EndPaint(window, &ps);
+      return 0;
+    }
+    case WM_PRINTCLIENT: {
+      // The same painting into a given DC, for pictures of the control.
+      RECT client;
+      ::GetClientRect(window, &client);
+      PaintSlider(window, state, reinterpret_cast<HDC>(wParam), client);
+      return 0;
+    }
+    case WM_SHOWWINDOW:
+      if (wParam != 0) break;
+      InvalidateSliderArea(window);
+      return 0;
+    case WM_WINDOWPOSCHANGING:
+      if (!(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_HIDEWINDOW)) break;
+      InvalidateSliderArea(window);
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS;
+    case WM_KEYDOWN:
+      OnKeyDown(window, state, wParam, lParam);
+      return 0;
+    case WM_KEYUP:
+      NotifyParentCommand(window);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (state->v.tracking) {
+        const int32_t v = SliderDragValue(state->v, StyleOf(window), MouseX(lParam), MouseY(lParam));
+        if (v != state->v.value) SetSliderValue(window, state, v, true);
+        NotifyParentCommand(window);
+      }
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      OnButtonDown(window, state, MouseX(lParam), MouseY(lParam));
+      return 0;
+    case WM_LBUTTONUP:
+      EndTracking(window, state);
+      ::ReleaseCapture();
+      return 0;
+    case WM_CAPTURECHANGED:
+      if (state->v.tracking && reinterpret_cast<HWND>(lParam) != window) EndTracking(window, state);
+      return 0;
+    default:
+      break;
+  }
+  return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+void SetDlgSlider(HWND dialog, int controlId, int32_t min, int32_t max, int32_t step, int32_t value) {
+  HWND window = FindControlOfClass(dialog, controlId, g_sliderAtom);
+  SliderState* state = ControlState<SliderState>(window);
+  if (state == nullptr) return;
+  ApplySliderSetting(state->v, min, max, step, value);
+  const uint32_t style = StyleOf(window);
+  SetDlgSliderTicks(dialog, controlId, (style & kSliderTickEveryStep) ? step : -1);
+  if (!(style & kSliderVertical) && state->numberBox != nullptr) {
+    HDC boxDC = ::GetDC(state->numberBox);
+    const int32_t width = MeasureNumberBoxWidth(boxDC, state->v.min, state->v.max);
+    ::ReleaseDC(state->numberBox, boxDC);
+    RECT current;
+    ::GetWindowRect(state->numberBox, &current);
+    if (width != current.right - current.left) {
+      RECT box;
+      ComputeLayout(window, state, width, &box);
+      ::SetWindowPos(state->numberBox, nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
+                     SWP_NOZORDER);
+    }
+  }
+  InvalidateSliderArea(window);
+  SetSliderValue(window, state, state->v.value, true);
+}
+
+int32_t GetDlgSliderValue(HWND dialog, int controlId) {
+  const SliderState* state = ControlState<SliderState>(FindControlOfClass(dialog, controlId, g_sliderAtom));
+  if (state == nullptr) return 0;
+  return LimitSliderValue(state->v.value, state->v.min, state->v.max);
+}
+
+void SetDlgSliderTicks(HWND dialog, int controlId, int32_t interval) {
+  HWND window = FindControlOfClass(dialog, controlId, g_sliderAtom);
+  SliderState* state = ControlState<SliderState>(window);
+  if (state == nullptr) return;
+  ApplySliderTicks(state->v, interval);
+  InvalidateSliderArea(window);
+}
+
+ATOM RegisterSliderClass(HINSTANCE instance) {
+  WNDCLASSA wc{};
+  wc.style = CS_PARENTDC | CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = SliderWndProc;
+  wc.cbWndExtra = sizeof(LONG_PTR);
+  wc.hInstance = instance;
+  wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512) /* IDC_ARROW */);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+  wc.lpszClassName = kSliderClassName;
+  g_sliderAtom = ::RegisterClassA(&wc);
+  return g_sliderAtom;
+}
+
+void UnregisterSliderClass(HINSTANCE instance) {
+  if (::UnregisterClassA(kSliderClassName, instance)) g_sliderAtom = 0;
+}

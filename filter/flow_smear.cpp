@@ -1,0 +1,470 @@
+#include "filter/flow_smear.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
+#include "filter/effects.h"
+#include "filter/host_memory.h"
+#include "filter/run_state.h"
+
+namespace {
+
+int32_t* g_NoisePermutation = nullptr;
+Fixed g_NoiseGradients[kNoiseGradientCount];
+// Filter rows that have reached the ring in this run.
+int32_t g_SmearRowsLoaded = 0;
+
+constexpr Fixed kGrainUnit = 655;       // 0.01
+constexpr Fixed kByteCeiling = 0xFF00;  // 255 in 8.8
+constexpr Fixed kEdgeInset = 4;         // how far before its last row or column a stroke stops
+constexpr int32_t kFlowShift = 6;       // differences are taken of the noise times 64
+
+int32_t Wrap(uint32_t v) { return static_cast<int32_t>(v); }
+
+// ---- Noise
+
+// One axis of a noise lookup: lattice cell, its periodic successor, fraction and fade.
+struct NoiseAxis {
+  int32_t cell;
+  int32_t next;
+  Fixed frac;
+  Fixed fade;
+};
+
+NoiseAxis NoiseAxisAt(Fixed p, int32_t period) {
+  NoiseAxis a;
+  a.cell = p >> 16;
+  a.frac = p & 0xFFFF;
+  a.next = (a.cell + 1) % period;
+  a.fade = FixMul(a.frac, FixMul(a.frac, 3 * kFixedOne - FixMul(kFixedTwo, a.frac)));  // 3t^2 - 2t^3
+  return a;
+}
+
+int32_t NoiseHash(int32_t a, int32_t b) {
+  return g_NoisePermutation[g_NoisePermutation[a & 4095] ^ (b & 4095)] & 255;
+}
+
+Fixed NoiseCorner(int32_t h, Fixed u, Fixed v) {
+  return FixMul(g_NoiseGradients[h + 1], u) + FixMul(g_NoiseGradients[h + 2], v) +
+         FixMul(g_NoiseGradients[h], kFixedHalf);
+}
+
+Fixed NoiseAt(const NoiseAxis& x, const NoiseAxis& y) {
+  const Fixed restX = kFixedOne - x.fade;
+  const Fixed restY = kFixedOne - y.fade;
+  return FixMul(FixMul(restX, restY), NoiseCorner(NoiseHash(x.cell, y.cell), x.frac, y.frac)) +
+         FixMul(FixMul(x.fade, restY), NoiseCorner(NoiseHash(x.next, y.cell), x.frac - kFixedOne, y.frac)) +
+         FixMul(FixMul(restX, y.fade), NoiseCorner(NoiseHash(x.cell, y.next), x.frac, y.frac - kFixedOne)) +
+         FixMul(FixMul(x.fade, y.fade),
+                NoiseCorner(NoiseHash(x.next, y.next), x.frac - kFixedOne, y.frac - kFixedOne));
+}
+
+// ---- Flow
+
+// (a - b) x scale of the noise taken times 64, wrapping as the 32-bit values do.
+int32_t ScaledDifference(int32_t a, int32_t b, uint32_t scale) {
+  return Wrap(((static_cast<uint32_t>(a) - static_cast<uint32_t>(b)) * scale) << kFlowShift);
+}
+
+// ---- Line integral
+
+// What a stroke needs of the ring, and the box it stays in.
+struct StrokeField {
+  void* const* imageRows;  // ring rows by filter row
+  void* const* flowRows;
+  int32_t planes;
+  Fixed xLimit;        // an x at or beyond it moves back to xLimit - kEdgeInset
+  Fixed yLimit;        // the same for y: the image's last row or the ring's newest, the nearer
+  Fixed yFloor;        // the ring's oldest row
+  int32_t nextColumn;  // bytes to the right neighbour, 0 in a field one column wide
+  int32_t nextRow;     // rows to the lower neighbour, 0 in a field one row high
+};
+
+StrokeField StrokeFieldFor(const WorkField& image, const WorkField& flow, int32_t rowsLoaded) {
+  // Only the last ringRows delivered rows are in the ring; a stroke that would leave them is held
+  // at their edge as at the image's.
+  const int32_t oldest = std::max(0, rowsLoaded - image.ringRows);
+  const int32_t newest = rowsLoaded - 1;
+  StrokeField f;
+  f.imageRows = image.rowTable;
+  f.flowRows = flow.rowTable;
+  f.planes = image.depth;
+  f.xLimit = (image.width - 1) << 16;
+  f.yLimit = (image.rows - 1) << 16;
+  if (newest > oldest) f.yLimit = std::min(f.yLimit, newest << 16);
+  f.yFloor = oldest << 16;
+  f.nextColumn = image.width > 1 ? image.depth : 0;
+  f.nextRow = image.rows > 1 ? 1 : 0;
+  return f;
+}
+
+// Adds the bilinear sample at (x, y) times weight to acc, plane by plane.
+template <int kPlanes>
+inline void AddSample(const StrokeField& f, Fixed x, Fixed y, uint32_t weight, int32_t* acc) {
+  const int32_t planes = kPlanes ? kPlanes : f.planes;
+  const int32_t cy = y >> 16;
+  const int32_t fy = y & 0xFFFF;
+  const uint32_t fx = static_cast<uint32_t>(x) & 0xFFFF;
+  const ptrdiff_t offset = static_cast<ptrdiff_t>(x >> 16) * planes;
+  const uint8_t* p0 = static_cast<const uint8_t*>(f.imageRows[cy]) + offset;
+  const uint8_t* p1 = static_cast<const uint8_t*>(f.imageRows[cy + f.nextRow]) + offset;
+  const uint8_t* q0 = p0 + f.nextColumn;
+  const uint8_t* q1 = p1 + f.nextColumn;
+  for (int32_t c = 0; c < planes; ++c) {
+    // P0 (1 - fy) + P1 fy, as P0 + (P1 - P0) fy: the same integer with one product.
+    const uint32_t a = static_cast<uint32_t>((p0[c] << 16) + (p1[c] - p0[c]) * fy) >> 8;
+    const uint32_t b = static_cast<uint32_t>((q0[c] << 16) + (q1[c] - q0[c]) * fy) >> 8;
+    // a, b <= 0xFF00 and weight <= 1.0: every FixMul here is a non-negative product below 2^32.
+    const uint32_t s = (a * (0x10000 - fx) >> 16) + (b * fx >> 16);
+    acc[c] += static_cast<int32_t>(s * weight >> 16);
+  }
+}
+
+// Moves a stroke one step along (kDirection 1) or against (-1) the flow at its cell, then
+// holds it inside the image and the ring.
+template <int kDirection>
+inline void StepStroke(const StrokeField& f, Fixed& x, Fixed& y) {
+  const int32_t* v = static_cast<const int32_t*>(f.flowRows[y >> 16]) + 2 * (x >> 16);
+  const uint32_t vx = static_cast<uint32_t>(v[0]);
+  const uint32_t vy = static_cast<uint32_t>(v[1]);
+  x = Wrap(kDirection > 0 ? static_cast<uint32_t>(x) + vx : static_cast<uint32_t>(x) - vx);
+  y = Wrap(kDirection > 0 ? static_cast<uint32_t>(y) + vy : static_cast<uint32_t>(y) - vy);
+  x = x >= f.xLimit ? f.xLimit - kEdgeInset : x;
+  x = std::max(x, 0);
+  y = y >= f.yLimit ? f.yLimit - kEdgeInset : y;
+  y = std::max(y, f.yFloor);
+}
+
+// Calls f(std::integral_constant<int, k>) for k = 0 .. kCount - 1, unrolled.
+template <int kCount, typename F>
+inline void Unrolled(F&& f) {
+  [&]<int... k>(std::integer_sequence<int, k...>) {
+    (f(std::integral_constant<int, k>{}), ...);
+  }(std::make_integer_sequence<int, kCount>{});
+}
+
+uint8_t OutputByte(int32_t acc) {
+  if (acc < 0) return 0;
+  return acc < kByteCeiling ? static_cast<uint8_t>(acc >> 8) : 255;
+}
+
+// Smears kPixels neighbouring pixels (j, i) .. (j + kPixels - 1, i) into out. Their strokes are
+// walked in lockstep: each step waits for the flow at the previous position, so independent
+// strokes side by side keep the processor busy. centre points at the kernel's middle entry;
+// the sums are the same in any order.
+template <int kPlanes, int kPixels, bool kTwoSided>
+inline void SmearPixels(const StrokeField& f, const Fixed* centre, int32_t length, int32_t i, int32_t j,
+                        uint8_t* out, int32_t* accBuffer) {
+  constexpr int kStrokes = kTwoSided ? 2 * kPixels : kPixels;
+  const int32_t planes = kPlanes ? kPlanes : f.planes;
+  int32_t local[kPixels * (kPlanes ? kPlanes : 1)];
+  int32_t* acc = kPlanes ? local : accBuffer;
+  const uint8_t* pixel = static_cast<const uint8_t*>(f.imageRows[i]) + static_cast<ptrdiff_t>(j) * planes;
+  for (int32_t k = 0; k < kPixels * planes; ++k) acc[k] = (*centre * pixel[k]) >> 8;
+  Fixed x[kStrokes];
+  Fixed y[kStrokes];
+  for (int s = 0; s < kStrokes; ++s) {
+    x[s] = (j + s % kPixels) << 16;
+    y[s] = i << 16;
+  }
+  for (int32_t t = 1; t <= length; ++t) {
+    const uint32_t ahead = static_cast<uint32_t>(centre[t]);
+    const uint32_t behind = static_cast<uint32_t>(centre[-t]);
+    Unrolled<kStrokes>([&](auto stroke) {
+      constexpr int s = decltype(stroke)::value;
+      constexpr bool kForward = s < kPixels;
+      StepStroke<kForward ? 1 : -1>(f, x[s], y[s]);
+      AddSample<kPlanes>(f, x[s], y[s], kForward ? ahead : behind, acc + (s % kPixels) * planes);
+    });
+  }
+  for (int32_t k = 0; k < kPixels * planes; ++k) out[k] = OutputByte(acc[k]);
+}
+
+// Smears columns [begin, end) of ring row i into out.
+template <int kPlanes, int kPixels, bool kTwoSided>
+void SmearRow(const StrokeField& f, const Fixed* centre, int32_t length, int32_t i, int32_t begin, int32_t end,
+              uint8_t* out, int32_t* accBuffer) {
+  const int32_t planes = kPlanes ? kPlanes : f.planes;
+  int32_t j = begin;
+  for (; j + kPixels <= end; j += kPixels, out += kPixels * planes)
+    SmearPixels<kPlanes, kPixels, kTwoSided>(f, centre, length, i, j, out, accBuffer);
+  for (; j < end; ++j, out += planes) SmearPixels<kPlanes, 1, kTwoSided>(f, centre, length, i, j, out, accBuffer);
+}
+
+typedef void (*RowSmear)(const StrokeField&, const Fixed*, int32_t, int32_t, int32_t, int32_t, uint8_t*, int32_t*);
+
+template <bool kTwoSided>
+RowSmear SelectRowSmear(int32_t planes) {
+  switch (planes) {
+    case 1: return SmearRow<1, 4, kTwoSided>;
+    case 3: return SmearRow<3, 2, kTwoSided>;
+    case 4: return SmearRow<4, 2, kTwoSided>;
+    default: return SmearRow<0, 1, kTwoSided>;
+  }
+}
+
+bool StopRequested(HostFilterRecord* record) { return record && record->stopCheck && record->stopCheck() != 0; }
+
+bool RectInside(const HostRect& r, const HostRect& outer) {
+  return r.top >= outer.top && r.left >= outer.left && r.bottom <= outer.bottom && r.right <= outer.right;
+}
+
+// The band must match the ring that PrepareSmear made; a record changed behind the module's back
+// ends the run before any buffer is touched.
+bool BandFitsRing(const HostFilterRecord& record, const uint8_t* input, const uint8_t* output, int32_t width,
+                  int32_t planes, int32_t scale, int32_t length) {
+  const FilterRunState& run = g_RunState;
+  const WorkField* image = run.smearImage;
+  if (!image || !run.smearNoise || !run.smearFlow || !g_NoisePermutation) return false;
+  if (width != image->width || planes != image->depth || scale < 0 || length < 0 || length > kMaxSmearLength)
+    return false;
+  const HostRect& f = record.filterRect;
+  if (HostRectWidth(f) != image->width || HostRectHeight(f) != image->rows) return false;
+  const HostRect& in = record.inputRect;
+  if (!HostRectIsEmpty(in) && (!input || in.left != f.left || in.right != f.right || !RectInside(in, f)))
+    return false;
+  const HostRect& out = record.outputRect;
+  if (!HostRectIsEmpty(out) && (!output || !RectInside(out, f))) return false;
+  return true;
+}
+
+HostRect InFilter(const HostRect& r, const HostRect& f) {
+  return HostRect{static_cast<int16_t>(r.top - f.top), static_cast<int16_t>(r.left - f.left),
+                  static_cast<int16_t>(r.bottom - f.top), static_cast<int16_t>(r.right - f.left)};
+}
+
+int16_t ClampToRect(int32_t v, int16_t limit) { return static_cast<int16_t>(std::min<int32_t>(v, limit)); }
+
+}  // namespace
+
+int32_t SmearRingRows(int32_t length, int32_t height) { return std::min(2 * (length + 1) + kSmearBandRows, height); }
+
+void FirstSmearBand(const HostRect& filterRect, int32_t length, HostRect& input, HostRect& output) {
+  output = filterRect;
+  output.bottom = ClampToRect(filterRect.top + kSmearBandRows, filterRect.bottom);
+  input = output;
+  input.top = static_cast<int16_t>(std::max<int32_t>(output.top - (length + 1), filterRect.top));
+  input.bottom = ClampToRect(output.bottom + length + 1, filterRect.bottom);
+}
+
+bool NextSmearBand(const HostRect& filterRect, int32_t length, HostRect& input, HostRect& output) {
+  if (filterRect.bottom <= output.bottom) return false;
+  output.top = output.bottom;
+  output.bottom = ClampToRect(output.bottom + kSmearBandRows, filterRect.bottom);
+  input.top = input.bottom;
+  input.bottom = ClampToRect(output.bottom + length + 1, filterRect.bottom);
+  return true;
+}
+
+int NewNoiseTables() {
+  DisposeNoiseTables();
+  void* block = nullptr;
+  if (AllocWorkBlock(&block, kNoisePermutationSize * static_cast<int32_t>(sizeof(int32_t))) != 0) return -1;
+  int32_t* permutation = static_cast<int32_t*>(block);
+  for (int32_t i = 0; i < kNoisePermutationSize; ++i) permutation[i] = i;
+  for (int32_t i = 0; i < kNoisePermutationSize; ++i)
+    std::swap(permutation[i], permutation[NextRandom() & (kNoisePermutationSize - 1)]);
+  for (Fixed& g : g_NoiseGradients) g = RandomRange(-kFixedOne, kFixedOne);
+  g_NoisePermutation = permutation;
+  return 0;
+}
+
+void DisposeNoiseTables() {
+  FreeWorkBlock(g_NoisePermutation);
+  g_NoisePermutation = nullptr;
+}
+
+Fixed NoiseStep(int32_t cells, int32_t size) {
+  if (size < 1) return 0;
+  return static_cast<Fixed>(cells / static_cast<double>(size) * 65536.0 + 0.5);
+}
+
+Fixed GradientNoise(FixedVector point, int32_t periodX, int32_t periodY) {
+  return NoiseAt(NoiseAxisAt(point.x, periodX), NoiseAxisAt(point.y, periodY));
+}
+
+void FillNoiseField(WorkField* field, int32_t cellsX, int32_t cellsY, const HostRect& rect) {
+  const Fixed stepX = NoiseStep(cellsX, field->width);
+  const Fixed stepY = NoiseStep(cellsY, field->rows);
+  Fixed y = FixMul(rect.top << 16, stepY);
+  for (int32_t row = rect.top; row < rect.bottom; ++row, y += stepY) {
+    const NoiseAxis axisY = NoiseAxisAt(y, cellsY);
+    int32_t* out = field->WordRow(row);
+    Fixed x = 0;
+    for (int32_t col = rect.left; col < rect.right; ++col, x += stepX) out[col] = NoiseAt(NoiseAxisAt(x, cellsX), axisY);
+  }
+}
+
+void ComputeFlowField(const WorkField* noise, WorkField* flow, Fixed angle, const HostRect& rect) {
+  const int32_t top = rect.top, bottom = rect.bottom, left = rect.left, right = rect.right;
+  if (top >= bottom || left >= right) return;
+  const Fixed sine = FixSin(angle);
+  const Fixed cosine = FixCos(angle);
+  for (int32_t y = top; y < bottom; ++y) {
+    const int32_t* n = noise->WordRow(y);
+    // Central differences inside, one-sided doubled ones at the rectangle's first and last rows
+    // (the last is provisional: the next band recomputes it), none in a single row.
+    const int32_t* above = n;
+    const int32_t* below = n;
+    uint32_t yScale = 1;
+    if (bottom - top == 1) {
+      yScale = 0;
+    } else if (y == bottom - 1) {
+      above = noise->WordRow(y - 1);
+      yScale = 2;
+    } else if (y == 0) {
+      below = noise->WordRow(y + 1);
+      yScale = 2;
+    } else {
+      above = noise->WordRow(y - 1);
+      below = noise->WordRow(y + 1);
+    }
+    int32_t* v = flow->WordRow(y);
+    for (int32_t x = left; x < right; ++x) {
+      FixedVector g;
+      if (right - left == 1)
+        g.x = 0;
+      else if (x == left)
+        g.x = ScaledDifference(n[x + 1], n[x], 2);
+      else if (x == right - 1)
+        g.x = ScaledDifference(n[x], n[x - 1], 2);
+      else
+        g.x = ScaledDifference(n[x + 1], n[x - 1], 1);
+      g.y = ScaledDifference(below[x], above[x], yScale);
+      NormalizeFlowVector(g);
+      v[2 * x] = FixMul(g.x, cosine) + FixMul(g.y, sine);
+      v[2 * x + 1] = FixMul(g.y, cosine) - FixMul(g.x, sine);
+    }
+  }
+}
+
+void AddGrain(uint8_t* data, int32_t rowSkip, int32_t width, int32_t rows, int32_t planes, Fixed amount) {
+  for (int32_t y = 0; y < rows; ++y, data += rowSkip) {
+    for (int32_t x = 0; x < width; ++x, data += planes) {
+      const Fixed m = RandomRange(-amount, amount) + kFixedOne;
+      for (int32_t c = 0; c < planes; ++c)
+        data[c] = static_cast<uint8_t>(std::clamp(FixMul(data[c] << 8, m), 0, kByteCeiling) >> 8);
+    }
+  }
+}
+
+void LoadBandRows(const uint8_t* input, int32_t inputStride, const HostRect& inputRect,
+                  const HostRect& filterRect, int32_t scale, Fixed angle, Fixed grainAmount) {
+  FilterRunState& run = g_RunState;
+  WorkField* image = run.smearImage;
+  const int32_t width = image->width;
+  const int32_t planes = image->depth;
+  const int32_t top = inputRect.top - filterRect.top;
+  const int32_t bottom = inputRect.bottom - filterRect.top;
+  // The grain goes onto the ring's copy, in delivery order, so the host's rows stay as they are.
+  for (int32_t y = top; y < bottom; ++y) {
+    uint8_t* row = image->ByteRow(y);
+    std::memcpy(row, input + static_cast<ptrdiff_t>(y - top) * inputStride, static_cast<size_t>(width) * planes);
+    AddGrain(row, 0, width, 1, planes, grainAmount);
+  }
+  g_SmearRowsLoaded = bottom;
+
+  const int32_t cellsX = std::max(2, width / (scale + 1));
+  const int32_t cellsY = std::max(2, image->rows / (scale + 1));
+  HostRect rect{static_cast<int16_t>(top), 0, static_cast<int16_t>(bottom), static_cast<int16_t>(width)};
+  FillNoiseField(run.smearNoise, cellsX, cellsY, rect);
+  rect.top = static_cast<int16_t>(std::max(top - 2, 0));  // the previous band's last two rows see their new neighbours
+  ComputeFlowField(run.smearNoise, run.smearFlow, angle, rect);
+}
+
+Fixed* NewSmearKernel(int32_t length, int32_t oneSided) {
+  if (length < 0) return nullptr;
+  void* block = nullptr;
+  if (AllocWorkBlock(&block, (2 * length + 1) * static_cast<int32_t>(sizeof(Fixed))) != 0) return nullptr;
+  Fixed* kernel = static_cast<Fixed*>(block);
+  if (length == 0) {
+    kernel[0] = kFixedOne;
+    return kernel;
+  }
+  const Fixed a = FixRecip(FixMul(length << 16, kFixedHalf));
+  const Fixed b = FixMul(FixRecip(FixMul(length << 16, kFixedHalf)), a);  // (2 / length)^2
+  for (int32_t i = 0; i <= 2 * length; ++i) {
+    const Fixed c = (i - length) << 16;
+    kernel[i] = FixExp(-FixMul(FixMul(c, c), b));
+  }
+  int32_t sum = 0;
+  for (int32_t i = 0; i <= (oneSided ? length : 2 * length); ++i) sum += kernel[i];
+  const Fixed scale = FixRecip(sum);
+  for (int32_t i = 0; i <= 2 * length; ++i) kernel[i] = FixMul(kernel[i], scale);
+  return kernel;
+}
+
+int16_t SmearRows(HostFilterRecord* record, uint8_t* output, int32_t outputStride, const HostRect& band,
+                  int32_t rowsLoaded, int32_t length, int32_t oneSided) {
+  const WorkField& image = *g_RunState.smearImage;
+  const int32_t planes = image.depth;
+  Fixed* kernel = NewSmearKernel(length, oneSided);
+  if (!kernel) return ResultNoMemory;
+  const RowSmear smear = oneSided ? SelectRowSmear<false>(planes) : SelectRowSmear<true>(planes);
+  void* accBuffer = nullptr;
+  if (AllocWorkBlock(&accBuffer, planes * static_cast<int32_t>(sizeof(int32_t))) != 0) {
+    FreeWorkBlock(kernel);
+    return ResultNoMemory;
+  }
+  const StrokeField field = StrokeFieldFor(image, *g_RunState.smearFlow, rowsLoaded);
+  int16_t result = ResultOk;
+  for (int32_t i = band.top; i < band.bottom && band.left < band.right; ++i) {
+    if (StopRequested(record)) {
+      result = ResultCancelled;
+      break;
+    }
+    uint8_t* out = output + static_cast<ptrdiff_t>(i - band.top) * outputStride;
+    if (length == 0)
+      std::memcpy(out, image.ByteRow(i) + static_cast<ptrdiff_t>(band.left) * planes,
+                  static_cast<size_t>(band.right - band.left) * planes);
+    else
+      smear(field, kernel + length, length, i, band.left, band.right, out, static_cast<int32_t*>(accBuffer));
+  }
+  FreeWorkBlock(accBuffer);
+  FreeWorkBlock(kernel);
+  return result;
+}
+
+int PrepareSmear(int32_t width, int32_t height, int32_t ringRows, int32_t planes) {
+  ReleaseSmear();
+  if (width < 1 || height < 1 || ringRows < 1 || planes < 1) return 0;
+  FilterRunState& run = g_RunState;
+  if (NewByteRingField(width, height, ringRows, planes, &run.smearImage) != 0 ||
+      NewWorkRingField(width, height, ringRows, 1, &run.smearNoise) != 0 ||
+      NewWorkRingField(width, height, ringRows, 2, &run.smearFlow) != 0) {
+    ReleaseSmear();
+    return 0;
+  }
+  SeedRandom(width ^ height);
+  if (NewNoiseTables() != 0) {
+    ReleaseSmear();
+    return 0;
+  }
+  return 1;
+}
+
+int16_t SmearBand(HostFilterRecord* record, const uint8_t* input, uint8_t* output, int32_t inputStride,
+                  int32_t outputStride, int32_t width, int32_t planes, int32_t grain, int32_t angle,
+                  int32_t scale, int32_t length, int32_t oneSided) {
+  if (!record || !BandFitsRing(*record, input, output, width, planes, scale, length)) return ResultCancelled;
+  const Fixed amount = FixMul(kGrainUnit, grain << 16);
+  const Fixed radians = FixMul(FixDiv(kFixedPi, 180 << 16), angle << 16);
+  const HostRect& f = record->filterRect;
+  if (!HostRectIsEmpty(record->inputRect))
+    LoadBandRows(input, inputStride, record->inputRect, f, scale, radians, amount);
+  HostRect band = InFilter(record->outputRect, f);
+  if (HostRectIsEmpty(record->outputRect)) band.bottom = band.top;
+  return SmearRows(record, output, outputStride, band, g_SmearRowsLoaded, length, oneSided);
+}
+
+void ReleaseSmear() {
+  FilterRunState& run = g_RunState;
+  ReleaseWorkField(run.smearImage);
+  ReleaseWorkField(run.smearNoise);
+  ReleaseWorkField(run.smearFlow);
+  DisposeNoiseTables();
+  g_SmearRowsLoaded = 0;
+}

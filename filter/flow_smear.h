@@ -1,0 +1,58 @@
+// The flow smear's stages: grain, noise, flow field, kernel and the line integral over
+// the ring of rows kept in g_RunState. PrepareSmear, SmearBand and ReleaseSmear (the
+// band entry points) are declared in filter/effects.h.
+#pragma once
+
+#include <cstdint>
+
+#include "filter/fixed_point.h"
+#include "filter/host_record.h"
+#include "filter/work_field.h"
+
+constexpr int32_t kSmearBandRows = 10;
+// The longest stroke the band code takes (the settings' upper bound).
+constexpr int32_t kMaxSmearLength = 30;
+constexpr int32_t kNoisePermutationSize = 4096;
+constexpr int32_t kNoiseGradientCount = 264;
+
+// Rows of the ring for a stroke length over a filter height.
+int32_t SmearRingRows(int32_t length, int32_t height);
+// The band schedule: the first output band and its input rows, then each next one; the
+// input of a next band holds only rows not delivered before. NextSmearBand returns false
+// (and leaves the rectangles alone) when the output has reached the filter's bottom.
+void FirstSmearBand(const HostRect& filterRect, int32_t length, HostRect& input, HostRect& output);
+bool NextSmearBand(const HostRect& filterRect, int32_t length, HostRect& input, HostRect& output);
+
+// Permutation (an allocated block) and gradients, drawn from the random generator.
+// NewNoiseTables returns 0, or -1 without memory.
+int NewNoiseTables();
+void DisposeNoiseTables();
+
+// Lattice step per pixel in 16.16: cells / size rounded to nearest.
+Fixed NoiseStep(int32_t cells, int32_t size);
+
+// Multiplies every pixel of rows of width pixels by one random factor in 1 +- amount.
+// One draw per pixel even when amount is 0.
+void AddGrain(uint8_t* data, int32_t rowSkip, int32_t width, int32_t rows, int32_t planes, Fixed amount);
+
+// Copies the delivered rows (inputRect) into the ring with grain, gives them noise and
+// (re)computes the flow of these rows and the two above. The input is only read.
+void LoadBandRows(const uint8_t* input, int32_t inputStride, const HostRect& inputRect,
+                  const HostRect& filterRect, int32_t scale, Fixed angle, Fixed grainAmount);
+
+// Noise heights over rect (field coordinates, half-open) with cellsX x cellsY lattice cells.
+void FillNoiseField(WorkField* field, int32_t cellsX, int32_t cellsY, const HostRect& rect);
+// Periodic gradient noise at a 16.16 point; periods of at least 1.
+Fixed GradientNoise(FixedVector point, int32_t periodX, int32_t periodY);
+// Unit flow vectors of rect's rows: the noise gradient, normalised and rotated by angle.
+void ComputeFlowField(const WorkField* noise, WorkField* flow, Fixed angle, const HostRect& rect);
+
+// 2 length + 1 gaussian weights normalised over both sides, or over the centre and one
+// side; null without memory. Release with FreeWorkBlock.
+Fixed* NewSmearKernel(int32_t length, int32_t oneSided);
+
+// The line integral of the output band (field coordinates, half-open) into output, rows
+// outputStride bytes apart; rowsLoaded filter rows have reached the ring so far. Result 0,
+// 1 (stopped) or -108 (no memory for the kernel).
+int16_t SmearRows(HostFilterRecord* record, uint8_t* output, int32_t outputStride, const HostRect& band,
+                  int32_t rowsLoaded, int32_t length, int32_t oneSided);

@@ -1,0 +1,477 @@
+#include "filter/height_field.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include <emmintrin.h>
+
+#include "filter/effects.h"
+#include "filter/host_memory.h"
+#include "filter/work_field.h"
+
+namespace {
+
+constexpr Fixed kProfileTop = 0xFFFC;      // entry 0 of every profile, just below 1.0
+constexpr Fixed kGaussianCutoff = 197;     // 0.003: the gaussian profile ends below this
+constexpr uint8_t kInsideMask = 128;       // mask bytes from here up are selected
+constexpr int32_t kVerticalCap = 255;      // vertical distances saturate here
+constexpr int32_t kBlurStripColumns = 16;  // columns blurred together, for the cache
+constexpr int32_t kHeightTableLimit = 1 << 16;
+
+// The work blocks of one stage, released on every way out of it.
+class StageBlocks {
+ public:
+  StageBlocks() = default;
+  StageBlocks(const StageBlocks&) = delete;
+  StageBlocks& operator=(const StageBlocks&) = delete;
+  ~StageBlocks() {
+    for (int i = 0; i < count_; ++i) FreeWorkBlock(blocks_[i]);
+  }
+
+  // A zero-filled array of count elements (at least one); false when memory is short.
+  template <class T>
+  bool Alloc(T*& out, int64_t count) {
+    out = nullptr;
+    int64_t bytes = std::max<int64_t>(count, 1) * static_cast<int64_t>(sizeof(T));
+    if (count_ == kMaxBlocks || bytes > INT32_MAX) return false;
+    void* p = nullptr;
+    if (AllocWorkBlock(&p, static_cast<int32_t>(bytes)) != 0) return false;
+    blocks_[count_++] = p;
+    out = static_cast<T*>(p);
+    return true;
+  }
+
+ private:
+  static constexpr int kMaxBlocks = 8;
+  void* blocks_[kMaxBlocks] = {};
+  int count_ = 0;
+};
+
+// ceil(a / b) for b > 0.
+int32_t CeilDiv(int32_t a, int32_t b) { return a / b + (a % b > 0 ? 1 : 0); }
+
+// Lower envelope of the parabolas (q - c)^2 + o(c)^2 over the columns c of one mask row
+// (o = vertical distance + the row's extra distance), evaluated at integer q in
+// increasing order: the exact squared euclidean distance to the nearest inside pixel, in
+// time linear in the row's width and independent of the profile's length.
+//
+// Columns with o at or beyond the limit are left out: they are far in any case. The
+// inner columns of a run of inside pixels are left out as well, since the run's ends are
+// nearer to everything outside it; the caller answers 0 inside such a run itself.
+// Every quantity stays in 32 bits: o < limit <= 32766 and c <= 32766 keep o^2 + c^2
+// below 2^31.
+class ParabolaEnvelope {
+ public:
+  struct Arrays {
+    int32_t* column;
+    int32_t* height;  // o(c)^2
+    int32_t* start;   // first integer q where this parabola is the lowest
+  };
+
+  explicit ParabolaEnvelope(Arrays a) : a_(a) {}
+
+  void Build(const uint8_t* vertical, int32_t extra, int32_t count, int32_t limit) {
+    size_ = 0;
+    next_ = 0;
+    for (int32_t c = 0; c < count; ++c) {
+      const int32_t o = vertical[c] + extra;
+      if (o >= limit) continue;
+      if (o == 0 && c > 0 && c + 1 < count && vertical[c - 1] == 0 && vertical[c + 1] == 0) continue;
+      Push(c, o * o);
+    }
+  }
+
+  bool Empty() const { return size_ == 0; }
+
+  // Squared distance at q, or at least cap^2 when the nearest column is cap or more away.
+  int32_t SquareAt(int32_t q, int32_t cap) {
+    while (next_ + 1 < size_ && a_.start[next_ + 1] <= q) ++next_;
+    const int32_t d = q - a_.column[next_];
+    if (d >= cap || d <= -cap) return cap * cap;
+    return d * d + a_.height[next_];
+  }
+
+ private:
+  void Push(int32_t c, int32_t h) {
+    const int32_t f = h + c * c;
+    int32_t start = INT32_MIN;
+    while (size_ > 0) {
+      const int32_t top = size_ - 1;
+      const int32_t p = a_.column[top];
+      // c's parabola is not above p's from q = ceil(num / den) on.
+      const int32_t num = f - (a_.height[top] + p * p);
+      const int32_t den = 2 * (c - p);
+      if (top > 0 && num <= static_cast<int64_t>(a_.start[top]) * den) {
+        --size_;  // p is nowhere the lowest any more
+        continue;
+      }
+      start = CeilDiv(num, den);
+      break;
+    }
+    a_.column[size_] = c;
+    a_.height[size_] = h;
+    a_.start[size_] = start;
+    ++size_;
+  }
+
+  Arrays a_;
+  int32_t size_ = 0;
+  int32_t next_ = 0;
+};
+
+// The height at squared distance d2 from the selection, for d2 below (L - 1)^2.
+Fixed HeightAtSquare(int32_t d2, const Fixed* profile, int32_t length, bool soft) {
+  if (!soft) return profile[std::min(length - 1, ISqrt(d2))];
+  Fixed s = ISqrt(d2 << 12) << 10;  // the distance in 16.16
+  int32_t i = std::min(s >> 16, length - 1);
+  if (i == length - 1) return profile[i];
+  Fixed f = s - (i << 16);
+  return FixMul(profile[i], kFixedOne - f) + FixMul(profile[i + 1], f);
+}
+
+// Each byte becomes the vertical distance to the nearest inside pixel of its column:
+// 0 inside, growing downwards from an inside pixel, and corrected upwards from the next
+// one over half the gap (at most 127 rows above a column's first inside pixel, so higher
+// rows keep 255). Walked row by row, with one running count per column.
+void VerticalDistances(WorkField* mask, uint8_t* count) {
+  const int32_t width = mask->width;
+  std::memset(count, kVerticalCap, width);
+  for (int32_t y = 0; y < mask->rows; ++y) {
+    uint8_t* row = mask->ByteRow(y);
+    for (int32_t x = 0; x < width; ++x) {
+      if (row[x] >= kInsideMask) {
+        int32_t reach = std::min((count[x] - 1) >> 1, y);
+        for (int32_t k = 1; k <= reach; ++k) mask->ByteRow(y - k)[x] = static_cast<uint8_t>(k);
+        count[x] = 0;
+      }
+      row[x] = count[x];
+      if (count[x] != kVerticalCap) ++count[x];
+    }
+  }
+}
+
+// FixMul of four lanes: the unsigned 64-bit products of SSE2, with the high halves
+// corrected for negative operands, bits 16..47 kept.
+inline __m128i FixMul4(__m128i a, __m128i b) {
+  const __m128i even = _mm_srli_epi64(_mm_mul_epu32(a, b), 16);
+  const __m128i odd = _mm_srli_epi64(_mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32)), 16);
+  const __m128i low = _mm_set_epi32(0, -1, 0, -1);
+  const __m128i product = _mm_or_si128(_mm_and_si128(even, low), _mm_slli_epi64(odd, 32));
+  const __m128i correction =
+      _mm_add_epi32(_mm_and_si128(_mm_srai_epi32(a, 31), b), _mm_and_si128(_mm_srai_epi32(b, 31), a));
+  return _mm_sub_epi32(product, _mm_slli_epi32(correction, 16));
+}
+
+// dst[j] += src[j] for j < count.
+inline void AddInto(Fixed* dst, const Fixed* src, int32_t count) {
+  int32_t j = 0;
+  for (; j + 4 <= count; j += 4) {
+    __m128i* d = reinterpret_cast<__m128i*>(dst + j);
+    _mm_storeu_si128(d, _mm_add_epi32(_mm_loadu_si128(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j))));
+  }
+  for (; j < count; ++j) dst[j] += src[j];
+}
+
+// One line of the blur: every non-zero value v at x adds FixMul (kernel |t|, v) at
+// x + t for |t| < K; weight beyond the line's ends is lost. acc has count + 2K entries,
+// position p at acc[K + p]; the kernel is padded to a multiple of 4 entries and taps
+// has room for 5K + 4.
+//
+// A run of equal values a .. e adds at p the taps t from max(p - e, 1 - K) to
+// min(p - a, K - 1): a difference of prefix sums of the taps, so a long run costs one
+// step per place instead of 2K - 1. The sums wrap in 32 bits exactly as the single
+// additions do.
+void BlurLine(Fixed* line, int32_t count, Fixed* acc, Fixed* taps, const Fixed* kernel, int32_t k) {
+  const int32_t span = 2 * k - 1;
+  Fixed* prefix = taps + span;        // prefix[j] = taps[0] + ... + taps[j - 1]
+  Fixed* products = prefix + span + 1;  // FixMul (kernel t, v)
+  std::memset(acc, 0, static_cast<size_t>(count + 2 * k) * sizeof(Fixed));
+  for (int32_t a = 0; a < count;) {
+    const Fixed v = line[a];
+    int32_t e = a;
+    while (e + 1 < count && line[e + 1] == v) ++e;
+    if (v != 0) {
+      const __m128i value = _mm_set1_epi32(v);
+      for (int32_t t = 0; t < k; t += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(products + t),
+                         FixMul4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kernel + t)), value));
+      for (int32_t t = 0; t < k; ++t) taps[k - 1 - t] = taps[k - 1 + t] = products[t];
+      if (e - a < span) {
+        for (int32_t x = a; x <= e; ++x) AddInto(acc + x + 1, taps, span);  // from position x - (K - 1)
+      } else {
+        prefix[0] = 0;
+        for (int32_t j = 0; j < span; ++j) prefix[j + 1] = prefix[j] + taps[j];
+        const Fixed whole = prefix[span];
+        // Edges of the run take part of the taps; its middle takes them all.
+        for (int32_t p = a - (k - 1); p < a + k - 1; ++p) acc[k + p] += prefix[p - a + k] - prefix[0];
+        for (int32_t p = a + k - 1; p <= e - (k - 1); ++p) acc[k + p] += whole;
+        for (int32_t p = e - (k - 1) + 1; p <= e + k - 1; ++p) acc[k + p] += whole - prefix[p - e + k - 1];
+      }
+    }
+    a = e + 1;
+  }
+  std::memcpy(line, acc + k, static_cast<size_t>(count) * sizeof(Fixed));
+}
+
+// One step of the blur's progress; the host is asked and told on odd steps only.
+bool BlurStepStopped(HostFilterRecord* record, int32_t index) {
+  FilterRunState& run = g_RunState;
+  ++run.progressDone;
+  if ((index & 1) == 0) return false;
+  if (HostStopRequested(record)) return true;
+  HostReportProgress(record, run.progressDone, run.progressTotal);
+  return false;
+}
+
+}  // namespace
+
+int32_t GaussianProfile(Fixed* table, Fixed w, int32_t n) {
+  const Fixed k = FixMul(kFixedTwo, FixRecip(w));
+  table[0] = kProfileTop;
+  // Entries past the first one below the cut-off are never used.
+  for (int32_t i = 1; i < n; ++i) {
+    Fixed t = FixMul(k, i << 16);
+    table[i] = FixExp(-FixMul(t, t));
+    if (table[i] < kGaussianCutoff) return i + 1;
+  }
+  return n;
+}
+
+int32_t LinearProfile(Fixed* table, int32_t w) {
+  table[0] = kProfileTop;
+  for (int32_t i = 1; i < w; ++i) table[i] = FixDiv((w - 1 - i) << 16, (w - 1) << 16);
+  return w;
+}
+
+int32_t FourthPowerProfile(Fixed* table, int32_t w) {
+  table[0] = kProfileTop;
+  for (int32_t i = 1; i < w; ++i) {
+    Fixed q = FixDiv((w - 1 - i) << 16, (w - 1) << 16);
+    Fixed q2 = FixMul(q, q);
+    table[i] = FixMul(q2, q2);
+  }
+  return w;
+}
+
+int32_t BlurKernel(Fixed* kernel, Fixed s, int32_t n) {
+  const Fixed threshold = FixRecip(300 << 16);
+  const Fixed c = FixMul(kFixedTwo, FixRecip(s));
+  kernel[0] = kFixedOne;
+  int32_t taps = n;
+  for (int32_t i = 1; i < n; ++i) {
+    Fixed t = FixMul(c, i << 16);
+    kernel[i] = FixExp(-FixMul(t, t));
+    if (kernel[i] < threshold) {
+      taps = i;
+      break;
+    }
+  }
+  Fixed sum = 0;
+  for (int32_t i = 1; i < taps; ++i) sum += kernel[i];
+  const Fixed norm = FixRecip(FixMul(kFixedTwo, sum) + kernel[0]);
+  for (int32_t i = 0; i < taps; ++i) kernel[i] = FixMul(kernel[i], norm);
+  return taps;
+}
+
+void ComputeWorkArea(HostFilterRecord* record, const FilterParams* params) {
+  FilterRunState& run = g_RunState;
+  const int32_t w = params->reliefWidth;
+  const HostRect& f = record->filterRect;
+  auto edge = [](int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); };
+  const HostRect grown{edge(f.top - w), edge(f.left - w), edge(f.bottom + w), edge(f.right + w)};
+  const HostRect image{0, 0, record->imageHeight, record->imageWidth};
+  IntersectHostRects(grown, image, run.workArea);
+
+  const int32_t width = HostRectWidth(run.workArea);
+  const int32_t height = HostRectHeight(run.workArea);
+  SetHostRect(run.chunkInWork, 0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height));
+  run.filterInWork = f;
+  OffsetHostRect(run.filterInWork, static_cast<int16_t>(-run.workArea.left), static_cast<int16_t>(-run.workArea.top));
+  // One step per distance row, per blur row and column, and per image row.
+  run.progressDone = 0;
+  run.progressTotal = 2 * height + (params->softness > 0 ? width + height : 0);
+}
+
+void CopyMaskChunk(HostFilterRecord* record) {
+  WorkField* mask = g_RunState.maskField;
+  if (!mask || !record->maskData) return;
+  const int32_t first = record->maskRect.top - record->filterRect.top;
+  const int32_t end = std::min<int32_t>(record->maskRect.bottom - record->filterRect.top, mask->rows);
+  // Never more than the field's row, nor than the host delivered.
+  const int32_t bytes = std::min<int32_t>(mask->width * mask->depth, HostRectWidth(record->maskRect));
+  if (bytes <= 0) return;
+  for (int32_t y = std::max(first, 0); y < end; ++y)
+    std::memcpy(mask->ByteRow(y), record->maskData + static_cast<ptrdiff_t>(y - first) * record->maskStride, bytes);
+}
+
+int16_t FinishMaskPass(HostFilterRecord* record, const FilterParams* params, int32_t kind) {
+  FilterRunState& run = g_RunState;
+  EmptyHostRect(record->inputRect);
+  EmptyHostRect(record->outputRect);
+  EmptyHostRect(record->maskRect);
+  const Fixed depthScale = FixMul(6554, params->reliefDepth << 16);  // about a tenth of the depth
+
+  ReleaseWorkField(run.heightField);  // a field left by an earlier run is not this pass's
+  if (NewWorkField1(HostRectWidth(run.workArea), HostRectHeight(run.workArea), &run.heightField) != 0) {
+    ReleaseWorkField(run.maskField);
+    return ResultNoMemory;
+  }
+  int16_t r = DistanceToHeight(record, run.maskField, run.heightField, params->reliefWidth, params->softness,
+                               params->profileShape);
+  ReleaseWorkField(run.maskField);
+  if (r == ResultOk && params->softness > 0) r = BlurHeightField(record, run.heightField, params->softness << 16);
+  if (r != ResultOk) {
+    ReleaseWorkField(run.heightField);
+    return r;
+  }
+  if (kind == FilterKindRelief) {
+    WorkField* heights = run.heightField;
+    for (int32_t y = 0; y < heights->rows; ++y) {
+      Fixed* row = heights->WordRow(y);
+      for (int32_t x = 0; x < heights->width; ++x) row[x] = FixMul(depthScale, row[x]);
+    }
+  }
+  return ResultOk;
+}
+
+int16_t DistanceToHeight(HostFilterRecord* record, WorkField* mask, WorkField* heights, int32_t w,
+                         int32_t softness, int32_t profileShape) {
+  FilterRunState& run = g_RunState;
+  const int32_t width = heights->width;
+  const int32_t rows = heights->rows;
+  const int32_t maskWidth = mask ? mask->width : 0;
+  const int32_t maskRows = mask ? mask->rows : 0;
+  const bool haveMask = maskWidth > 0 && maskRows > 0;
+  const bool soft = softness > 0;
+
+  // The table holds a linear profile longer than the work area's larger side too.
+  StageBlocks blocks;
+  const int32_t n = std::max(width, rows);
+  const int32_t tableSize = std::max({n, w, 1});
+  Fixed* profile;
+  if (!blocks.Alloc(profile, tableSize)) return ResultNoMemory;
+  int32_t length;
+  switch (profileShape) {
+    case 1: length = LinearProfile(profile, w); break;
+    case 2: length = FourthPowerProfile(profile, w); break;
+    default: length = GaussianProfile(profile, w << 16, n); break;  // unknown shapes too
+  }
+  length = std::clamp(length, 1, tableSize);
+
+  // Squared distances from (L - 1)^2 up all give the last entry. The distance itself is
+  // exact up to 512 pixels, far beyond any profile the settings allow.
+  const int32_t nearLimit = length - 1;
+  const int32_t farSquare = nearLimit * nearLimit;
+  const Fixed farHeight = profile[nearLimit];
+  Fixed* heightAt = nullptr;  // heights by squared distance, when the table is small
+  uint8_t* verticalCount;
+  ParabolaEnvelope::Arrays inner, outer;
+  if (!blocks.Alloc(verticalCount, maskWidth) || !blocks.Alloc(inner.column, 3 * static_cast<int64_t>(maskWidth)))
+    return ResultNoMemory;
+  inner.height = inner.column + maskWidth;  // one block holds the three arrays
+  inner.start = inner.height + maskWidth;
+  outer = inner;
+  // Columns beside the mask count a candidate only when it is nearer than 255; with a
+  // profile longer than that they need an envelope of their own.
+  const int32_t outerLimit = std::min(nearLimit, kVerticalCap);
+  if (outerLimit != nearLimit) {
+    if (!blocks.Alloc(outer.column, 3 * static_cast<int64_t>(maskWidth))) return ResultNoMemory;
+    outer.height = outer.column + maskWidth;
+    outer.start = outer.height + maskWidth;
+  }
+  if (farSquare <= kHeightTableLimit) {
+    if (!blocks.Alloc(heightAt, farSquare)) return ResultNoMemory;
+    for (int32_t d2 = 0; d2 < farSquare; ++d2) heightAt[d2] = HeightAtSquare(d2, profile, length, soft);
+  }
+  auto heightOf = [&](int32_t d2) {
+    if (d2 >= farSquare) return farHeight;
+    return heightAt ? heightAt[d2] : HeightAtSquare(d2, profile, length, soft);
+  };
+
+  if (haveMask) VerticalDistances(mask, verticalCount);
+
+  ParabolaEnvelope innerEnvelope(inner), outerEnvelope(outer);
+  ParabolaEnvelope& besideEnvelope = outerLimit == nearLimit ? innerEnvelope : outerEnvelope;
+  const int32_t left = run.filterInWork.left;
+  // Columns of the work area that lie over the mask.
+  const int32_t overFirst = std::clamp(left, 0, width);
+  const int32_t overEnd = std::clamp(left + maskWidth, 0, width);
+  for (int32_t y = 0; y < rows; ++y) {
+    if (HostStopRequested(record)) return ResultStopped;
+    ++run.progressDone;
+    HostReportProgress(record, run.progressDone, run.progressTotal);
+
+    Fixed* out = heights->WordRow(y);
+    if (!haveMask || length == 1) {
+      std::fill(out, out + width, farHeight);
+      continue;
+    }
+    // Rows above and below the mask measure from its first or last row.
+    const int32_t dy = y - run.filterInWork.top;
+    const int32_t maskRow = std::clamp(dy, 0, maskRows - 1);
+    const int32_t extra = dy < 0 ? -dy : std::max(dy - maskRows + 1, 0);
+    const uint8_t* vertical = mask->ByteRow(maskRow);
+    innerEnvelope.Build(vertical, extra, maskWidth, nearLimit);
+    if (&besideEnvelope != &innerEnvelope) besideEnvelope.Build(vertical, extra, maskWidth, outerLimit);
+
+    auto beside = [&](int32_t from, int32_t end) {
+      if (besideEnvelope.Empty()) {
+        std::fill(out + from, out + end, farHeight);
+        return;
+      }
+      for (int32_t x = from; x < end; ++x) out[x] = heightOf(besideEnvelope.SquareAt(x - left, nearLimit));
+    };
+    beside(0, overFirst);
+    if (innerEnvelope.Empty()) {
+      std::fill(out + overFirst, out + overEnd, farHeight);
+    } else {
+      const Fixed top = heightOf(0);
+      for (int32_t x = overFirst; x < overEnd; ++x) {
+        const int32_t mx = x - left;
+        out[x] = (extra == 0 && vertical[mx] == 0) ? top : heightOf(innerEnvelope.SquareAt(mx, nearLimit));
+      }
+    }
+    beside(overEnd, width);
+  }
+  return ResultOk;
+}
+
+int16_t BlurHeightField(HostFilterRecord* record, WorkField* field, Fixed s) {
+  const int32_t width = field->width;
+  const int32_t rows = field->rows;
+  const int32_t n = std::max(width, rows);
+  if (n == 0) return ResultOk;
+
+  StageBlocks blocks;
+  Fixed* kernel;
+  if (!blocks.Alloc(kernel, n + 4)) return ResultNoMemory;  // padded for four lanes
+  const int32_t k = BlurKernel(kernel, s, n);
+  Fixed *rowAcc, *columnAcc, *taps, *strip;
+  if (!blocks.Alloc(rowAcc, width + 2 * static_cast<int64_t>(k)) ||
+      !blocks.Alloc(columnAcc, rows + 2 * static_cast<int64_t>(k)) || !blocks.Alloc(taps, 5 * static_cast<int64_t>(k) + 4) ||
+      !blocks.Alloc(strip, static_cast<int64_t>(rows) * std::min(width, kBlurStripColumns)))
+    return ResultNoMemory;
+
+  for (int32_t y = 0; y < rows; ++y) {
+    if (BlurStepStopped(record, y)) return ResultStopped;
+    BlurLine(field->WordRow(y), width, rowAcc, taps, kernel, k);
+  }
+  // Columns a strip at a time: each column is gathered into a line of its own, blurred
+  // as a row is, and put back.
+  for (int32_t x0 = 0; x0 < width; x0 += kBlurStripColumns) {
+    const int32_t columns = std::min(kBlurStripColumns, width - x0);
+    for (int32_t x = x0; x < x0 + columns; ++x)
+      if (BlurStepStopped(record, x)) return ResultStopped;
+    for (int32_t y = 0; y < rows; ++y) {
+      const Fixed* row = field->WordRow(y) + x0;
+      for (int32_t c = 0; c < columns; ++c) strip[c * rows + y] = row[c];
+    }
+    for (int32_t c = 0; c < columns; ++c) BlurLine(strip + c * rows, rows, columnAcc, taps, kernel, k);
+    for (int32_t y = 0; y < rows; ++y) {
+      Fixed* row = field->WordRow(y) + x0;
+      for (int32_t c = 0; c < columns; ++c) row[c] = strip[c * rows + y];
+    }
+  }
+  return ResultOk;
+}

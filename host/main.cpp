@@ -1,0 +1,312 @@
+// relievo-host: a console host that loads relievo.dll and plays the host's side of the filter protocol.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/demo_scene.h"
+#include "host/host_session.h"
+#include "host/image_io.h"
+#include "host/text_convert.h"
+
+int RunInstallCommand(int argc, char** argv);
+int RunGalleryCommand(int argc, char** argv);
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+const char kUsage[] =
+    "usage:\n"
+    "  relievo-host run KIND IN OUT [--mask FILE] [--rect TOP,LEFT,BOTTOM,RIGHT] [--set NAME=VALUE]...\n"
+    "               [--mode N] [--color-a B0,B1,B2] [--color-b B0,B1,B2] [--dialog skip|ok|cancel|show]\n"
+    "               [--extension]\n"
+    "      KIND is relief, refraction or smear; images are PNG, BMP, TIFF, PGM, PPM or PAM\n"
+    "  relievo-host demo OUTDIR       the sample picture, its selection and the three filters' results\n"
+    "  relievo-host convert IN OUT    converts an image between the file kinds above\n"
+    "  relievo-host install DIR\n"
+    "  relievo-host gallery OUTDIR\n";
+
+int Complain(int status, const std::string& message) {
+  std::fprintf(stderr, "relievo-host: %s\n", message.c_str());
+  return status;
+}
+
+int UsageError(const std::string& message) {
+  Complain(kExitUsage, message);
+  std::fputs("relievo-host: 'relievo-host help' lists the commands and options\n", stderr);
+  return kExitUsage;
+}
+
+// Comma-separated whole numbers, each within [low, high].
+bool ParseNumberList(std::string_view text, size_t count, int32_t low, int32_t high, int32_t* out) {
+  for (size_t i = 0; i < count; ++i) {
+    const size_t comma = text.find(',');
+    const std::string_view item = i + 1 < count ? text.substr(0, comma) : text;
+    if ((i + 1 < count) == (comma == std::string_view::npos) || item.empty() || item.size() > 7) return false;
+    size_t pos = item[0] == '-' ? 1 : 0;
+    if (pos == item.size()) return false;
+    int32_t magnitude = 0;
+    for (; pos < item.size(); ++pos) {
+      if (item[pos] < '0' || item[pos] > '9') return false;
+      magnitude = magnitude * 10 + (item[pos] - '0');
+    }
+    out[i] = item[0] == '-' ? -magnitude : magnitude;
+    if (out[i] < low || out[i] > high) return false;
+    if (i + 1 < count) text.remove_prefix(comma + 1);
+  }
+  return true;
+}
+
+bool SelectionBounds(const Image& mask, HostRect& bounds) {
+  int32_t top = mask.height, left = mask.width, bottom = 0, right = 0;
+  for (int32_t y = 0; y < mask.height; ++y) {
+    for (int32_t x = 0; x < mask.width; ++x) {
+      if (*mask.At(x, y) < 128) continue;
+      top = std::min(top, y), bottom = std::max(bottom, y + 1);
+      left = std::min(left, x), right = std::max(right, x + 1);
+    }
+  }
+  bounds = {static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom),
+            static_cast<int16_t>(right)};
+  return top < bottom;
+}
+
+HostRect WholeImage(const Image& image) {
+  return {0, 0, static_cast<int16_t>(image.height), static_cast<int16_t>(image.width)};
+}
+
+int16_t DefaultImageMode(const Image& image) { return image.planes == 1 ? 1 : 3; }
+
+void TellDialogs(const std::vector<AnsweredDialog>& dialogs) {
+  for (const AnsweredDialog& d : dialogs) {
+    const char* button = d.button == IDCANCEL ? "Cancel" : "OK";
+    if (!d.text.empty()) {
+      std::fprintf(stderr, "relievo-host: the module said: \"%s\" (answered with %s)\n", d.text.c_str(), button);
+    } else {
+      std::fprintf(stderr, "relievo-host: the module's dialog \"%s\" was answered with %s\n", d.title.c_str(), button);
+    }
+  }
+}
+
+bool LoadModule(FilterModule& module, bool answerDialogs) {
+  std::string error;
+  std::vector<AnsweredDialog> dialogs;
+  if (module.Load(answerDialogs, error, dialogs)) return true;
+  Complain(kExitFailed, error);
+  TellDialogs(dialogs);
+  return false;
+}
+
+bool RunAndTell(const FilterModule& module, const Image& source, const Image* mask, const RunOptions& options,
+                Image& result) {
+  RunOutcome outcome = RunFilter(module, source, mask, options, result);
+  if (outcome.ok) return true;
+  Complain(kExitFailed, std::string(KindName(options.kind)) + " failed: " + outcome.failure);
+  TellDialogs(outcome.dialogs);
+  return false;
+}
+
+int RunCommand(int argc, char** argv) {
+  std::vector<std::string> positional;
+  std::string maskPath;
+  bool haveRect = false, haveMode = false, haveDialog = false;
+  int32_t rect[4] = {};
+  RunOptions options;
+  for (int i = 0; i < argc; ++i) {
+    std::string arg = Utf8FromAnsi(argv[i]);
+    if (arg.rfind("--", 0) != 0) {
+      positional.push_back(arg);
+      continue;
+    }
+    std::string name = arg, value;
+    const size_t equals = arg.find('=');
+    if (equals != std::string::npos) {
+      name = arg.substr(0, equals);
+      value = arg.substr(equals + 1);
+    }
+    if (name == "--extension") {
+      if (equals != std::string::npos) return UsageError("--extension takes no value");
+      options.extension = true;
+      continue;
+    }
+    static const char* const kValued[] = {"--mask", "--rect", "--set", "--mode", "--color-a", "--color-b", "--dialog"};
+    if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued)) {
+      return UsageError("unknown option " + name);
+    }
+    if (equals == std::string::npos) {
+      if (i + 1 >= argc) return UsageError(name + " needs a value");
+      value = Utf8FromAnsi(argv[++i]);
+    }
+    if (name == "--mask") {
+      maskPath = value;
+    } else if (name == "--rect") {
+      if (!ParseNumberList(value, 4, 0, kMaxImageSide, rect)) {
+        return UsageError("--rect expects TOP,LEFT,BOTTOM,RIGHT, four whole numbers from 0 to " +
+                          std::to_string(kMaxImageSide) + ", not \"" + value + "\"");
+      }
+      haveRect = true;
+    } else if (name == "--set") {
+      SettingAssignment setting;
+      std::string error, note;
+      if (!ParseSettingAssignment(value, setting, error, note)) return UsageError(error);
+      if (!note.empty()) std::fprintf(stderr, "relievo-host: note: %s\n", note.c_str());
+      options.settings.push_back(setting);
+    } else if (name == "--mode") {
+      int32_t mode;
+      if (!ParseNumberList(value, 1, INT16_MIN, INT16_MAX, &mode)) {
+        return UsageError("--mode expects a whole number, not \"" + value + "\"");
+      }
+      options.imageMode = static_cast<int16_t>(mode);
+      haveMode = true;
+    } else if (name == "--color-a" || name == "--color-b") {
+      int32_t bytes[3];
+      if (!ParseNumberList(value, 3, 0, 255, bytes)) {
+        return UsageError(name + " expects three bytes B0,B1,B2 from 0 to 255, not \"" + value + "\"");
+      }
+      uint8_t* color = name == "--color-a" ? options.colorA : options.colorB;
+      for (int k = 0; k < 3; ++k) color[k] = static_cast<uint8_t>(bytes[k]);
+    } else {
+      static const std::pair<const char*, DialogMode> kModes[] = {
+          {"skip", DialogMode::Skip}, {"ok", DialogMode::Ok}, {"cancel", DialogMode::Cancel}, {"show", DialogMode::Show}};
+      auto mode = std::find_if(std::begin(kModes), std::end(kModes), [&](const auto& m) { return value == m.first; });
+      if (mode == std::end(kModes)) return UsageError("--dialog expects skip, ok, cancel or show, not \"" + value + "\"");
+      options.dialog = mode->second;
+      haveDialog = true;
+    }
+  }
+  if (positional.size() != 3) return UsageError("run expects KIND IN OUT");
+  if (!KindFromName(positional[0], options.kind)) {
+    return UsageError("unknown filter kind \"" + positional[0] + "\" (relief, refraction or smear)");
+  }
+  if (!haveDialog) options.dialog = options.settings.empty() ? DialogMode::Ok : DialogMode::Skip;
+
+  Image source, mask;
+  std::string error;
+  if (!ReadImage(positional[1], source, error)) return Complain(kExitFailed, error);
+  if (!maskPath.empty()) {
+    if (!ReadMask(maskPath, mask, error)) return Complain(kExitFailed, error);
+    if (mask.width != source.width || mask.height != source.height) {
+      return Complain(kExitFailed, "the mask is " + std::to_string(mask.width) + " x " + std::to_string(mask.height) +
+                                       ", the image " + std::to_string(source.width) + " x " +
+                                       std::to_string(source.height));
+    }
+  }
+  if (haveRect) {
+    options.filterRect = {static_cast<int16_t>(rect[0]), static_cast<int16_t>(rect[1]), static_cast<int16_t>(rect[2]),
+                          static_cast<int16_t>(rect[3])};
+    if (rect[0] >= rect[2] || rect[1] >= rect[3] || rect[2] > source.height || rect[3] > source.width) {
+      return UsageError("--rect " + std::to_string(rect[0]) + "," + std::to_string(rect[1]) + "," +
+                        std::to_string(rect[2]) + "," + std::to_string(rect[3]) + " is empty or leaves the " +
+                        std::to_string(source.height) + " x " + std::to_string(source.width) + " image (rows x columns)");
+    }
+  } else if (!maskPath.empty()) {
+    if (!SelectionBounds(mask, options.filterRect)) return Complain(kExitFailed, "the mask selects no pixel");
+  } else {
+    options.filterRect = WholeImage(source);
+  }
+  if (!haveMode) options.imageMode = DefaultImageMode(source);
+
+  FilterModule module;
+  if (!LoadModule(module, options.dialog != DialogMode::Show)) return kExitFailed;
+  InstallStopOnCtrlC();
+  Image result;
+  if (!RunAndTell(module, source, maskPath.empty() ? nullptr : &mask, options, result)) return kExitFailed;
+  if (!WriteImage(positional[2], result, error)) return Complain(kExitFailed, error);
+  return 0;
+}
+
+bool MakeDirectories(const std::string& path) {
+  const std::wstring wide = WideFromUtf8(path);
+  for (size_t i = 1; i <= wide.size(); ++i) {
+    if (i < wide.size() && wide[i] != L'\\' && wide[i] != L'/') continue;
+    const std::wstring part = wide.substr(0, i);
+    if (part.size() == 2 && part[1] == L':') continue;  // a drive
+    if (!CreateDirectoryW(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  }
+  return true;
+}
+
+int DemoCommand(int argc, char** argv) {
+  if (argc != 1) return UsageError("demo expects OUTDIR");
+  std::string dir = Utf8FromAnsi(argv[0]);
+  if (!MakeDirectories(dir)) return Complain(kExitFailed, "cannot create " + dir);
+  if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
+
+  int status = 0;
+  std::string error;
+  auto save = [&](const char* name, const Image& image) {
+    const std::string path = dir + name;
+    if (WriteImage(path, image, error)) {
+      std::printf("%s\n", path.c_str());
+    } else {
+      status = Complain(kExitFailed, error);
+    }
+  };
+  const Image picture = MakeDemoPicture();
+  const Image selection = MakeDemoSelection();
+  save("sample.png", picture);
+  save("selection.png", selection);
+
+  FilterModule module;
+  if (!LoadModule(module, true)) return kExitFailed;
+  InstallStopOnCtrlC();
+  for (FilterKind kind : {FilterKindRelief, FilterKindRefraction, FilterKindFlowSmear}) {
+    RunOptions options;
+    options.kind = kind;
+    options.dialog = DialogMode::Skip;
+    options.imageMode = DefaultImageMode(picture);
+    // The flow smear needs no selection and looks best over the whole picture.
+    const Image* mask = kind == FilterKindFlowSmear ? nullptr : &selection;
+    if (mask) {
+      SelectionBounds(*mask, options.filterRect);
+    } else {
+      options.filterRect = WholeImage(picture);
+    }
+    Image result;
+    if (RunAndTell(module, picture, mask, options, result)) {
+      save((std::string(KindName(kind)) + ".png").c_str(), result);
+    } else {
+      status = kExitFailed;
+    }
+  }
+  std::fflush(stdout);
+  if (status == 0) std::fprintf(stderr, "relievo-host: the pictures are in %s\n", dir.c_str());
+  return status;
+}
+
+int ConvertCommand(int argc, char** argv) {
+  if (argc != 2) return UsageError("convert expects IN OUT");
+  Image image;
+  std::string error;
+  if (!ReadImage(Utf8FromAnsi(argv[0]), image, error)) return Complain(kExitFailed, error);
+  if (!WriteImage(Utf8FromAnsi(argv[1]), image, error)) return Complain(kExitFailed, error);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SetConsoleOutputCP(CP_UTF8);
+  if (argc < 2) {
+    std::fputs(kUsage, stderr);
+    return kExitUsage;
+  }
+  const std::string_view verb = argv[1];
+  // Sub-commands see their verb as argv[0], like a program of their own.
+  if (verb == "install") return RunInstallCommand(argc - 1, argv + 1);
+  if (verb == "gallery") return RunGalleryCommand(argc - 1, argv + 1);
+  if (verb == "run") return RunCommand(argc - 2, argv + 2);
+  if (verb == "demo") return DemoCommand(argc - 2, argv + 2);
+  if (verb == "convert") return ConvertCommand(argc - 2, argv + 2);
+  if (verb == "help" || verb == "--help" || verb == "-h") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  return UsageError("unknown command \"" + std::string(verb) + "\"");
+}

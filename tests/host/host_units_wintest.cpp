@@ -1,0 +1,251 @@
+// The host's own parts, built into the test: the PNM codec and the dialog answerer.
+#include "host/dialog_answer.cpp"
+#include "host/pnm_codec.cpp"
+#include "host/text_convert.cpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/host/host_process.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+bool Decode(const std::vector<uint8_t>& bytes, Image& image, std::string& error) {
+  return DecodePnm(bytes.data(), bytes.size(), image, error);
+}
+
+TEST(PnmCodec, RoundTripsEveryPlaneCount) {
+  for (int32_t planes : {1, 3, 4}) {
+    const Image image = host_test::RandomImage(13, 7, planes, 42 + planes);
+    for (PnmFlavour flavour : {PnmFlavour::ByPlanes, PnmFlavour::Pam}) {
+      std::vector<uint8_t> bytes;
+      std::string error;
+      ASSERT_TRUE(EncodePnm(image, flavour, bytes, error)) << error;
+      Image back;
+      ASSERT_TRUE(Decode(bytes, back, error)) << error;
+      EXPECT_EQ(back.width, 13);
+      EXPECT_EQ(back.height, 7);
+      EXPECT_EQ(back.planes, planes);
+      EXPECT_EQ(back.pixels, image.pixels);
+    }
+  }
+}
+
+TEST(PnmCodec, ReadsCommentsSmallAndWideSamples) {
+  Image image;
+  std::string error;
+  ASSERT_TRUE(Decode(Bytes("P5 # grey\n# more\n2 1\n# max\n15\n\x0F\x05"), image, error)) << error;
+  ASSERT_EQ(image.pixels.size(), 2u);
+  EXPECT_EQ(image.pixels[0], 255);
+  EXPECT_EQ(image.pixels[1], 85);  // 5 / 15 of 255
+
+  ASSERT_TRUE(Decode(Bytes(std::string("P6\n1 1\n65535\n\xFF\xFF\x80\x00\x00\x00", 19)), image, error)) << error;
+  EXPECT_EQ(image.planes, 3);
+  EXPECT_EQ(image.pixels, (std::vector<uint8_t>{255, 128, 0}));
+
+  ASSERT_TRUE(Decode(Bytes("P7\n# pam\nWIDTH 1\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE CMYK\nENDHDR\nabcd"), image,
+                     error))
+      << error;
+  EXPECT_EQ(image.planes, 4);
+  EXPECT_EQ(image.pixels, Bytes("abcd"));
+}
+
+TEST(PnmCodec, RefusesDamagedFilesWithAMessage) {
+  struct Case {
+    std::string bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"", "not a binary PGM"},
+      {"P3\n1 1\n255\n0 0 0", "not a binary PGM"},
+      {"P5\n", "damaged"},
+      {"P5\n2 2\n255", "damaged"},
+      {"P5\n2 x\n255\n....", "damaged"},
+      {"P5\n99999999999 1\n255\n.", "damaged"},
+      {"P5\n2 2\n255\nabc", "ends before"},
+      {"P6\n1 1\n255\nab", "ends before"},
+      {"P5\n1 1\n65535\na", "ends before"},
+      {"P5\n0 1\n255\n", "outside 1..32767"},
+      {"P5\n32768 1\n255\n", "outside 1..32767"},
+      {"P5\n1 1\n0\na", "maximum sample value"},
+      {"P5\n1 1\n65536\naa", "maximum sample value"},
+      {"P5\n32767 32767\n255\n", "too large"},
+      {"P7\nWIDTH 1\nHEIGHT 1\nDEPTH 2\nMAXVAL 255\nENDHDR\nab", "2 planes"},
+      {"P7\nWIDTH 1\nHEIGHT 1\nDEPTH 1\nMAXVAL 255\n", "ENDHDR"},
+      {"P7\nWIDTH 1\nHEIGHT 1\nMAXVAL 255\nENDHDR\na", "lacks"},
+      {"P7\nWIDTH one\nHEIGHT 1\nDEPTH 1\nMAXVAL 255\nENDHDR\na", "not a number"},
+      {"P7\nWIDTH 1\nHEIGHT 1\nDEPTH 1\nMAXVAL 255\nCOLOUR red\nENDHDR\na", "unknown line"},
+  };
+  for (const Case& c : cases) {
+    Image image;
+    std::string error;
+    EXPECT_FALSE(Decode(Bytes(c.bytes), image, error)) << c.bytes;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.bytes << " gave: " << error;
+  }
+}
+
+TEST(PnmCodec, KnowsWhichFlavourHoldsWhichPlanes) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  EXPECT_FALSE(EncodePnm(Image(2, 2, 3), PnmFlavour::Pgm, bytes, error));
+  EXPECT_NE(error.find("PGM"), std::string::npos);
+  EXPECT_FALSE(EncodePnm(Image(2, 2, 4), PnmFlavour::Ppm, bytes, error));
+  EXPECT_FALSE(EncodePnm(Image(2, 2, 2), PnmFlavour::Pam, bytes, error));
+  ASSERT_TRUE(EncodePnm(Image(2, 2, 4), PnmFlavour::ByPlanes, bytes, error));
+  EXPECT_EQ(bytes[1], '7');
+}
+
+// A dialog template in memory: a caption and a few items of the system's classes.
+class DialogTemplate {
+ public:
+  DialogTemplate(const wchar_t* title, WORD items) {
+    PutDword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER);
+    PutDword(0);
+    words_.push_back(items);
+    for (WORD v : {10, 10, 200, 80}) words_.push_back(static_cast<WORD>(v));
+    words_.push_back(0);  // no menu
+    words_.push_back(0);  // the dialog class
+    PutText(title);
+  }
+  void AddItem(WORD classAtom, WORD id, const wchar_t* text, DWORD style) {
+    while (words_.size() % 2) words_.push_back(0);
+    PutDword(WS_CHILD | WS_VISIBLE | style);
+    PutDword(0);
+    const WORD y = static_cast<WORD>(10 + 20 * count_++);
+    for (WORD v : {WORD{10}, y, WORD{120}, WORD{14}}) words_.push_back(v);
+    words_.push_back(id);
+    words_.push_back(0xFFFF);
+    words_.push_back(classAtom);
+    PutText(text);
+    words_.push_back(0);  // no creation data
+  }
+  const DLGTEMPLATE* Get() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
+
+ private:
+  void PutDword(DWORD v) {
+    words_.push_back(LOWORD(v));
+    words_.push_back(HIWORD(v));
+  }
+  void PutText(const wchar_t* text) {
+    for (; *text; ++text) words_.push_back(*text);
+    words_.push_back(0);
+  }
+  std::vector<WORD> words_;
+  WORD count_ = 0;
+};
+
+constexpr WORD kButtonAtom = 0x0080;
+constexpr WORD kStaticAtom = 0x0082;
+
+DialogTemplate ErrorBoxTemplate() {
+  DialogTemplate t(L"Relief", 2);
+  t.AddItem(kStaticAtom, 132, L"Please select an area first.", SS_LEFT);
+  t.AddItem(kButtonAtom, IDOK, L"OK", BS_DEFPUSHBUTTON);
+  return t;
+}
+
+DialogTemplate SettingsTemplate() {
+  DialogTemplate t(L"Settings", 3);
+  t.AddItem(kStaticAtom, 200, L"Width", SS_LEFT);
+  t.AddItem(kButtonAtom, IDOK, L"OK", BS_DEFPUSHBUTTON);
+  t.AddItem(kButtonAtom, IDCANCEL, L"Cancel", BS_PUSHBUTTON);
+  return t;
+}
+
+INT_PTR CALLBACK PlainDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+    EndDialog(dialog, LOWORD(wParam));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// Refuses both buttons, like a dialog that keeps complaining about its input.
+INT_PTR CALLBACK StubbornDlgProc(HWND, UINT message, WPARAM, LPARAM) {
+  return message == WM_INITDIALOG || message == WM_COMMAND;
+}
+
+INT_PTR g_nestedResult = 0;
+
+// Opens an error box from inside its own message loop, as a settings dialog does on a bad value.
+INT_PTR CALLBACK NestingDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    PostMessageW(dialog, WM_APP, 0, 0);
+    return TRUE;
+  }
+  if (message == WM_APP) {
+    const DialogTemplate error = ErrorBoxTemplate();
+    g_nestedResult = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), error.Get(), dialog, PlainDlgProc, 0);
+    return TRUE;
+  }
+  return PlainDlgProc(dialog, message, wParam, lParam);
+}
+
+INT_PTR ShowDialog(const DialogTemplate& t, DLGPROC proc) {
+  return DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.Get(), nullptr, proc, 0);
+}
+
+TEST(DialogAnswerer, PressesOkOnANoticeAndKeepsItsText) {
+  std::vector<AnsweredDialog> log;
+  DialogAnswerer answerer(IDCANCEL, &log);
+  EXPECT_EQ(ShowDialog(ErrorBoxTemplate(), PlainDlgProc), IDOK);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].text, "Please select an area first.");
+  EXPECT_EQ(log[0].title, "Relief");
+  EXPECT_EQ(log[0].button, IDOK);
+}
+
+TEST(DialogAnswerer, AnswersSettingsDialogsWithTheChosenButton) {
+  for (int button : {IDOK, IDCANCEL}) {
+    std::vector<AnsweredDialog> log;
+    DialogAnswerer answerer(button, &log);
+    EXPECT_EQ(ShowDialog(SettingsTemplate(), PlainDlgProc), button);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].title, "Settings");
+    EXPECT_TRUE(log[0].text.empty());
+  }
+}
+
+TEST(DialogAnswerer, ClosesMessageBoxes) {
+  std::vector<AnsweredDialog> log;
+  DialogAnswerer answerer(IDCANCEL, &log);
+  EXPECT_EQ(MessageBoxW(nullptr, L"The INI file is missing.", L"Relievo", MB_OK | MB_TASKMODAL), IDOK);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].text, "The INI file is missing.");
+}
+
+TEST(DialogAnswerer, AnswersTheInnerDialogFirst) {
+  std::vector<AnsweredDialog> log;
+  DialogAnswerer answerer(IDCANCEL, &log);
+  g_nestedResult = 0;
+  EXPECT_EQ(ShowDialog(SettingsTemplate(), NestingDlgProc), IDCANCEL);
+  EXPECT_EQ(g_nestedResult, IDOK);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].title, "Relief");
+  EXPECT_EQ(log[1].title, "Settings");
+}
+
+TEST(DialogAnswerer, EndsADialogThatRefusesItsButtons) {
+  std::vector<AnsweredDialog> log;
+  DialogAnswerer answerer(IDOK, &log);
+  EXPECT_EQ(ShowDialog(SettingsTemplate(), StubbornDlgProc), IDCANCEL);
+  EXPECT_EQ(log.size(), 1u);
+}
+
+TEST(DialogAnswerer, OnlyOneAnswersAtATime) {
+  std::vector<AnsweredDialog> outer, inner;
+  DialogAnswerer first(IDOK, &outer);
+  {
+    DialogAnswerer second(IDCANCEL, &inner);
+  }
+  EXPECT_EQ(ShowDialog(SettingsTemplate(), PlainDlgProc), IDOK);
+  EXPECT_EQ(outer.size(), 1u);
+  EXPECT_TRUE(inner.empty());
+}
+
+}  // namespace

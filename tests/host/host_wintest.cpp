@@ -1,0 +1,286 @@
+// relievo-host.exe as a program: its command line, its image files, and runs of the three filters.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/host/host_process.h"
+
+namespace {
+
+using host_test::HostRun;
+using host_test::RunHost;
+using host_test::ScratchDir;
+
+// The module needs its install folder before it can start; the install verb provides it.
+class InstallEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { RunHost({"install", host_test::BuildDir() + "\\install"}); }
+};
+const auto* const g_install = ::testing::AddGlobalTestEnvironment(new InstallEnvironment);
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A string-table text of the module, or empty when it has none.
+std::string ModuleText(UINT id) {
+  HMODULE module = LoadLibraryExA(host_test::ModulePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!module) return std::string();
+  char text[512];
+  const int n = LoadStringA(module, id, text, sizeof text);
+  FreeLibrary(module);
+  return std::string(text, n > 0 ? n : 0);
+}
+
+// The module's filters run only once the selector protocol is in; until then every run is refused.
+bool ModuleFilters() {
+  static const int answer = [] {
+    ScratchDir dir;
+    host_test::WritePnmFile(dir.File("probe.ppm"), Image(8, 8, 3, 100));
+    return static_cast<int>(RunHost({"run", "smear", dir.File("probe.ppm"), dir.File("out.ppm"), "--dialog", "skip"})
+                                .status == 0);
+  }();
+  return answer != 0;
+}
+
+#define REQUIRE_FILTERS() \
+  if (!ModuleFilters()) GTEST_SKIP() << "the module does not filter yet"
+
+class HostCommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    in_ = dir_.File("in.ppm");
+    out_ = dir_.File("out.ppm");
+    host_test::WritePnmFile(in_, host_test::RandomImage(16, 12, 3, 7));
+  }
+  ScratchDir dir_;
+  std::string in_, out_;
+};
+
+TEST_F(HostCommandLine, RefusesBadArgumentsWithAClearMessage) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--set", "reliefWidth"}, "--set expects NAME=VALUE"},
+      {{"--set", "=4"}, "--set expects NAME=VALUE"},
+      {{"--set", "grain=20"}, "unknown setting \"grain\""},
+      {{"--set=bogus=1"}, "unknown setting \"bogus\""},
+      {{"--set", "reliefWidth=ten"}, "not a whole number"},
+      {{"--set", "reliefWidth="}, "not a whole number"},
+      {{"--set", "reliefWidth=-"}, "not a whole number"},
+      {{"--set", "reliefWidth=1.5"}, "not a whole number"},
+      {{"--set", "reliefWidth=32768"}, "does not fit its 16-bit field"},
+      {{"--set", "smearScale=-32769"}, "does not fit its 16-bit field"},
+      {{"--set", "oneSided=2147483648"}, "does not fit its 32-bit field"},
+      {{"--set", "oneSided=99999999999999999999999"}, "does not fit its 32-bit field"},
+      {{"--rect", "1,2,3"}, "--rect expects TOP,LEFT,BOTTOM,RIGHT"},
+      {{"--rect", "1,2,3,4,5"}, "--rect expects"},
+      {{"--rect", "1,,3,4"}, "--rect expects"},
+      {{"--rect", "-1,0,4,4"}, "--rect expects"},
+      {{"--rect", "6,0,2,4"}, "is empty or leaves"},
+      {{"--rect", "0,0,13,4"}, "is empty or leaves"},
+      {{"--rect", "0,0,12,17"}, "is empty or leaves"},
+      {{"--dialog", "maybe"}, "--dialog expects skip, ok, cancel or show"},
+      {{"--color-a", "1,2"}, "--color-a expects three bytes"},
+      {{"--color-b", "1,2,256"}, "--color-b expects three bytes"},
+      {{"--mode", "cmyk"}, "--mode expects a whole number"},
+      {{"--extension=1"}, "--extension takes no value"},
+      {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"--mask"}, "--mask needs a value"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"run", "relief", in_, out_};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const HostRun run = RunHost(args);
+    EXPECT_EQ(run.status, 2u) << c.options[0] << ": " << run.output;
+    EXPECT_TRUE(Contains(run.output, c.message)) << c.options[0] << " gave: " << run.output;
+  }
+}
+
+TEST_F(HostCommandLine, RefusesBadCommands) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"run", "relief", "in.ppm"}, "run expects KIND IN OUT"},
+      {{"run", "blur", "a", "b", "c"}, "run expects KIND IN OUT"},
+      {{"run", "blur", "a", "b"}, "unknown filter kind \"blur\""},
+      {{"frob"}, "unknown command \"frob\""},
+      {{"demo"}, "demo expects OUTDIR"},
+      {{"convert", "a"}, "convert expects IN OUT"},
+  };
+  for (const Case& c : cases) {
+    const HostRun run = RunHost(c.args);
+    EXPECT_EQ(run.status, 2u) << c.args[0] << ": " << run.output;
+    EXPECT_TRUE(Contains(run.output, c.message)) << c.args[0] << " gave: " << run.output;
+  }
+  const HostRun help = RunHost({"help"});
+  EXPECT_EQ(help.status, 0u);
+  EXPECT_TRUE(Contains(help.output, "relievo-host run KIND IN OUT"));
+}
+
+TEST_F(HostCommandLine, NamesTheFileThatCannotBeUsed) {
+  host_test::WritePnmFile(dir_.File("small.pgm"), Image(4, 4, 1, 255));
+  host_test::WritePnmFile(dir_.File("empty.pgm"), Image(16, 12, 1, 127));
+  host_test::WriteFileBytes(dir_.File("junk.png"), {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
+  host_test::WriteFileBytes(dir_.File("cut.ppm"), {'P', '6', '\n', '4', ' ', '4', '\n', '2', '5', '5', '\n', 1, 2});
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"run", "smear", dir_.File("missing.ppm"), out_}, "cannot open"},
+      {{"run", "relief", in_, out_, "--mask", dir_.File("small.pgm")}, "the mask is 4 x 4, the image 16 x 12"},
+      {{"run", "relief", in_, out_, "--mask", dir_.File("empty.pgm")}, "the mask selects no pixel"},
+      {{"convert", dir_.File("junk.png"), out_}, "cannot decode"},
+      {{"convert", dir_.File("cut.ppm"), out_}, "ends before the last pixel"},
+      {{"convert", in_, dir_.File("out.xyz")}, "cannot tell the file kind"},
+      {{"convert", in_, dir_.File("out.pgm")}, "cannot hold 3 planes"},
+  };
+  for (const Case& c : cases) {
+    const HostRun run = RunHost(c.args);
+    EXPECT_EQ(run.status, 1u) << c.args[1] << ": " << run.output;
+    EXPECT_TRUE(Contains(run.output, c.message)) << c.args[1] << " gave: " << run.output;
+  }
+}
+
+TEST(HostImageFiles, ConvertKeepsPixelsAndPlanes) {
+  struct Case {
+    int32_t planes;
+    const char* extension;
+    int32_t planesBack;  // a BMP holds no fourth plane
+  };
+  const Case cases[] = {
+      {1, ".png", 1}, {3, ".png", 3}, {4, ".png", 4}, {1, ".tif", 1}, {3, ".tiff", 3}, {4, ".tif", 4},
+      {1, ".bmp", 1}, {3, ".bmp", 3}, {4, ".bmp", 3}, {1, ".pnm", 1}, {3, ".pam", 3}, {4, ".pam", 4},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    const Image image = host_test::RandomImage(23, 17, c.planes, 100 + c.planes);
+    const std::string source = dir.File("source.pam"), coded = dir.File(std::string("coded") + c.extension),
+                      back = dir.File("back.pam");
+    host_test::WritePnmFile(source, image);
+    ASSERT_EQ(RunHost({"convert", source, coded}).status, 0u) << c.extension;
+    const HostRun run = RunHost({"convert", coded, back});
+    ASSERT_EQ(run.status, 0u) << c.extension << ": " << run.output;
+    const Image decoded = host_test::ReadPnmFile(back);
+    ASSERT_EQ(decoded.planes, c.planesBack) << c.extension;
+    ASSERT_EQ(decoded.width, 23);
+    ASSERT_EQ(decoded.height, 17);
+    for (size_t i = 0; i < static_cast<size_t>(23 * 17); ++i) {
+      for (int32_t p = 0; p < c.planesBack; ++p) {
+        ASSERT_EQ(decoded.pixels[i * c.planesBack + p], image.pixels[i * c.planes + p])
+            << c.planes << " planes as " << c.extension << ", pixel " << i << " plane " << p;
+      }
+    }
+  }
+}
+
+TEST(HostRuns, TellTheFailingSelectorAndTheModulesText) {
+  ScratchDir dir;
+  const std::string in = dir.File("in.ppm"), out = dir.File("out.ppm");
+  host_test::WritePnmFile(in, Image(20, 10, 3, 90));
+  const std::string noSelection = ModuleText(5003);
+  struct Case {
+    std::vector<std::string> options;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {{}, "relief failed: parameters (selector 1) returned 1"},
+      {{"--dialog", "skip"}, "relief failed: prepare (selector 2) returned 1"},
+      {{"--set", "reliefWidth=20"}, "relief failed: prepare (selector 2) returned 1"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"run", "relief", in, out};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const HostRun run = RunHost(args);
+    EXPECT_EQ(run.status, 1u) << run.output;
+    EXPECT_TRUE(Contains(run.output, c.failure)) << run.output;
+    if (!noSelection.empty()) {
+      EXPECT_TRUE(Contains(run.output, "the module said: \"" + noSelection + "\"")) << run.output;
+    }
+    EXPECT_EQ(GetFileAttributesA(out.c_str()), INVALID_FILE_ATTRIBUTES) << "a failed run writes no result";
+  }
+}
+
+// Runs the host and reads its result back; the run must succeed.
+Image Filter(const ScratchDir& dir, const Image& source, const std::vector<std::string>& options,
+             const Image* mask = nullptr) {
+  const std::string in = dir.File("in.pam"), out = dir.File("out.pam");
+  host_test::WritePnmFile(in, source);
+  std::vector<std::string> args = {"run"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.insert(args.begin() + 2, {in, out});
+  if (mask) {
+    host_test::WritePnmFile(dir.File("mask.pgm"), *mask);
+    args.insert(args.end(), {"--mask", dir.File("mask.pgm")});
+  }
+  const HostRun run = RunHost(args);
+  EXPECT_EQ(run.status, 0u) << run.output;
+  return run.status == 0 ? host_test::ReadPnmFile(out) : Image();
+}
+
+// The pixels of a and b that differ, outside the rows top..bottom-1 and columns left..right-1.
+int CountChangesOutside(const Image& a, const Image& b, int top, int left, int bottom, int right) {
+  int changes = 0;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      if (y >= top && y < bottom && x >= left && x < right) continue;
+      changes += !std::equal(a.At(x, y), a.At(x, y) + a.planes, b.At(x, y));
+    }
+  }
+  return changes;
+}
+
+TEST(HostRuns, ReliefOnAFullySelectedUniformImageChangesNothing) {
+  REQUIRE_FILTERS();
+  ScratchDir dir;
+  for (int32_t planes : {1, 3, 4}) {
+    const Image source(40, 30, planes, 120);
+    const Image mask(40, 30, 1, 255);
+    const Image result = Filter(dir, source, {"relief", "--dialog", "skip"}, &mask);
+    EXPECT_EQ(result.pixels, source.pixels) << planes << " planes";
+  }
+}
+
+TEST(HostRuns, SmearKeepsEverythingOutsideTheRectangleAndTheMask) {
+  REQUIRE_FILTERS();
+  ScratchDir dir;
+  const Image source = host_test::RandomImage(60, 50, 3, 5);
+  const Image inRect = Filter(dir, source, {"smear", "--rect", "10,15,40,45", "--dialog", "skip"});
+  ASSERT_EQ(inRect.pixels.size(), source.pixels.size());
+  EXPECT_EQ(CountChangesOutside(source, inRect, 10, 15, 40, 45), 0);
+  EXPECT_NE(inRect.pixels, source.pixels);
+
+  Image mask(60, 50, 1, 0);
+  for (int y = 20; y < 30; ++y) {
+    for (int x = 0; x < 60; ++x) *mask.At(x, y) = 200;
+  }
+  const Image masked = Filter(dir, source, {"smear", "--set", "smearLength=5"}, &mask);
+  ASSERT_EQ(masked.pixels.size(), source.pixels.size());
+  EXPECT_EQ(CountChangesOutside(source, masked, 20, 0, 30, 60), 0);
+  EXPECT_NE(masked.pixels, source.pixels);
+}
+
+TEST(HostRuns, ReliefAndRefractionStayWithinTheReliefWidthOfTheSelection) {
+  REQUIRE_FILTERS();
+  ScratchDir dir;
+  const Image source = host_test::RandomImage(64, 48, 3, 9);
+  Image mask(64, 48, 1, 0);
+  for (int y = 16; y < 32; ++y) {
+    for (int x = 20; x < 44; ++x) *mask.At(x, y) = 255;
+  }
+  for (const char* kind : {"relief", "refraction"}) {
+    const Image result = Filter(dir, source, {kind, "--set", "reliefWidth=6"}, &mask);
+    ASSERT_EQ(result.pixels.size(), source.pixels.size()) << kind;
+    EXPECT_EQ(CountChangesOutside(source, result, 16 - 6, 20 - 6, 32 + 6, 44 + 6), 0) << kind;
+    EXPECT_NE(result.pixels, source.pixels) << kind;
+  }
+}
+
+}  // namespace
