@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "controls/sys_color_map.h"
+
 HDC KitImageDC();
 HDC KitMaskDC();
 // True when the DC shows COLOR_BTNSHADOW and COLOR_BTNTEXT as different colours.

@@ -160,19 +160,17 @@ bool SliderKeyValue(uint32_t key, const SliderValues& s, int32_t* valueOut) {
   return true;
 }
 
-// A track too short for the thumb (span 0 or less) maps every point to min; a pointer far
+// A track too short for the thumb (span 0 or less) leaves the value where it is; a pointer far
 // outside the track is held one value beyond the range before the conversion to an integer,
 // and the integer part is taken downward so that points left of the groove do not round up.
 int32_t SliderDragValue(const SliderValues& s, uint32_t style, int32_t x, int32_t y) {
   const int32_t span = TrackLength(s, style) - 2 * s.thumbHalfLength;
-  int64_t v = s.min;
-  if (span > 0) {
-    const int32_t p = PositionAlong(s, style, x, y);
-    double f = static_cast<double>(static_cast<int64_t>(s.max) - s.min) / span * p + s.min;
-    f = std::clamp(f, static_cast<double>(s.min) - 1.0, static_cast<double>(s.max) + 1.0);
-    const double whole = std::floor(f);
-    v = static_cast<int64_t>(whole) + (f - whole >= kSliderRoundingThreshold ? 1 : 0);
-  }
+  if (span <= 0) return s.value;
+  const int32_t p = PositionAlong(s, style, x, y);
+  double f = static_cast<double>(static_cast<int64_t>(s.max) - s.min) / span * p + s.min;
+  f = std::clamp(f, static_cast<double>(s.min) - 1.0, static_cast<double>(s.max) + 1.0);
+  const double whole = std::floor(f);
+  int64_t v = static_cast<int64_t>(whole) + (f - whole >= kSliderRoundingThreshold ? 1 : 0);
   v = SnapToStep(v, s.step);
   int32_t result = LimitSliderValue(v, s.min, s.max);
   if (IsVertical(style)) result = LimitSliderValue(static_cast<int64_t>(s.max) + s.min - result, s.min, s.max);
@@ -180,16 +178,16 @@ int32_t SliderDragValue(const SliderValues& s, uint32_t style, int32_t x, int32_
 }
 
 // With a step above 1 the step back toward the value could carry the thumb away from the
-// press; the thumb now lands between the value and the press, one step short when it can.
+// press; the thumb now goes one step short of the snapped press, and stays when that is not
+// toward the press.
 int32_t SliderJumpValue(const SliderValues& s, uint32_t style, int32_t x, int32_t y) {
   const int32_t span = TrackLength(s, style) - 2 * s.thumbHalfLength;
-  float f = static_cast<float>(s.min);
-  if (span > 0) {
-    const int32_t p = PositionAlong(s, style, x, y);
-    f = static_cast<float>(static_cast<int64_t>(s.max) - s.min) / static_cast<float>(span) * static_cast<float>(p) +
-        static_cast<float>(s.min);
-    f = std::clamp(f, static_cast<float>(s.min) - 1.0f, static_cast<float>(s.max) + 1.0f);
-  }
+  if (span <= 0) return s.value;
+  const int32_t p = PositionAlong(s, style, x, y);
+  float f = static_cast<float>(static_cast<int64_t>(s.max) - s.min) / static_cast<float>(span) *
+                static_cast<float>(p) +
+            static_cast<float>(s.min);
+  f = std::clamp(f, static_cast<float>(s.min) - 1.0f, static_cast<float>(s.max) + 1.0f);
   const int64_t P = IsVertical(style) ? static_cast<int64_t>(s.max) + s.min - s.value : s.value;
   const float pf = static_cast<float>(P);
   int64_t v = static_cast<int64_t>(pf < f ? std::ceil(f) : std::floor(f));
@@ -199,11 +197,9 @@ int32_t SliderJumpValue(const SliderValues& s, uint32_t style, int32_t x, int32_
     if (f < pf && !(v == P - 1 || v + 1 > s.max)) v += 1;
   } else if (s.step > 1) {
     if (pf < f) {
-      if (v - s.step > P) v -= s.step;
-      else if (v <= P) v = P;
+      v = v - s.step > P ? v - s.step : P;
     } else if (f < pf) {
-      if (v + s.step < P) v += s.step;
-      else if (v >= P) v = P;
+      v = v + s.step < P ? v + s.step : P;
     }
   }
   int32_t result = LimitSliderValue(v, s.min, s.max);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <emmintrin.h>
 #include <type_traits>
 #include <utility>
 
@@ -43,24 +44,40 @@ NoiseAxis NoiseAxisAt(Fixed p, int32_t period) {
   return a;
 }
 
-int32_t NoiseHash(int32_t a, int32_t b) {
-  return g_NoisePermutation[g_NoisePermutation[a & 4095] ^ (b & 4095)] & 255;
+// The x axis with the first level of its hashes, the same for every row.
+struct NoiseColumn {
+  int32_t cellHash;  // NoisePermutation[cell AND 4095]
+  int32_t nextHash;
+  Fixed frac;
+  Fixed fade;
+};
+
+NoiseColumn NoiseColumnAt(Fixed x, int32_t period) {
+  const NoiseAxis a = NoiseAxisAt(x, period);
+  return NoiseColumn{g_NoisePermutation[a.cell & 4095], g_NoisePermutation[a.next & 4095], a.frac, a.fade};
 }
 
 Fixed NoiseCorner(int32_t h, Fixed u, Fixed v) {
-  return FixMul(g_NoiseGradients[h + 1], u) + FixMul(g_NoiseGradients[h + 2], v) +
-         FixMul(g_NoiseGradients[h], kFixedHalf);
+  const Fixed* g = g_NoiseGradients + h;
+  return FixMul(g[1], u) + FixMul(g[2], v) + (g[0] >> 1);  // the last term is FixMul (g[0], 0.5)
 }
 
-Fixed NoiseAt(const NoiseAxis& x, const NoiseAxis& y) {
+// hash (a, b) = NoisePermutation[NoisePermutation[a AND 4095] XOR (b AND 4095)] AND 255.
+Fixed NoiseAt(const NoiseColumn& x, const NoiseAxis& y) {
+  const int32_t* permutation = g_NoisePermutation;
+  const int32_t row = y.cell & 4095;
+  const int32_t nextRow = y.next & 4095;
   const Fixed restX = kFixedOne - x.fade;
   const Fixed restY = kFixedOne - y.fade;
-  return FixMul(FixMul(restX, restY), NoiseCorner(NoiseHash(x.cell, y.cell), x.frac, y.frac)) +
-         FixMul(FixMul(x.fade, restY), NoiseCorner(NoiseHash(x.next, y.cell), x.frac - kFixedOne, y.frac)) +
-         FixMul(FixMul(restX, y.fade), NoiseCorner(NoiseHash(x.cell, y.next), x.frac, y.frac - kFixedOne)) +
-         FixMul(FixMul(x.fade, y.fade),
-                NoiseCorner(NoiseHash(x.next, y.next), x.frac - kFixedOne, y.frac - kFixedOne));
+  const Fixed left = x.frac - kFixedOne;
+  const Fixed up = y.frac - kFixedOne;
+  return FixMul(FixMul(restX, restY), NoiseCorner(permutation[x.cellHash ^ row] & 255, x.frac, y.frac)) +
+         FixMul(FixMul(x.fade, restY), NoiseCorner(permutation[x.nextHash ^ row] & 255, left, y.frac)) +
+         FixMul(FixMul(restX, y.fade), NoiseCorner(permutation[x.cellHash ^ nextRow] & 255, x.frac, up)) +
+         FixMul(FixMul(x.fade, y.fade), NoiseCorner(permutation[x.nextHash ^ nextRow] & 255, left, up));
 }
+
+constexpr int32_t kNoiseColumnChunk = 256;  // columns whose x axes are prepared at a time
 
 // ---- Flow
 
@@ -70,6 +87,11 @@ int32_t ScaledDifference(int32_t a, int32_t b, uint32_t scale) {
 }
 
 // ---- Line integral
+
+uint8_t OutputByte(int32_t acc) {
+  if (acc < 0) return 0;
+  return acc < kByteCeiling ? static_cast<uint8_t>(acc >> 8) : 255;
+}
 
 // What a stroke needs of the ring, and the box it stays in.
 struct StrokeField {
@@ -101,28 +123,6 @@ StrokeField StrokeFieldFor(const WorkField& image, const WorkField& flow, int32_
   return f;
 }
 
-// Adds the bilinear sample at (x, y) times weight to acc, plane by plane.
-template <int kPlanes>
-inline void AddSample(const StrokeField& f, Fixed x, Fixed y, uint32_t weight, int32_t* acc) {
-  const int32_t planes = kPlanes ? kPlanes : f.planes;
-  const int32_t cy = y >> 16;
-  const int32_t fy = y & 0xFFFF;
-  const uint32_t fx = static_cast<uint32_t>(x) & 0xFFFF;
-  const ptrdiff_t offset = static_cast<ptrdiff_t>(x >> 16) * planes;
-  const uint8_t* p0 = static_cast<const uint8_t*>(f.imageRows[cy]) + offset;
-  const uint8_t* p1 = static_cast<const uint8_t*>(f.imageRows[cy + f.nextRow]) + offset;
-  const uint8_t* q0 = p0 + f.nextColumn;
-  const uint8_t* q1 = p1 + f.nextColumn;
-  for (int32_t c = 0; c < planes; ++c) {
-    // P0 (1 - fy) + P1 fy, as P0 + (P1 - P0) fy: the same integer with one product.
-    const uint32_t a = static_cast<uint32_t>((p0[c] << 16) + (p1[c] - p0[c]) * fy) >> 8;
-    const uint32_t b = static_cast<uint32_t>((q0[c] << 16) + (q1[c] - q0[c]) * fy) >> 8;
-    // a, b <= 0xFF00 and weight <= 1.0: every FixMul here is a non-negative product below 2^32.
-    const uint32_t s = (a * (0x10000 - fx) >> 16) + (b * fx >> 16);
-    acc[c] += static_cast<int32_t>(s * weight >> 16);
-  }
-}
-
 // Moves a stroke one step along (kDirection 1) or against (-1) the flow at its cell, then
 // holds it inside the image and the ring.
 template <int kDirection>
@@ -138,6 +138,116 @@ inline void StepStroke(const StrokeField& f, Fixed& x, Fixed& y) {
   y = std::max(y, f.yFloor);
 }
 
+// The four pixels around a stroke position: P(cx, cy) at p0, P(cx, cy + 1) at p1, and their right
+// neighbours nextColumn bytes on.
+struct SampleCell {
+  const uint8_t* p0;
+  const uint8_t* p1;
+  int32_t fx;
+  int32_t fy;
+};
+
+inline SampleCell CellAt(const StrokeField& f, Fixed x, Fixed y, int32_t planes) {
+  const int32_t cy = y >> 16;
+  const ptrdiff_t offset = static_cast<ptrdiff_t>(x >> 16) * planes;
+  return SampleCell{static_cast<const uint8_t*>(f.imageRows[cy]) + offset,
+                    static_cast<const uint8_t*>(f.imageRows[cy + f.nextRow]) + offset, x & 0xFFFF, y & 0xFFFF};
+}
+
+// The integral of one pixel with one 32-bit sum per plane. The bilinear sample is
+// a = (P(cx, cy) (1 - fy) + P(cx, cy + 1) fy) >> 8, b likewise one column on, and the term
+// FixMul (FixMul (a, 1 - fx) + FixMul (b, fx), weight). a, b <= 0xFF00 and 0 <= weight <= 1.0, so
+// each FixMul is a non-negative product below 2^32 and needs no 64-bit multiply.
+template <int kPlanes>  // 0: the plane count of the field, sums in the caller's buffer
+struct ScalarSums {
+  int32_t local[kPlanes ? kPlanes : 1];
+  int32_t* buffer;
+
+  explicit ScalarSums(int32_t* b = nullptr) : buffer(b) {}
+  void Start(const StrokeField& f, const uint8_t* pixel, Fixed centreWeight) {
+    int32_t* sum = Values();
+    for (int32_t c = 0; c < Planes(f); ++c) sum[c] = (centreWeight * pixel[c]) >> 8;
+  }
+  void Add(const StrokeField& f, Fixed x, Fixed y, uint32_t weight) {
+    const int32_t planes = Planes(f);
+    const SampleCell cell = CellAt(f, x, y, planes);
+    const uint8_t* q0 = cell.p0 + f.nextColumn;
+    const uint8_t* q1 = cell.p1 + f.nextColumn;
+    const uint32_t fx = static_cast<uint32_t>(cell.fx);
+    int32_t* sum = Values();
+    for (int32_t c = 0; c < planes; ++c) {
+      // P0 (1 - fy) + P1 fy as P0 + (P1 - P0) fy: the same integer with one product.
+      const uint32_t a = static_cast<uint32_t>((cell.p0[c] << 16) + (cell.p1[c] - cell.p0[c]) * cell.fy) >> 8;
+      const uint32_t b = static_cast<uint32_t>((q0[c] << 16) + (q1[c] - q0[c]) * cell.fy) >> 8;
+      const uint32_t s = (a * (0x10000 - fx) >> 16) + (b * fx >> 16);
+      sum[c] += static_cast<int32_t>(s * weight >> 16);
+    }
+  }
+  void Finish(const StrokeField& f, uint8_t* out) {
+    const int32_t* sum = Values();
+    for (int32_t c = 0; c < Planes(f); ++c) out[c] = OutputByte(sum[c]);
+  }
+  int32_t* Values() { return kPlanes ? local : buffer; }
+  static int32_t Planes(const StrokeField& f) { return kPlanes ? kPlanes : f.planes; }
+};
+
+// Three or four planes of a pixel and of its right neighbour side by side in 16-bit lanes:
+// lanes 0-3 hold P(cx), lanes 4-7 P(cx + 1). With three planes lanes 3 and 7 carry no plane.
+template <int kPlanes>
+inline __m128i LoadPixelPair(const uint8_t* p) {
+  uint32_t left, right;
+  std::memcpy(&left, p, 4);
+  if (kPlanes == 4) {
+    std::memcpy(&right, p + 4, 4);
+  } else {
+    std::memcpy(&right, p + 2, 4);  // ends at the neighbour's last byte
+    right >>= 8;
+  }
+  const __m128i bytes = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(left)),
+                                           _mm_cvtsi32_si128(static_cast<int>(right)));
+  return _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+}
+
+// The integral of one pixel of three or four planes, all planes at once in 16-bit lanes, for
+// fields at least two columns wide. Every intermediate lies in 0 .. 0xFFFF (the sum of the
+// weights beside the centre stays below 65536 / 0xFF00, see SixteenBitLanesHold), so lane
+// arithmetic modulo 2^16 gives the exact integers.
+template <int kPlanes>
+struct VectorSums {
+  int32_t centre[kPlanes];
+  __m128i sum;
+
+  explicit VectorSums(int32_t* = nullptr) : sum(_mm_setzero_si128()) {}
+  void Start(const StrokeField&, const uint8_t* pixel, Fixed centreWeight) {
+    for (int32_t c = 0; c < kPlanes; ++c) centre[c] = (centreWeight * pixel[c]) >> 8;
+  }
+  void Add(const StrokeField& f, Fixed x, Fixed y, uint32_t weight) {
+    const SampleCell cell = CellAt(f, x, y, kPlanes);
+    const __m128i upper = LoadPixelPair<kPlanes>(cell.p0);
+    const __m128i lower = LoadPixelPair<kPlanes>(cell.p1);
+    const __m128i fy = _mm_set1_epi16(static_cast<int16_t>(cell.fy));
+    const __m128i fx = _mm_set1_epi16(static_cast<int16_t>(cell.fx));
+    // (P0 << 16 + (P1 - P0) fy) >> 8 = P0 << 8 + ((P1 - P0 + 256) fy >> 8) - fy, the product
+    // (below 2^25) taken from its high and low halves.
+    const __m128i d = _mm_add_epi16(_mm_sub_epi16(lower, upper), _mm_set1_epi16(256));
+    const __m128i dHigh = _mm_mulhi_epu16(d, fy);
+    const __m128i dLow = _mm_mullo_epi16(d, fy);
+    __m128i ab = _mm_add_epi16(_mm_slli_epi16(upper, 8), _mm_slli_epi16(dHigh, 8));
+    ab = _mm_sub_epi16(_mm_add_epi16(ab, _mm_srli_epi16(dLow, 8)), fy);
+    // FixMul (a, 1 - fx) = a - ceil(a fx / 65536) in lanes 0-3; FixMul (b, fx) in lanes 4-7.
+    const __m128i pHigh = _mm_mulhi_epu16(ab, fx);
+    const __m128i pLow = _mm_mullo_epi16(ab, fx);
+    const __m128i roundsUp = _mm_add_epi16(_mm_cmpeq_epi16(pLow, _mm_setzero_si128()), _mm_set1_epi16(1));
+    const __m128i s = _mm_add_epi16(_mm_sub_epi16(_mm_sub_epi16(ab, pHigh), roundsUp), _mm_srli_si128(pHigh, 8));
+    sum = _mm_add_epi16(sum, _mm_mulhi_epu16(s, _mm_set1_epi16(static_cast<int16_t>(weight))));
+  }
+  void Finish(const StrokeField&, uint8_t* out) {
+    alignas(16) uint16_t lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), sum);
+    for (int32_t c = 0; c < kPlanes; ++c) out[c] = OutputByte(centre[c] + lanes[c]);
+  }
+};
+
 // Calls f(std::integral_constant<int, k>) for k = 0 .. kCount - 1, unrolled.
 template <int kCount, typename F>
 inline void Unrolled(F&& f) {
@@ -146,24 +256,21 @@ inline void Unrolled(F&& f) {
   }(std::make_integer_sequence<int, kCount>{});
 }
 
-uint8_t OutputByte(int32_t acc) {
-  if (acc < 0) return 0;
-  return acc < kByteCeiling ? static_cast<uint8_t>(acc >> 8) : 255;
-}
-
 // Smears kPixels neighbouring pixels (j, i) .. (j + kPixels - 1, i) into out. Their strokes are
 // walked in lockstep: each step waits for the flow at the previous position, so independent
-// strokes side by side keep the processor busy. centre points at the kernel's middle entry;
-// the sums are the same in any order.
-template <int kPlanes, int kPixels, bool kTwoSided>
+// strokes side by side keep the processor busy; the sums are the same in any order.
+// centre points at the kernel's middle entry.
+template <typename Sums, int kPixels, bool kTwoSided>
 inline void SmearPixels(const StrokeField& f, const Fixed* centre, int32_t length, int32_t i, int32_t j,
-                        uint8_t* out, int32_t* accBuffer) {
+                        uint8_t* out, int32_t* buffer) {
   constexpr int kStrokes = kTwoSided ? 2 * kPixels : kPixels;
-  const int32_t planes = kPlanes ? kPlanes : f.planes;
-  int32_t local[kPixels * (kPlanes ? kPlanes : 1)];
-  int32_t* acc = kPlanes ? local : accBuffer;
+  const int32_t planes = f.planes;
   const uint8_t* pixel = static_cast<const uint8_t*>(f.imageRows[i]) + static_cast<ptrdiff_t>(j) * planes;
-  for (int32_t k = 0; k < kPixels * planes; ++k) acc[k] = (*centre * pixel[k]) >> 8;
+  Sums sums[kPixels];
+  for (int p = 0; p < kPixels; ++p) {
+    sums[p] = Sums(buffer);
+    sums[p].Start(f, pixel + p * planes, *centre);
+  }
   Fixed x[kStrokes];
   Fixed y[kStrokes];
   for (int s = 0; s < kStrokes; ++s) {
@@ -177,32 +284,43 @@ inline void SmearPixels(const StrokeField& f, const Fixed* centre, int32_t lengt
       constexpr int s = decltype(stroke)::value;
       constexpr bool kForward = s < kPixels;
       StepStroke<kForward ? 1 : -1>(f, x[s], y[s]);
-      AddSample<kPlanes>(f, x[s], y[s], kForward ? ahead : behind, acc + (s % kPixels) * planes);
+      sums[s % kPixels].Add(f, x[s], y[s], kForward ? ahead : behind);
     });
   }
-  for (int32_t k = 0; k < kPixels * planes; ++k) out[k] = OutputByte(acc[k]);
+  for (int p = 0; p < kPixels; ++p) sums[p].Finish(f, out + p * planes);
 }
 
 // Smears columns [begin, end) of ring row i into out.
-template <int kPlanes, int kPixels, bool kTwoSided>
+template <typename Sums, int kPixels, bool kTwoSided>
 void SmearRow(const StrokeField& f, const Fixed* centre, int32_t length, int32_t i, int32_t begin, int32_t end,
-              uint8_t* out, int32_t* accBuffer) {
-  const int32_t planes = kPlanes ? kPlanes : f.planes;
+              uint8_t* out, int32_t* buffer) {
+  const int32_t planes = f.planes;
   int32_t j = begin;
   for (; j + kPixels <= end; j += kPixels, out += kPixels * planes)
-    SmearPixels<kPlanes, kPixels, kTwoSided>(f, centre, length, i, j, out, accBuffer);
-  for (; j < end; ++j, out += planes) SmearPixels<kPlanes, 1, kTwoSided>(f, centre, length, i, j, out, accBuffer);
+    SmearPixels<Sums, kPixels, kTwoSided>(f, centre, length, i, j, out, buffer);
+  for (; j < end; ++j, out += planes) SmearPixels<Sums, 1, kTwoSided>(f, centre, length, i, j, out, buffer);
 }
 
 typedef void (*RowSmear)(const StrokeField&, const Fixed*, int32_t, int32_t, int32_t, int32_t, uint8_t*, int32_t*);
 
+// Whether VectorSums holds the exact integers for this kernel: every weight below 1.0 and the
+// weights beside the centre, on the sides used, summing to less than 65536 / 0xFF00.
+bool SixteenBitLanesHold(const Fixed* kernel, int32_t length, int32_t oneSided) {
+  int64_t total = 0;
+  for (int32_t i = oneSided ? length + 1 : 0; i <= 2 * length; ++i) {
+    if (kernel[i] < 0 || kernel[i] > 0xFFFF) return false;
+    if (i != length) total += kernel[i];
+  }
+  return total * kByteCeiling < (int64_t{1} << 32);
+}
+
 template <bool kTwoSided>
-RowSmear SelectRowSmear(int32_t planes) {
+RowSmear SelectRowSmear(int32_t planes, bool vectorLanes) {
   switch (planes) {
-    case 1: return SmearRow<1, 4, kTwoSided>;
-    case 3: return SmearRow<3, 2, kTwoSided>;
-    case 4: return SmearRow<4, 2, kTwoSided>;
-    default: return SmearRow<0, 1, kTwoSided>;
+    case 1: return SmearRow<ScalarSums<1>, 4, kTwoSided>;
+    case 3: return vectorLanes ? SmearRow<VectorSums<3>, 2, kTwoSided> : SmearRow<ScalarSums<3>, 2, kTwoSided>;
+    case 4: return vectorLanes ? SmearRow<VectorSums<4>, 2, kTwoSided> : SmearRow<ScalarSums<4>, 2, kTwoSided>;
+    default: return SmearRow<ScalarSums<0>, 1, kTwoSided>;
   }
 }
 
@@ -283,18 +401,24 @@ Fixed NoiseStep(int32_t cells, int32_t size) {
 }
 
 Fixed GradientNoise(FixedVector point, int32_t periodX, int32_t periodY) {
-  return NoiseAt(NoiseAxisAt(point.x, periodX), NoiseAxisAt(point.y, periodY));
+  return NoiseAt(NoiseColumnAt(point.x, periodX), NoiseAxisAt(point.y, periodY));
 }
 
 void FillNoiseField(WorkField* field, int32_t cellsX, int32_t cellsY, const HostRect& rect) {
   const Fixed stepX = NoiseStep(cellsX, field->width);
   const Fixed stepY = NoiseStep(cellsY, field->rows);
-  Fixed y = FixMul(rect.top << 16, stepY);
-  for (int32_t row = rect.top; row < rect.bottom; ++row, y += stepY) {
-    const NoiseAxis axisY = NoiseAxisAt(y, cellsY);
-    int32_t* out = field->WordRow(row);
-    Fixed x = 0;
-    for (int32_t col = rect.left; col < rect.right; ++col, x += stepX) out[col] = NoiseAt(NoiseAxisAt(x, cellsX), axisY);
+  // x runs from 0 at the first column by stepX, y from FixMul (top, stepY) by stepY.
+  for (int32_t first = rect.left; first < rect.right; first += kNoiseColumnChunk) {
+    const int32_t count = std::min(kNoiseColumnChunk, rect.right - first);
+    NoiseColumn columns[kNoiseColumnChunk];
+    Fixed x = Wrap(static_cast<uint32_t>(first - rect.left) * static_cast<uint32_t>(stepX));
+    for (int32_t k = 0; k < count; ++k, x += stepX) columns[k] = NoiseColumnAt(x, cellsX);
+    Fixed y = FixMul(rect.top << 16, stepY);
+    for (int32_t row = rect.top; row < rect.bottom; ++row, y += stepY) {
+      const NoiseAxis axisY = NoiseAxisAt(y, cellsY);
+      int32_t* out = field->WordRow(row) + first;
+      for (int32_t k = 0; k < count; ++k) out[k] = NoiseAt(columns[k], axisY);
+    }
   }
 }
 
@@ -403,7 +527,8 @@ int16_t SmearRows(HostFilterRecord* record, uint8_t* output, int32_t outputStrid
   const int32_t planes = image.depth;
   Fixed* kernel = NewSmearKernel(length, oneSided);
   if (!kernel) return ResultNoMemory;
-  const RowSmear smear = oneSided ? SelectRowSmear<false>(planes) : SelectRowSmear<true>(planes);
+  const bool lanes = image.width > 1 && SixteenBitLanesHold(kernel, length, oneSided);
+  const RowSmear smear = oneSided ? SelectRowSmear<false>(planes, lanes) : SelectRowSmear<true>(planes, lanes);
   void* accBuffer = nullptr;
   if (AllocWorkBlock(&accBuffer, planes * static_cast<int32_t>(sizeof(int32_t))) != 0) {
     FreeWorkBlock(kernel);

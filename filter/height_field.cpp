@@ -16,7 +16,7 @@ constexpr Fixed kProfileTop = 0xFFFC;      // entry 0 of every profile, just bel
 constexpr Fixed kGaussianCutoff = 197;     // 0.003: the gaussian profile ends below this
 constexpr uint8_t kInsideMask = 128;       // mask bytes from here up are selected
 constexpr int32_t kVerticalCap = 255;      // vertical distances saturate here
-constexpr int32_t kBlurStripColumns = 16;  // columns blurred together, for the cache
+constexpr int32_t kBlurStripColumns = 64;  // columns blurred together, for the cache
 constexpr int32_t kHeightTableLimit = 1 << 16;
 
 // The work blocks of one stage, released on every way out of it.
@@ -175,8 +175,8 @@ inline void AddInto(Fixed* dst, const Fixed* src, int32_t count) {
 
 // One line of the blur: every non-zero value v at x adds FixMul (kernel |t|, v) at
 // x + t for |t| < K; weight beyond the line's ends is lost. acc has count + 2K entries,
-// position p at acc[K + p]; the kernel is padded to a multiple of 4 entries and taps
-// has room for 5K + 4.
+// position p at acc[K + p]; the kernel may be read three entries past K, and taps has
+// room for 5K + 4.
 //
 // A run of equal values a .. e adds at p the taps t from max(p - e, 1 - K) to
 // min(p - a, K - 1): a difference of prefix sums of the taps, so a long run costs one
@@ -204,7 +204,7 @@ void BlurLine(Fixed* line, int32_t count, Fixed* acc, Fixed* taps, const Fixed* 
         for (int32_t j = 0; j < span; ++j) prefix[j + 1] = prefix[j] + taps[j];
         const Fixed whole = prefix[span];
         // Edges of the run take part of the taps; its middle takes them all.
-        for (int32_t p = a - (k - 1); p < a + k - 1; ++p) acc[k + p] += prefix[p - a + k] - prefix[0];
+        for (int32_t p = a - (k - 1); p < a + k - 1; ++p) acc[k + p] += prefix[p - a + k];
         for (int32_t p = a + k - 1; p <= e - (k - 1); ++p) acc[k + p] += whole;
         for (int32_t p = e - (k - 1) + 1; p <= e + k - 1; ++p) acc[k + p] += whole - prefix[p - e + k - 1];
       }
@@ -224,6 +224,9 @@ bool BlurStepStopped(HostFilterRecord* record, int32_t index) {
   return false;
 }
 
+// (w - 1 - i) / (w - 1): from 1.0 at distance 0 down to 0 at w - 1.
+Fixed LinearFall(int32_t i, int32_t w) { return FixDiv((w - 1 - i) << 16, (w - 1) << 16); }
+
 }  // namespace
 
 int32_t GaussianProfile(Fixed* table, Fixed w, int32_t n) {
@@ -240,15 +243,14 @@ int32_t GaussianProfile(Fixed* table, Fixed w, int32_t n) {
 
 int32_t LinearProfile(Fixed* table, int32_t w) {
   table[0] = kProfileTop;
-  for (int32_t i = 1; i < w; ++i) table[i] = FixDiv((w - 1 - i) << 16, (w - 1) << 16);
+  for (int32_t i = 1; i < w; ++i) table[i] = LinearFall(i, w);
   return w;
 }
 
 int32_t FourthPowerProfile(Fixed* table, int32_t w) {
   table[0] = kProfileTop;
   for (int32_t i = 1; i < w; ++i) {
-    Fixed q = FixDiv((w - 1 - i) << 16, (w - 1) << 16);
-    Fixed q2 = FixMul(q, q);
+    Fixed q2 = FixMul(LinearFall(i, w), LinearFall(i, w));
     table[i] = FixMul(q2, q2);
   }
   return w;
@@ -359,8 +361,8 @@ int16_t DistanceToHeight(HostFilterRecord* record, WorkField* mask, WorkField* h
   }
   length = std::clamp(length, 1, tableSize);
 
-  // Squared distances from (L - 1)^2 up all give the last entry. The distance itself is
-  // exact up to 512 pixels, far beyond any profile the settings allow.
+  // Squared distances from (L - 1)^2 up all give the last entry. (With softness the 16.16
+  // distance saturates at 512 pixels, far beyond any profile the settings allow.)
   const int32_t nearLimit = length - 1;
   const int32_t farSquare = nearLimit * nearLimit;
   const Fixed farHeight = profile[nearLimit];

@@ -197,7 +197,10 @@ void RenderRow(const RenderContext& context, const WorkField& heights, int32_t y
       cache = {true, gx, gy, h, TraceRay(context, gx, gy, h)};
     const Ray& ray = cache.ray;
     Fixed s[Planes];
-    ReadSample(image, x, y, ray.dx, ray.dy, s);
+    if (ray.dx == 0 && ray.dy == 0)
+      ReadPixel(image, x, y, s);  // undisplaced: the pixel itself, on the last row and column too
+    else
+      ReadSample(image, x, y, ray.dx, ray.dy, s);
     uint8_t* out = output + x * Planes;
     for (int32_t c = 0; c < Planes; ++c) out[c] = ChannelByte(FixMul(ray.transmit[c], s[c]) + ray.highlight);
   });

@@ -68,7 +68,7 @@ void ShadeValues(const ShadeSetup& k, const Fixed* source, Fixed gx, Fixed gy, F
     // Ink beyond 1.0 in the fourth channel spreads evenly over the other three, up to the
     // headroom of the largest.
     const Fixed ink = highlight + diffuse[3];
-    if (ink < kFixedOne) {
+    if (ink <= kFixedOne) {
       std::copy(diffuse, diffuse + 3, result);
       result[3] = ink;
     } else {

@@ -52,9 +52,13 @@ inline void ForEachGradient(const WorkField& heights, int32_t y, PixelFn&& fn) {
   const int32_t* below = heights.WordRow(y < rows - 1 ? y + 1 : y);
   const int32_t rowScale = (y == 0 || y == rows - 1) ? 2 : 1;
   const int32_t last = width - 1;
-  fn(0, 2 * (row[1] - row[0]), rowScale * (below[0] - above[0]));
-  for (int32_t x = 1; x < last; ++x) fn(x, row[x + 1] - row[x - 1], rowScale * (below[x] - above[x]));
-  fn(last, 2 * (row[last] - row[last - 1]), rowScale * (below[last] - above[last]));
+  // One call site, so that fn is inlined into the loop.
+  for (int32_t x = 0; x <= last; ++x) {
+    const int32_t left = x > 0 ? x - 1 : 0;
+    const int32_t right = x < last ? x + 1 : last;
+    const int32_t columnScale = (x == 0 || x == last) ? 2 : 1;
+    fn(x, columnScale * (row[right] - row[left]), rowScale * (below[x] - above[x]));
+  }
 }
 
 // Shades one pixel of a sloped place. source and result hold kShadeChannels values; the

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "host/text_convert.h"
 
@@ -110,13 +111,10 @@ bool KindFromName(std::string_view name, FilterKind& kind) {
 
 FilterModule::~FilterModule() {
   if (!library_) return;
-  if (answerDialogs_) {
-    std::vector<AnsweredDialog> ignored;
-    DialogAnswerer answerer(IDOK, &ignored);
-    FreeLibrary(static_cast<HMODULE>(library_));
-  } else {
-    FreeLibrary(static_cast<HMODULE>(library_));
-  }
+  std::vector<AnsweredDialog> ignored;
+  std::optional<DialogAnswerer> answerer;
+  if (answerDialogs_) answerer.emplace(IDOK, &ignored);
+  FreeLibrary(static_cast<HMODULE>(library_));
 }
 
 bool FilterModule::Load(bool answerDialogs, std::string& error, std::vector<AnsweredDialog>& dialogs) {
@@ -124,15 +122,13 @@ bool FilterModule::Load(bool answerDialogs, std::string& error, std::vector<Answ
   DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
   std::wstring path(exe, n);
   path = path.substr(0, path.find_last_of(L"\\/") + 1) + L"relievo.dll";
-  HMODULE library;
-  if (answerDialogs) {
-    DialogAnswerer answerer(IDOK, &dialogs);
-    library = LoadLibraryW(path.c_str());
-  } else {
-    library = LoadLibraryW(path.c_str());
-  }
+  std::optional<DialogAnswerer> answerer;
+  if (answerDialogs) answerer.emplace(IDOK, &dialogs);
+  HMODULE library = LoadLibraryW(path.c_str());
+  const DWORD loadError = GetLastError();
+  answerer.reset();
   if (!library) {
-    error = "cannot load " + Utf8FromWide(path) + " (error " + std::to_string(GetLastError()) + ")";
+    error = "cannot load " + Utf8FromWide(path) + " (error " + std::to_string(loadError) + ")";
     return false;
   }
   static const char* const kEntryNames[] = {"ReliefEntry", "RefractionEntry", "FlowSmearEntry"};
@@ -166,6 +162,7 @@ struct ProgressBar {
   bool enabled = false;
   bool drawn = false;
   int lastPercent = -1;
+  int step = 1;  // a log file gets a line every few percent, a console every percent
   const char* label = "";
 };
 ProgressBar g_progress;
@@ -174,6 +171,7 @@ void RELIEVO_HOSTCALL ReportProgress(int32_t done, int32_t total) {
   if (!g_progress.enabled || total <= 0 || done < 0) return;  // negative values bracket a preview
   int64_t percent = static_cast<int64_t>(done) * 100 / total;
   if (percent > 100) percent = 100;
+  percent -= percent % g_progress.step;
   if (percent == g_progress.lastPercent) return;
   g_progress.lastPercent = static_cast<int>(percent);
   constexpr int kWidth = 40;
@@ -308,16 +306,18 @@ class HostSession {
     g_progress = ProgressBar{};
     g_progress.enabled = options_.progress;
     g_progress.label = KindName(options_.kind);
+    DWORD consoleMode;
+    g_progress.step = GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &consoleMode) ? 1 : 10;
     g_stopRequested = false;
   }
 
   bool Call(int16_t selector) {
     int16_t result = 0;
-    if (options_.dialog == DialogMode::Show) {
-      entry_(selector, &record_, &dataWord_, &result);
-    } else {
-      const int settingsButton = options_.dialog == DialogMode::Cancel ? IDCANCEL : IDOK;
-      DialogAnswerer answerer(settingsButton, &outcome_.dialogs);
+    {
+      std::optional<DialogAnswerer> answerer;
+      if (options_.dialog != DialogMode::Show) {
+        answerer.emplace(options_.dialog == DialogMode::Cancel ? IDCANCEL : IDOK, &outcome_.dialogs);
+      }
       entry_(selector, &record_, &dataWord_, &result);
     }
     if (result == ResultOk) return true;
@@ -328,7 +328,7 @@ class HostSession {
 
   static std::string ResultMeaning(int16_t result) {
     switch (result) {
-      case ResultCancelled: return g_stopRequested ? " (stopped by the user)" : " (cancelled)";
+      case ResultCancelled: return g_stopRequested ? " (stopped by the user)" : "";
       case ResultStopped: return " (stopped by the user)";
       case ResultNoMemory: return " (out of memory)";
       default: return "";

@@ -112,112 +112,133 @@ bool RunAndTell(const FilterModule& module, const Image& source, const Image* ma
   return false;
 }
 
-int RunCommand(int argc, char** argv) {
-  std::vector<std::string> positional;
+// What the run command line says, before any file is read.
+struct RunArguments {
+  std::vector<std::string> positional;  // KIND IN OUT
   std::string maskPath;
   bool haveRect = false, haveMode = false, haveDialog = false;
   int32_t rect[4] = {};
   RunOptions options;
+};
+
+// One option with its value; returns a usage status, or 0.
+int ApplyRunOption(const std::string& name, const std::string& value, RunArguments& run) {
+  RunOptions& options = run.options;
+  if (name == "--mask") {
+    run.maskPath = value;
+  } else if (name == "--rect") {
+    if (!ParseNumberList(value, 4, 0, kMaxImageSide, run.rect)) {
+      return UsageError("--rect expects TOP,LEFT,BOTTOM,RIGHT, four whole numbers from 0 to " +
+                        std::to_string(kMaxImageSide) + ", not \"" + value + "\"");
+    }
+    run.haveRect = true;
+  } else if (name == "--set") {
+    SettingAssignment setting;
+    std::string error, note;
+    if (!ParseSettingAssignment(value, setting, error, note)) return UsageError(error);
+    if (!note.empty()) std::fprintf(stderr, "relievo-host: note: %s\n", note.c_str());
+    options.settings.push_back(setting);
+  } else if (name == "--mode") {
+    int32_t mode;
+    if (!ParseNumberList(value, 1, INT16_MIN, INT16_MAX, &mode)) {
+      return UsageError("--mode expects a whole number, not \"" + value + "\"");
+    }
+    options.imageMode = static_cast<int16_t>(mode);
+    run.haveMode = true;
+  } else if (name == "--color-a" || name == "--color-b") {
+    int32_t bytes[3];
+    if (!ParseNumberList(value, 3, 0, 255, bytes)) {
+      return UsageError(name + " expects three bytes B0,B1,B2 from 0 to 255, not \"" + value + "\"");
+    }
+    uint8_t* color = name == "--color-a" ? options.colorA : options.colorB;
+    for (int k = 0; k < 3; ++k) color[k] = static_cast<uint8_t>(bytes[k]);
+  } else if (name == "--dialog") {
+    static const std::pair<const char*, DialogMode> kModes[] = {
+        {"skip", DialogMode::Skip}, {"ok", DialogMode::Ok}, {"cancel", DialogMode::Cancel}, {"show", DialogMode::Show}};
+    auto mode = std::find_if(std::begin(kModes), std::end(kModes), [&](const auto& m) { return value == m.first; });
+    if (mode == std::end(kModes)) return UsageError("--dialog expects skip, ok, cancel or show, not \"" + value + "\"");
+    options.dialog = mode->second;
+    run.haveDialog = true;
+  } else {
+    return UsageError("unknown option " + name);
+  }
+  return 0;
+}
+
+// Options take their value as "--name value" or "--name=value" and may stand anywhere.
+int ParseRunArguments(int argc, char** argv, RunArguments& run) {
   for (int i = 0; i < argc; ++i) {
-    std::string arg = Utf8FromAnsi(argv[i]);
+    const std::string arg = Utf8FromAnsi(argv[i]);
     if (arg.rfind("--", 0) != 0) {
-      positional.push_back(arg);
+      run.positional.push_back(arg);
       continue;
     }
-    std::string name = arg, value;
     const size_t equals = arg.find('=');
-    if (equals != std::string::npos) {
-      name = arg.substr(0, equals);
-      value = arg.substr(equals + 1);
-    }
+    const std::string name = arg.substr(0, equals);
     if (name == "--extension") {
       if (equals != std::string::npos) return UsageError("--extension takes no value");
-      options.extension = true;
+      run.options.extension = true;
       continue;
     }
-    static const char* const kValued[] = {"--mask", "--rect", "--set", "--mode", "--color-a", "--color-b", "--dialog"};
-    if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued)) {
-      return UsageError("unknown option " + name);
-    }
-    if (equals == std::string::npos) {
-      if (i + 1 >= argc) return UsageError(name + " needs a value");
+    std::string value;
+    if (equals != std::string::npos) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < argc) {
       value = Utf8FromAnsi(argv[++i]);
-    }
-    if (name == "--mask") {
-      maskPath = value;
-    } else if (name == "--rect") {
-      if (!ParseNumberList(value, 4, 0, kMaxImageSide, rect)) {
-        return UsageError("--rect expects TOP,LEFT,BOTTOM,RIGHT, four whole numbers from 0 to " +
-                          std::to_string(kMaxImageSide) + ", not \"" + value + "\"");
-      }
-      haveRect = true;
-    } else if (name == "--set") {
-      SettingAssignment setting;
-      std::string error, note;
-      if (!ParseSettingAssignment(value, setting, error, note)) return UsageError(error);
-      if (!note.empty()) std::fprintf(stderr, "relievo-host: note: %s\n", note.c_str());
-      options.settings.push_back(setting);
-    } else if (name == "--mode") {
-      int32_t mode;
-      if (!ParseNumberList(value, 1, INT16_MIN, INT16_MAX, &mode)) {
-        return UsageError("--mode expects a whole number, not \"" + value + "\"");
-      }
-      options.imageMode = static_cast<int16_t>(mode);
-      haveMode = true;
-    } else if (name == "--color-a" || name == "--color-b") {
-      int32_t bytes[3];
-      if (!ParseNumberList(value, 3, 0, 255, bytes)) {
-        return UsageError(name + " expects three bytes B0,B1,B2 from 0 to 255, not \"" + value + "\"");
-      }
-      uint8_t* color = name == "--color-a" ? options.colorA : options.colorB;
-      for (int k = 0; k < 3; ++k) color[k] = static_cast<uint8_t>(bytes[k]);
     } else {
-      static const std::pair<const char*, DialogMode> kModes[] = {
-          {"skip", DialogMode::Skip}, {"ok", DialogMode::Ok}, {"cancel", DialogMode::Cancel}, {"show", DialogMode::Show}};
-      auto mode = std::find_if(std::begin(kModes), std::end(kModes), [&](const auto& m) { return value == m.first; });
-      if (mode == std::end(kModes)) return UsageError("--dialog expects skip, ok, cancel or show, not \"" + value + "\"");
-      options.dialog = mode->second;
-      haveDialog = true;
+      static const char* const kValued[] = {"--mask", "--rect", "--set", "--mode", "--color-a", "--color-b", "--dialog"};
+      const bool known = std::find(std::begin(kValued), std::end(kValued), name) != std::end(kValued);
+      return UsageError(known ? name + " needs a value" : "unknown option " + name);
     }
+    if (int status = ApplyRunOption(name, value, run)) return status;
   }
-  if (positional.size() != 3) return UsageError("run expects KIND IN OUT");
-  if (!KindFromName(positional[0], options.kind)) {
-    return UsageError("unknown filter kind \"" + positional[0] + "\" (relief, refraction or smear)");
+  if (run.positional.size() != 3) return UsageError("run expects KIND IN OUT");
+  if (!KindFromName(run.positional[0], run.options.kind)) {
+    return UsageError("unknown filter kind \"" + run.positional[0] + "\" (relief, refraction or smear)");
   }
-  if (!haveDialog) options.dialog = options.settings.empty() ? DialogMode::Ok : DialogMode::Skip;
+  if (!run.haveDialog) run.options.dialog = run.options.settings.empty() ? DialogMode::Ok : DialogMode::Skip;
+  return 0;
+}
+
+int RunCommand(int argc, char** argv) {
+  RunArguments run;
+  if (int status = ParseRunArguments(argc, argv, run)) return status;
+  RunOptions& options = run.options;
+  const int32_t* rect = run.rect;
 
   Image source, mask;
   std::string error;
-  if (!ReadImage(positional[1], source, error)) return Complain(kExitFailed, error);
-  if (!maskPath.empty()) {
-    if (!ReadMask(maskPath, mask, error)) return Complain(kExitFailed, error);
+  if (!ReadImage(run.positional[1], source, error)) return Complain(kExitFailed, error);
+  const bool haveMask = !run.maskPath.empty();
+  if (haveMask) {
+    if (!ReadMask(run.maskPath, mask, error)) return Complain(kExitFailed, error);
     if (mask.width != source.width || mask.height != source.height) {
       return Complain(kExitFailed, "the mask is " + std::to_string(mask.width) + " x " + std::to_string(mask.height) +
                                        ", the image " + std::to_string(source.width) + " x " +
                                        std::to_string(source.height));
     }
   }
-  if (haveRect) {
-    options.filterRect = {static_cast<int16_t>(rect[0]), static_cast<int16_t>(rect[1]), static_cast<int16_t>(rect[2]),
-                          static_cast<int16_t>(rect[3])};
+  if (run.haveRect) {
     if (rect[0] >= rect[2] || rect[1] >= rect[3] || rect[2] > source.height || rect[3] > source.width) {
       return UsageError("--rect " + std::to_string(rect[0]) + "," + std::to_string(rect[1]) + "," +
                         std::to_string(rect[2]) + "," + std::to_string(rect[3]) + " is empty or leaves the " +
                         std::to_string(source.height) + " x " + std::to_string(source.width) + " image (rows x columns)");
     }
-  } else if (!maskPath.empty()) {
+    options.filterRect = {static_cast<int16_t>(rect[0]), static_cast<int16_t>(rect[1]), static_cast<int16_t>(rect[2]),
+                          static_cast<int16_t>(rect[3])};
+  } else if (haveMask) {
     if (!SelectionBounds(mask, options.filterRect)) return Complain(kExitFailed, "the mask selects no pixel");
   } else {
     options.filterRect = WholeImage(source);
   }
-  if (!haveMode) options.imageMode = DefaultImageMode(source);
+  if (!run.haveMode) options.imageMode = DefaultImageMode(source);
 
   FilterModule module;
   if (!LoadModule(module, options.dialog != DialogMode::Show)) return kExitFailed;
   InstallStopOnCtrlC();
   Image result;
-  if (!RunAndTell(module, source, maskPath.empty() ? nullptr : &mask, options, result)) return kExitFailed;
-  if (!WriteImage(positional[2], result, error)) return Complain(kExitFailed, error);
+  if (!RunAndTell(module, source, haveMask ? &mask : nullptr, options, result)) return kExitFailed;
+  if (!WriteImage(run.positional[2], result, error)) return Complain(kExitFailed, error);
   return 0;
 }
 
@@ -232,6 +253,13 @@ bool MakeDirectories(const std::string& path) {
   return true;
 }
 
+// A wide, soft bevel shows the star best; the flow smear keeps the dialogs' defaults.
+const char* const kDemoSettings[3][5] = {
+    {"reliefWidth=24", "reliefDepth=40", "softness=5", "highlightSharpness=20", "profileShape=1"},
+    {"reliefWidth=24", "softness=5", "refraction=80", "profileShape=1", nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
 int DemoCommand(int argc, char** argv) {
   if (argc != 1) return UsageError("demo expects OUTDIR");
   std::string dir = Utf8FromAnsi(argv[0]);
@@ -244,6 +272,7 @@ int DemoCommand(int argc, char** argv) {
     const std::string path = dir + name;
     if (WriteImage(path, image, error)) {
       std::printf("%s\n", path.c_str());
+      std::fflush(stdout);
     } else {
       status = Complain(kExitFailed, error);
     }
@@ -261,6 +290,11 @@ int DemoCommand(int argc, char** argv) {
     options.kind = kind;
     options.dialog = DialogMode::Skip;
     options.imageMode = DefaultImageMode(picture);
+    for (const char* text : kDemoSettings[kind]) {
+      SettingAssignment setting;
+      std::string ignored;
+      if (text && ParseSettingAssignment(text, setting, ignored, ignored)) options.settings.push_back(setting);
+    }
     // The flow smear needs no selection and looks best over the whole picture.
     const Image* mask = kind == FilterKindFlowSmear ? nullptr : &selection;
     if (mask) {

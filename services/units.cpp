@@ -54,7 +54,7 @@ const UnitInfo kUnits[kUnitCount] = {
   /* 15 millimetres   */ {kOfUnit1,    0.1, 10.0, 1, {1.0, 10.0, 100.0}, true, false, false},
   /* 16 whole number  */ {kIdentity,   1.0, 1.0, 0, {1.0, 10.0, 100.0}, false, false, true},
   /* 17 whole mm      */ {kOfUnit1,    0.1, 10.0, 0, {1.0, 10.0, 100.0}, false, false, false},
-  /* 18 decimetres    */ {kOfUnit1,    10.0, 0.1, 2, {0.1, 1.0, 10.0}, false, false, false},
+  /* 18 decimetres    */ {kOfUnit1,    10.0, 0.1, 0, {0.1, 1.0, 10.0}, false, false, false},
   /* 19 micrometres   */ {kOfUnit1,    0.0001, 10000.0, 0, {1.0, 10.0, 100.0}, false, false, false},
   /* 20 nothing       */ {kNothing,    0.0, 0.0, 0, {0.0, 0.0, 0.0}, false, false, false},
   /* 21 percent       */ {kIdentity,   1.0, 1.0, 1, {1.0, 10.0, 25.0}, true, false, false},
@@ -169,7 +169,7 @@ int EnsureLocaleNumberFormat() {
       !ReadLocaleItem(kLocaleDecimalSeparator, f.decimalSeparator, sizeof f.decimalSeparator) ||
       !ReadLocaleItem(kLocaleNegativeSign, f.negativeSign, sizeof f.negativeSign) ||
       !ReadLocaleItem(kLocaleLeadingZero, leadingZero, sizeof leadingZero)) {
-    WriteDebuggerLine("relievo: the locale's number format could not be read\n");
+    WriteDebuggerLine("the locale's number format could not be read");
     return 0;
   }
   f.leadingZero = std::strcmp(leadingZero, "1") == 0;

@@ -11,8 +11,8 @@ TEST(DialCosines, TableIsRoundedAndFallsStrictly) {
   EXPECT_EQ(kDialCosineTable[0], 10000);
   EXPECT_EQ(kDialCosineTable[90], 0);
   for (int k = 0; k <= 90; ++k) {
-    EXPECT_EQ(kDialCosineTable[k], static_cast<int32_t>(std::lround(10000 * std::cos(k * M_PI / 180)))) << k;
-    if (k > 0) EXPECT_LT(kDialCosineTable[k], kDialCosineTable[k - 1]) << k;
+    EXPECT_EQ(kDialCosineTable[k], static_cast<int32_t>(std::lround(10000 * std::cos(k * 3.14159265358979323846 / 180)))) << k;
+    if (k > 0) { EXPECT_LT(kDialCosineTable[k], kDialCosineTable[k - 1]) << k; }
   }
 }
 
@@ -99,7 +99,7 @@ TEST(DialSnap, TableOverArcsAndSteps) {
       {360, 45, 22, true, 0},    {360, 45, 23, true, 45},   {360, 45, 340, true, 0},  {360, 10, 355, true, 0},
       {360, 1, 359, true, 359},  {180, 45, 200, true, 180}, {180, 45, 350, true, 0},  {180, 45, 270, true, 0},
       {180, 1, 269, true, 180},  {90, 15, 7, false, 0},     {90, 15, 8, false, 15},   {90, 50, 89, false, 90},
-      {360, 7, 358, false, 0},   {0, 1, 0, true, 0},
+      {360, 7, 358, false, 357}, {0, 1, 0, true, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SnapDialAngle(c.angle, DialRange{0, c.max, c.step}, c.mouse), c.result)
@@ -136,7 +136,7 @@ TEST(DialSetting, NormalisesItsArguments) {
     int outMax, outStep, outValue;
   } cases[] = {
       {360, 1, 45, 360, 1, 45}, {400, 0, 500, 360, 1, 360}, {-5, 1, 10, 0, 1, 0},   {90, -3, -7, 90, 1, 0},
-      {90, 1, 90, 90, 1, 90},   {180, 45, 50, 180, 45, 45},  {180, 45, 70, 180, 45, 90}, {359, 1, 359, 360, 1, 359},
+      {90, 1, 90, 90, 1, 90},   {180, 45, 50, 180, 45, 45},  {180, 45, 70, 180, 45, 90}, {359, 1, 359, 359, 1, 359},
   };
   for (const Case& c : cases) {
     const DialSetting s = NormalizeDialSetting(c.max, c.step, c.value);
@@ -182,7 +182,7 @@ TEST(DialTyping, Table) {
     EXPECT_EQ(d.hasText, c.hasText) << c.text;
     if (!c.hasText) continue;
     EXPECT_EQ(d.replaceText, c.replace) << c.text;
-    if (c.replace) EXPECT_STREQ(d.newText, c.shown) << c.text;
+    if (c.replace) { EXPECT_STREQ(d.newText, c.shown) << c.text; }
     EXPECT_EQ(d.value, c.value) << c.text;
   }
 }

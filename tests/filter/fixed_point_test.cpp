@@ -219,6 +219,23 @@ TEST(FixedPoint, DerivedConstants) {
   const int32_t slope[][2] = {{3, 39321}, {10, 131070}, {100, 1310700}};
   for (auto& f : slope) EXPECT_EQ(FixMul(f[0] << 16, 13107), f[1]) << f[0];
   EXPECT_EQ(FixRecip(300 << 16), 218);
+  // Smear kernels: sums of FixExp (-(c^2) (2 / m)^2) and their reciprocals.
+  const struct {
+    int32_t m;
+    bool oneSided;
+    Fixed sum, recip;
+  } smear[] = {{3, false, 174132, 24665}, {10, false, 579186, 7415}, {30, false, 1736190, 2473}, {30, true, 900863, 4767}};
+  for (auto& k : smear) {
+    Fixed a = FixRecip(FixMul(k.m << 16, kFixedHalf));
+    Fixed b = FixMul(FixRecip(FixMul(k.m << 16, kFixedHalf)), a);
+    Fixed sum = 0;
+    for (int32_t i = 0; i <= (k.oneSided ? k.m : 2 * k.m); ++i) {
+      Fixed c = (i - k.m) << 16;
+      sum += FixExp(-FixMul(FixMul(c, c), b));
+    }
+    EXPECT_EQ(sum, k.sum) << k.m;
+    EXPECT_EQ(FixRecip(sum), k.recip) << k.m;
+  }
   EXPECT_EQ(FixDiv(205887, 180 << 16), 1143);
   for (Fixed m : {0, 1, 300, 654}) EXPECT_EQ(FixDiv(m, 655), FixMul(m, 6587373)) << m;
 }

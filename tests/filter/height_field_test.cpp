@@ -226,6 +226,20 @@ class HeightFieldTest : public ::testing::Test {
     return mc;
   }
 
+  // An image, its filter rectangle and the settings, with the work area made as at start.
+  FilterParams Begin(int32_t imageWidth, int32_t imageRows, const HostRect& filter, int32_t w, int32_t softness,
+                     int32_t depth = 10) {
+    record_.imageWidth = static_cast<int16_t>(imageWidth);
+    record_.imageHeight = static_cast<int16_t>(imageRows);
+    record_.filterRect = filter;
+    FilterParams params{};
+    params.reliefWidth = static_cast<int16_t>(w);
+    params.softness = static_cast<int16_t>(softness);
+    params.reliefDepth = static_cast<int16_t>(depth);
+    ComputeWorkArea(&record_, &params);
+    return params;
+  }
+
   HostFilterRecord record_;
   int32_t live_ = 0;
 };
@@ -311,12 +325,7 @@ TEST(Profiles, BlurKernelTapsAndNorms) {
 // ---- Work area, mask chunks, progress ----
 
 TEST_F(HeightFieldTest, WorkAreaIsTheGrownFilterRectangleInTheImage) {
-  FilterParams params{};
-  params.reliefWidth = 10;
-  record_.imageWidth = 100;
-  record_.imageHeight = 80;
-  SetHostRect(record_.filterRect, 5, 20, 95, 75);  // left, top, right, bottom
-  ComputeWorkArea(&record_, &params);
+  FilterParams params = Begin(100, 80, HostRect{20, 5, 75, 95}, 10, 0);
   const HostRect& a = g_RunState.workArea;
   EXPECT_EQ((std::vector<int>{a.top, a.left, a.bottom, a.right}), (std::vector<int>{10, 0, 80, 100}));
   const HostRect& f = g_RunState.filterInWork;
@@ -357,16 +366,8 @@ TEST_F(HeightFieldTest, MaskChunksLandInTheirRows) {
 
 TEST_F(HeightFieldTest, ProgressAndStopsFollowTheSteps) {
   MaskCase mc = Framed(5, 4, 3, 255, 3, 2, 0);  // work area 11 x 10
-  HostRect image{0, 0, 10, 11};
-  record_.imageHeight = 10;
-  record_.imageWidth = 11;
-  record_.filterRect = mc.filterInWork;
-  FilterParams params{};
-  params.reliefWidth = 3;
-  params.softness = 2;
-  params.reliefDepth = 10;
-  ComputeWorkArea(&record_, &params);
-  ASSERT_EQ(g_RunState.workArea.right, image.right);
+  FilterParams params = Begin(11, 10, mc.filterInWork, 3, 2);
+  ASSERT_EQ(g_RunState.workArea.right, 11);
   g_RunState.maskField = MaskField(mc);
   ASSERT_EQ(FinishMaskPass(&record_, &params, FilterKindRefraction), ResultOk);
   // Every distance row, then the odd blur rows and the odd blur columns.
@@ -397,13 +398,7 @@ TEST_F(HeightFieldTest, ProgressAndStopsFollowTheSteps) {
 
 TEST_F(HeightFieldTest, AllocationFailuresGiveNoMemoryAndLeakNothing) {
   MaskCase mc = Framed(30, 20, 6, 200, 6, 4, 0);
-  record_.imageHeight = static_cast<int16_t>(mc.workRows);
-  record_.imageWidth = static_cast<int16_t>(mc.workWidth);
-  record_.filterRect = mc.filterInWork;
-  FilterParams params{};
-  params.reliefWidth = 6;
-  params.softness = 4;
-  params.reliefDepth = 50;
+  FilterParams params = Begin(mc.workWidth, mc.workRows, mc.filterInWork, 6, 4, 50);
   bool succeeded = false;
   for (int32_t n = 0; n < 30 && !succeeded; ++n) {
     ComputeWorkArea(&record_, &params);
@@ -515,15 +510,16 @@ TEST_F(HeightFieldTest, TinyAreasAndOddShapes) {
 
 TEST_F(HeightFieldTest, BlurMatchesTheScatteringReference) {
   std::mt19937 rng(5);
-  for (int i = 0; i < 120; ++i) {
-    Grid g{static_cast<int32_t>(1 + rng() % 60), static_cast<int32_t>(1 + rng() % 60), {}};
+  for (int i = 0; i < 200; ++i) {
+    Grid g{static_cast<int32_t>(1 + rng() % 150), static_cast<int32_t>(1 + rng() % 100), {}};
     g.v.resize(static_cast<size_t>(g.width) * g.rows);
-    const uint32_t kind = rng() % 3;
+    const uint32_t kind = rng() % 4;
     Fixed run = 0;
     for (auto& v : g.v) {
       if (kind == 0) v = rng() % 3 ? 0 : static_cast<Fixed>(rng() % 65533);  // zeros between heights
       if (kind == 1) v = static_cast<Fixed>(rng());                         // anything, wrapping sums
-      if (kind == 2) v = rng() % 8 ? run : (run = static_cast<Fixed>(rng() % 70000));  // runs
+      if (kind == 2) v = rng() % 8 ? run : (run = static_cast<Fixed>(rng() % 70000));  // short runs
+      if (kind == 3) v = rng() % 40 ? run : (run = rng() % 4 ? static_cast<Fixed>(rng()) : 0);  // long runs
     }
     const Fixed s = static_cast<Fixed>(1 + rng() % 10) << 16;
     Grid want = g;
@@ -538,13 +534,7 @@ TEST_F(HeightFieldTest, BlurMatchesTheScatteringReference) {
 }
 
 TEST_F(HeightFieldTest, BlurLowersAFullPlateauOnlyAtTheBorders) {
-  record_.imageHeight = 40;
-  record_.imageWidth = 50;
-  SetHostRect(record_.filterRect, 0, 0, 50, 40);
-  FilterParams params{};
-  params.reliefWidth = 10;
-  params.softness = 3;
-  ComputeWorkArea(&record_, &params);
+  FilterParams params = Begin(50, 40, HostRect{0, 0, 40, 50}, 10, 3);
   MaskCase mc{50, 40, g_RunState.filterInWork, std::vector<uint8_t>(50 * 40, 255), 10, 3, 0};
   g_RunState.maskField = MaskField(mc);
   ASSERT_EQ(FinishMaskPass(&record_, &params, FilterKindRefraction), ResultOk);
@@ -567,12 +557,7 @@ TEST_F(HeightFieldTest, ReliefScalesHeightsByTheDepth) {
   MaskCase mc = Framed(12, 8, 5, 0, 5, 0, 0);
   for (int32_t y = 2; y < 6; ++y)
     for (int32_t x = 3; x < 9; ++x) mc.mask[static_cast<size_t>(y) * 12 + x] = 255;
-  record_.imageHeight = static_cast<int16_t>(mc.workRows);
-  record_.imageWidth = static_cast<int16_t>(mc.workWidth);
-  record_.filterRect = mc.filterInWork;
-  FilterParams params{};
-  params.reliefWidth = 5;
-  params.reliefDepth = 37;
+  FilterParams params = Begin(mc.workWidth, mc.workRows, mc.filterInWork, 5, 0, 37);
   Grid want = ReferenceHeights(mc);
   for (int32_t kind : {FilterKindRefraction, FilterKindRelief}) {
     ComputeWorkArea(&record_, &params);
@@ -586,4 +571,30 @@ TEST_F(HeightFieldTest, ReliefScalesHeightsByTheDepth) {
     EXPECT_TRUE(HostRectIsEmpty(record_.inputRect));
     EXPECT_TRUE(HostRectIsEmpty(record_.maskRect));
   }
+}
+
+TEST_F(HeightFieldTest, AWorkAreaOutsideTheImageHasNoHeights) {
+  FilterParams params = Begin(50, 50, HostRect{200, 200, 205, 210}, 10, 2);
+  ASSERT_EQ(NewByteField(10, 5, 1, &g_RunState.maskField), 0);
+  ASSERT_EQ(FinishMaskPass(&record_, &params, FilterKindRelief), ResultOk);
+  ASSERT_NE(g_RunState.heightField, nullptr);
+  EXPECT_EQ(g_RunState.heightField->width, 0);
+  EXPECT_EQ(g_RunState.heightField->rows, 0);
+  EXPECT_TRUE(g_progress.empty());
+}
+
+TEST_F(HeightFieldTest, AHostWithoutCallbacksIsNeverStoppedNorTold) {
+  record_.stopCheck = nullptr;
+  record_.progressReport = nullptr;
+  MaskCase mc = Framed(8, 6, 4, 255, 4, 3, 0);
+  Grid want = ReferenceHeights(mc);
+  ReferenceBlur(want, 3 << 16);
+  g_RunState.filterInWork = mc.filterInWork;
+  WorkField* mask = MaskField(mc);
+  WorkField* heights = Write(Grid{mc.workWidth, mc.workRows, std::vector<int32_t>(mc.workWidth * mc.workRows)});
+  EXPECT_EQ(DistanceToHeight(&record_, mask, heights, mc.w, mc.softness, mc.shape), ResultOk);
+  EXPECT_EQ(BlurHeightField(&record_, heights, 3 << 16), ResultOk);
+  ExpectSameGrid(Read(heights), want, "no callbacks");
+  ReleaseWorkField(mask);
+  ReleaseWorkField(heights);
 }

@@ -423,6 +423,34 @@ TEST_F(Relief, FacingAwayFromLightFills) {
   }
 }
 
+TEST_F(Relief, BlendJustUnderTheLimitOvershoots) {
+  // g2 = 6553 blends with t = FixDiv (6553, 6554), a hair above 1.0: facing away in Lab,
+  // a = b = 255 comes out one below the fill's 128. At g2 = 6554 the fill stands as it is.
+  ASSERT_GT(FixDiv(6553, 6554), kFixedOne);
+  struct Case {
+    int32_t rise;  // per column
+    uint8_t chroma;
+  };
+  for (const Case& c : {Case{10362, 127}, Case{10363, 128}}) {
+    HeightField h(6, 4);
+    for (int32_t y = 0; y < h.rows(); ++y)
+      for (int32_t x = 0; x < h.width(); ++x) h.at(x, y) = x * c.rise;
+    PixelBuffer in(6, 4, 3), out(6, 4, 3);
+    for (int32_t y = 0; y < 4; ++y)
+      for (int32_t x = 0; x < 6; ++x) {
+        in.at(x, y, 0) = 200;
+        in.at(x, y, 1) = in.at(x, y, 2) = 255;
+      }
+    ShadeWhole(MakeRecord(in, out, 9), Lighting(0, 0), in, out);
+    for (int32_t y = 0; y < 4; ++y)
+      for (int32_t x = 0; x < 6; ++x) {
+        ASSERT_EQ(out.at(x, y, 0), 0);
+        ASSERT_EQ(out.at(x, y, 1), c.chroma) << c.rise;
+        ASSERT_EQ(out.at(x, y, 2), c.chroma) << c.rise;
+      }
+  }
+}
+
 TEST_F(Relief, LabChromaScalesAboutNeutral) {
   const HostFilterRecord record = PixelRecord(3, 9);
   std::mt19937 rng(21);

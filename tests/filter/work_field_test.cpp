@@ -70,6 +70,7 @@ TEST_F(WorkFieldTest, RingRowsShareStorage) {
   WorkField* f = nullptr;
   ASSERT_EQ(NewWorkRingField(5, 20, 7, 2, &f), 0);
   EXPECT_EQ(f->ringRows, 7);
+  EXPECT_EQ(LiveMovableCount() - live_, 2);  // header with its table, and one block for the 7 rows
   for (int32_t j = 0; j < 20; ++j) EXPECT_EQ(f->rowTable[j], f->rowTable[j % 7]) << j;
   for (int32_t j = 1; j < 7; ++j) EXPECT_NE(f->rowTable[j], f->rowTable[0]);
   f->WordRow(15)[3] = 1234;

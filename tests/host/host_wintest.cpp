@@ -34,19 +34,30 @@ std::string ModuleText(UINT id) {
   return std::string(text, n > 0 ? n : 0);
 }
 
-// The module's filters run only once the selector protocol is in; until then every run is refused.
-bool ModuleFilters() {
-  static const int answer = [] {
+// What the module in the build folder can do: it loads once it is installed, and filters
+// once its selector protocol is in.
+struct ModuleAbility {
+  bool loads = false;
+  bool filters = false;
+};
+
+const ModuleAbility& Ability() {
+  static const ModuleAbility ability = [] {
     ScratchDir dir;
     host_test::WritePnmFile(dir.File("probe.ppm"), Image(8, 8, 3, 100));
-    return static_cast<int>(RunHost({"run", "smear", dir.File("probe.ppm"), dir.File("out.ppm"), "--dialog", "skip"})
-                                .status == 0);
+    const HostRun run = RunHost({"run", "smear", dir.File("probe.ppm"), dir.File("out.ppm"), "--dialog", "skip"});
+    ModuleAbility a;
+    a.loads = !Contains(run.output, "cannot load");
+    a.filters = run.status == 0;
+    return a;
   }();
-  return answer != 0;
+  return ability;
 }
 
+#define REQUIRE_MODULE() \
+  if (!Ability().loads) GTEST_SKIP() << "the module does not load here (not installed?)"
 #define REQUIRE_FILTERS() \
-  if (!ModuleFilters()) GTEST_SKIP() << "the module does not filter yet"
+  if (!Ability().filters) GTEST_SKIP() << "the module does not filter yet"
 
 class HostCommandLine : public ::testing::Test {
  protected:
@@ -182,6 +193,7 @@ TEST(HostImageFiles, ConvertKeepsPixelsAndPlanes) {
 }
 
 TEST(HostRuns, TellTheFailingSelectorAndTheModulesText) {
+  REQUIRE_MODULE();
   ScratchDir dir;
   const std::string in = dir.File("in.ppm"), out = dir.File("out.ppm");
   host_test::WritePnmFile(in, Image(20, 10, 3, 90));
@@ -243,8 +255,86 @@ TEST(HostRuns, ReliefOnAFullySelectedUniformImageChangesNothing) {
   for (int32_t planes : {1, 3, 4}) {
     const Image source(40, 30, planes, 120);
     const Image mask(40, 30, 1, 255);
-    const Image result = Filter(dir, source, {"relief", "--dialog", "skip"}, &mask);
+    // Softness would blur the plateau down toward the image's borders.
+    const Image result = Filter(dir, source, {"relief", "--set", "softness=0"}, &mask);
     EXPECT_EQ(result.pixels, source.pixels) << planes << " planes";
+  }
+}
+
+TEST(HostRuns, SmearWithoutGrainTakesUniformWhiteOneLevelDown) {
+  REQUIRE_FILTERS();
+  ScratchDir dir;
+  for (int32_t planes : {1, 3, 4}) {
+    const Image result = Filter(dir, Image(30, 25, planes, 255), {"smear", "--set", "grainAmount=0"});
+    EXPECT_EQ(result.pixels, std::vector<uint8_t>(30 * 25 * planes, 254)) << planes << " planes";
+  }
+}
+
+TEST(HostRuns, RefractionTintsTowardTheChosenHostColour) {
+  REQUIRE_FILTERS();
+  ScratchDir dir;
+  const Image source(40, 30, 3, 128);
+  Image mask(40, 30, 1, 0);
+  for (int y = 10; y < 20; ++y) {
+    for (int x = 10; x < 30; ++x) *mask.At(x, y) = 255;
+  }
+  const std::vector<std::string> colours = {"--color-a", "255,0,0", "--color-b", "0,0,255", "--set", "absorption=100"};
+  struct Case {
+    const char* tintSource;
+    int strongPlane;
+  };
+  for (const Case& c : {Case{"tintSource=1", 0}, Case{"tintSource=0", 2}}) {
+    std::vector<std::string> options = {"refraction", "--set", c.tintSource};
+    options.insert(options.end(), colours.begin(), colours.end());
+    const Image result = Filter(dir, source, options, &mask);
+    ASSERT_EQ(result.pixels.size(), source.pixels.size());
+    const uint8_t* centre = result.At(20, 15);
+    EXPECT_GT(centre[c.strongPlane], centre[1] + 64) << c.tintSource;
+  }
+}
+
+TEST(HostRuns, AnswersTheSettingsDialogAsTold) {
+  REQUIRE_FILTERS();
+  ScratchDir dir;
+  const std::string in = dir.File("in.ppm"), out = dir.File("out.ppm");
+  host_test::WritePnmFile(in, host_test::RandomImage(24, 16, 3, 3));
+  const HostRun cancelled = RunHost({"run", "smear", in, out, "--dialog", "cancel"});
+  EXPECT_EQ(cancelled.status, 1u) << cancelled.output;
+  EXPECT_TRUE(Contains(cancelled.output, "smear failed: parameters (selector 1) returned 1")) << cancelled.output;
+  EXPECT_TRUE(Contains(cancelled.output, "was answered with Cancel")) << cancelled.output;
+  EXPECT_EQ(GetFileAttributesA(out.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  for (const std::vector<std::string>& options : {std::vector<std::string>{"--dialog", "ok"},
+                                                   std::vector<std::string>{"--dialog", "ok", "--extension"},
+                                                   std::vector<std::string>{"--extension", "--set", "smearAngle=45"}}) {
+    std::vector<std::string> args = {"run", "smear", in, out};
+    args.insert(args.end(), options.begin(), options.end());
+    const HostRun run = RunHost(args);
+    EXPECT_EQ(run.status, 0u) << options.back() << ": " << run.output;
+    EXPECT_EQ(host_test::ReadPnmFile(out).planes, 3) << options.back();
+  }
+}
+
+TEST(HostRuns, DemoWritesTheSampleAndTheThreeResults) {
+  REQUIRE_FILTERS();
+  ScratchDir dir;
+  const std::string out = dir.File("demo");
+  const HostRun run = RunHost({"demo", out});
+  ASSERT_EQ(run.status, 0u) << run.output;
+  Image sample;
+  for (const char* name : {"sample", "selection", "relief", "refraction", "smear"}) {
+    const std::string png = out + "\\" + name + ".png", pam = dir.File(std::string(name) + ".pam");
+    EXPECT_TRUE(Contains(run.output, png)) << run.output;
+    ASSERT_EQ(RunHost({"convert", png, pam}).status, 0u) << name;
+    const Image image = host_test::ReadPnmFile(pam);
+    EXPECT_EQ(image.width, 512) << name;
+    EXPECT_EQ(image.height, 384) << name;
+    EXPECT_EQ(image.planes, std::string(name) == "selection" ? 1 : 3) << name;
+    if (std::string(name) == "sample") {
+      sample = image;
+    } else if (image.planes == 3) {
+      EXPECT_NE(image.pixels, sample.pixels) << name << " shows no effect";
+    }
   }
 }
 

@@ -39,7 +39,7 @@ class InstallPathsTest : public ::testing::Test {
 };
 
 TEST_F(InstallPathsTest, FindsTheInstallDirectoryAndItsIniFile) {
-  std::string directory = Install(60);
+  std::string directory = Install(100);
   EXPECT_EQ(LocateInstallDirectory(1), 1);
   EXPECT_TRUE(boxes.boxes.empty());
   char ini[kPathCapacity];
@@ -55,7 +55,7 @@ TEST_F(InstallPathsTest, FindsTheInstallDirectoryAndItsIniFile) {
 }
 
 TEST_F(InstallPathsTest, ADirectoryWithoutItsBackslashGetsExactlyOne) {
-  std::string directory = Install(40);
+  std::string directory = Install(100);
   bed.SetDirectory(directory.substr(0, directory.size() - 1));
   ASSERT_EQ(LocateInstallDirectory(1), 1);
   char ini[kPathCapacity];
@@ -95,12 +95,12 @@ TEST_F(InstallPathsTest, AMissingOrUnusableValueShowsOneBoxAndIsTriedAgain) {
     EXPECT_STREQ(ini, "");
     EXPECT_EQ(boxes.boxes.size(), 2u);
   }
-  Install(50);
+  Install(100);
   EXPECT_EQ(LocateInstallDirectory(1), 1);  // nothing was cached
 }
 
 TEST_F(InstallPathsTest, AValueWithoutTerminatorIsReadWhole) {
-  std::string directory = Install(70);
+  std::string directory = Install(100);
   bed.SetValue(directory.data(), static_cast<uint32_t>(directory.size()), kRegString);
   ASSERT_EQ(LocateInstallDirectory(1), 1);
   char ini[kPathCapacity];
@@ -109,13 +109,13 @@ TEST_F(InstallPathsTest, AValueWithoutTerminatorIsReadWhole) {
 }
 
 TEST_F(InstallPathsTest, AMissingIniFileShowsItsPath) {
-  std::string directory = bed.Directory(45);
+  std::string directory = bed.Directory(100);
   bed.SetDirectory(directory);
   EXPECT_EQ(LocateInstallDirectory(1), 0);
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_NE(boxes.boxes[0].text.find(Lower(Ini(directory))), std::string::npos) << boxes.boxes[0].text;
   EXPECT_NE(boxes.boxes[0].text.find(InstallBed::kKeyPath), std::string::npos);
-  bed.CreateFile(Ini(directory));
+  bed.MakeFile(Ini(directory));
   EXPECT_EQ(LocateInstallDirectory(1), 1);
 }
 
@@ -145,7 +145,7 @@ TEST_F(InstallPathsTest, LongInstallDirectories) {
 }
 
 TEST_F(InstallPathsTest, DirectorySettingsResolveAgainstTheIniDirectory) {
-  std::string directory = Install(50);
+  std::string directory = Install(100);
   std::string parent = directory.substr(0, directory.find_last_of('\\', directory.size() - 2) + 1);
   std::string ini = Ini(directory);
   bed.WriteIni(ini, RELIEVO_INI_DIRECTORY_SECTION, RELIEVO_INI_PRESETS_KEY, "..\\x");
@@ -169,7 +169,7 @@ TEST_F(InstallPathsTest, DirectorySettingsResolveAgainstTheIniDirectory) {
 }
 
 TEST_F(InstallPathsTest, SettingsThatDoNotResolveAreUsedAsWritten) {
-  std::string directory = Install(30);
+  std::string directory = Install(100);
   std::string ini = Ini(directory);
   bed.WriteIni(ini, RELIEVO_INI_DIRECTORY_SECTION, RELIEVO_INI_PRESETS_KEY,
                "..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\x");
@@ -190,7 +190,7 @@ TEST_F(InstallPathsTest, OverLongSettingsGiveNoDirectory) {
   bed.WriteIni(ini, RELIEVO_INI_DIRECTORY_SECTION, RELIEVO_INI_PRESETS_KEY, (".\\" + std::string(170, 'p')).c_str());
   bed.WriteIni(ini, RELIEVO_INI_DIRECTORY_SECTION, RELIEVO_INI_HELP_KEY, std::string(300, 'h').c_str());
   bed.WriteIni(ini, RELIEVO_INI_DIRECTORY_SECTION, RELIEVO_INI_NAMED_COLORS_KEY,
-               (".\\" + std::string(155, 'c')).c_str());  // 258 characters resolved: room for the backslash
+               (".\\" + std::string(158, 'c')).c_str());  // 258 characters resolved: room for the backslash
   char buffer[kPathCapacity];
   EXPECT_EQ(GetPresetDirectory(buffer, sizeof buffer), 0);
   EXPECT_STREQ(buffer, "");
@@ -200,7 +200,7 @@ TEST_F(InstallPathsTest, OverLongSettingsGiveNoDirectory) {
 }
 
 TEST_F(InstallPathsTest, ColourProfileDirectory) {
-  std::string directory = Install(40);
+  std::string directory = Install(100);
   char buffer[kPathCapacity];
   EXPECT_EQ(GetColorProfileDirectory(buffer, sizeof buffer), 0);
   EXPECT_STREQ(MakeColorProfilePath("display.icc"), "display.icc");
@@ -226,12 +226,12 @@ TEST_F(InstallPathsTest, ThreeDLookFollowsTheIniFileAndTheColourCount) {
   for (const Case& c : cases) {
     ResetInstallPathsForTest();
     bed.Clear();
-    std::string directory = bed.Directory(40);
+    std::string directory = bed.Directory(100);
     bed.SetDirectory(directory);
     if (c.ini)
       bed.WriteIni(Ini(directory), RELIEVO_INI_DISPLAY_SECTION, RELIEVO_INI_THREED_KEY, c.ini);
     else
-      bed.CreateFile(Ini(directory));
+      bed.MakeFile(Ini(directory));
     EXPECT_EQ(UseThreeDLookWith(c.colors), c.answer) << (c.ini ? c.ini : "none");
     // Decided once for the module's life.
     bed.WriteIni(Ini(directory), RELIEVO_INI_DISPLAY_SECTION, RELIEVO_INI_THREED_KEY, c.answer ? "0" : "1");

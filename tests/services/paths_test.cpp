@@ -58,7 +58,7 @@ TEST(ResolvePath, NeverWritesPastItsOutput) {
   EXPECT_EQ(std::strlen(out), 3 + 256 + 257u);
   for (size_t i = kJoinedPathCapacity; i < sizeof out; ++i) EXPECT_EQ(out[i], '#');
   char small[16];
-  EXPECT_EQ(ResolvePath("c:\\a\\", ".\\a-long-name", small, sizeof small), 0);
+  EXPECT_EQ(ResolvePath("c:\\a\\", ".\\a-much-longer-name", small, sizeof small), 0);
   EXPECT_STREQ(small, "");  // neither the result nor the value fits: nothing, not a cut path
 }
 

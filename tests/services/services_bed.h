@@ -9,7 +9,6 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,13 +52,21 @@ inline std::string ReadSourceFile(const char* relative) {
   return s.str();
 }
 
-// #define NAME value lines of a header: names to numbers and to string literals.
+inline std::string Trim(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r");
+  size_t b = s.find_last_not_of(" \t\r");
+  return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+// #define NAME value lines of a header.
 inline void ReadDefines(const char* relative, std::map<std::string, std::string>& defines) {
-  std::regex line(R"(#define\s+(\w+)\s+(\S.*?)\s*$)");
   std::istringstream in(ReadSourceFile(relative));
   for (std::string l; std::getline(in, l);) {
-    std::smatch m;
-    if (std::regex_search(l, m, line)) defines[m[1]] = m[2];
+    l = Trim(l);
+    if (l.compare(0, 8, "#define ") != 0) continue;
+    std::string rest = Trim(l.substr(8));
+    size_t space = rest.find_first_of(" \t");
+    if (space != std::string::npos) defines[rest.substr(0, space)] = Trim(rest.substr(space));
   }
 }
 
@@ -72,21 +79,23 @@ inline std::string Unquote(const std::string& literal) {
   return out;
 }
 
-// The services' string table as the resource compiler sees it.
+// The services' string table as the resource compiler sees it: "ID text" lines between
+// BEGIN and END, the ID and a text that is a name resolved through the headers.
 inline std::map<uint32_t, std::string> ServiceTexts() {
   std::map<std::string, std::string> defines;
   ReadDefines("resources/services_ids.h", defines);
   ReadDefines("services/install_layout.h", defines);
   std::map<uint32_t, std::string> texts;
-  std::regex entry(R"(^\s*(\w+)\s+((?:"(?:[^"\\]|\\.)*")|\w+)\s*$)");
   std::istringstream in(ReadSourceFile("resources/services.rc"));
   bool inTable = false;
   for (std::string l; std::getline(in, l);) {
-    if (l.find("BEGIN") == 0) inTable = true;
-    if (l.find("END") == 0) inTable = false;
-    std::smatch m;
-    if (!inTable || !std::regex_search(l, m, entry)) continue;
-    std::string id = m[1], value = m[2];
+    l = Trim(l);
+    if (l == "BEGIN") inTable = true;
+    if (l == "END") inTable = false;
+    if (!inTable || l.empty() || l[0] == '/' || l == "BEGIN") continue;
+    size_t space = l.find_first_of(" \t");
+    if (space == std::string::npos) continue;
+    std::string id = l.substr(0, space), value = Trim(l.substr(space));
     if (defines.count(id)) id = defines[id];
     if (value[0] != '"') value = defines[value];
     texts[static_cast<uint32_t>(std::stoul(id))] = Unquote(value);
@@ -160,10 +169,10 @@ class InstallBed {
     SetNativeIniValue(file.c_str(), section, key, value);
 #endif
   }
-  void CreateFile(const std::string& file) {
+  void MakeFile(const std::string& file) {
 #if defined(_WIN32)
     MakeDirectories(file);
-    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = ::CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE) << file;
     CloseHandle(h);
     files_.push_back(file);

@@ -1,0 +1,245 @@
+// What the control tests under Wine share: the module's start-up for the controls, pinned
+// system colours, dialogs built from in-memory templates, a parent that records every
+// notice, and pictures of a control's painting compared with stored reference PNGs.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "controls/angle_dial.h"
+#include "controls/arrow_button.h"
+#include "controls/drawing_kit.h"
+#include "controls/slider.h"
+#include "services/module_instance.h"
+#include "tests/support/png_file.h"
+
+namespace controls_test {
+
+// The classic grey scheme, so pictures do not depend on the prefix's colours.
+inline void PinClassicColors() {
+  const INT elements[] = {COLOR_BTNFACE, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT, COLOR_BTNTEXT, COLOR_WINDOWFRAME,
+                          COLOR_WINDOW,  COLOR_HIGHLIGHT, COLOR_WINDOWTEXT,   COLOR_3DFACE};
+  const COLORREF colors[] = {RGB(192, 192, 192), RGB(128, 128, 128), RGB(255, 255, 255), RGB(0, 0, 0), RGB(0, 0, 0),
+                             RGB(255, 255, 255), RGB(0, 0, 128),     RGB(0, 0, 0),       RGB(192, 192, 192)};
+  ::SetSysColors(static_cast<int>(std::size(elements)), elements, colors);
+}
+
+inline void EnsureControls() {
+  static bool ready = false;
+  if (ready) return;
+  ready = true;
+  g_ModuleInstance = g_ClassInstance = ::GetModuleHandleA(nullptr);
+  PinClassicColors();
+  CreateControlBrushesAndFonts();
+  RegisterArrowButtonClass(g_ClassInstance);
+  RegisterSliderClass(g_ClassInstance);
+  RegisterAngleDialClass(g_ClassInstance);
+}
+
+struct Notice {
+  UINT message;
+  int id;
+  int code;
+  HWND from;
+};
+
+inline std::vector<Notice>& Notices() {
+  static std::vector<Notice> notices;
+  return notices;
+}
+
+inline INT_PTR CALLBACK RecordingDialogProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && lParam != 0) {
+    Notices().push_back({message, LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)});
+  } else if (message == WM_NOTIFY) {
+    const NMHDR* n = reinterpret_cast<const NMHDR*>(lParam);
+    Notices().push_back({message, static_cast<int>(n->idFrom), static_cast<int>(n->code), n->hwndFrom});
+  }
+  return FALSE;
+}
+
+inline int CountNotices(UINT message, int id) {
+  int n = 0;
+  for (const Notice& notice : Notices()) n += notice.message == message && notice.id == id;
+  return n;
+}
+
+// A modeless hidden dialog built from an in-memory template in dialog units, with the classic font.
+class TestDialog {
+ public:
+  TestDialog& Add(const char* className, DWORD style, int x, int y, int cx, int cy, int id, const char* text = "") {
+    items_.push_back({className, text, style | WS_CHILD | WS_VISIBLE, x, y, cx, cy, id});
+    return *this;
+  }
+
+  HWND Create(int cx, int cy) {
+    EnsureControls();
+    std::vector<WORD> t;
+    auto dword = [&](DWORD v) {
+      t.push_back(LOWORD(v));
+      t.push_back(HIWORD(v));
+    };
+    auto text = [&](const char* s) {
+      for (; *s; ++s) t.push_back(static_cast<WORD>(static_cast<unsigned char>(*s)));
+      t.push_back(0);
+    };
+    // Hidden: without a window manager, Wine waits for every visible top-level window it destroys.
+    dword(WS_POPUP | DS_SETFONT);
+    dword(0);
+    t.push_back(static_cast<WORD>(items_.size()));
+    for (int v : {0, 0, cx, cy}) t.push_back(static_cast<WORD>(v));
+    t.push_back(0);
+    t.push_back(0);
+    text("");
+    t.push_back(8);
+    text("MS Sans Serif");
+    for (const Entry& item : items_) {
+      if (t.size() % 2) t.push_back(0);
+      dword(item.style);
+      dword(0);
+      for (int v : {item.x, item.y, item.cx, item.cy, item.id}) t.push_back(static_cast<WORD>(v));
+      text(item.className);
+      text(item.text);
+      t.push_back(0);
+    }
+    Notices().clear();
+    dialog_ = ::CreateDialogIndirectParamA(g_ModuleInstance, reinterpret_cast<const DLGTEMPLATE*>(t.data()), nullptr,
+                                           RecordingDialogProc, 0);
+    return dialog_;
+  }
+
+  HWND Item(int id) const { return ::GetDlgItem(dialog_, id); }
+  HWND Handle() const { return dialog_; }
+  ~TestDialog() {
+    if (dialog_ != nullptr) ::DestroyWindow(dialog_);
+  }
+
+ private:
+  struct Entry {
+    const char* className;
+    const char* text;
+    DWORD style;
+    int x, y, cx, cy, id;
+  };
+  std::vector<Entry> items_;
+  HWND dialog_ = nullptr;
+};
+
+inline LPARAM Point(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+
+inline void Press(HWND w, int x, int y) { ::SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, Point(x, y)); }
+inline void Move(HWND w, int x, int y) { ::SendMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, Point(x, y)); }
+inline void Release(HWND w, int x, int y) { ::SendMessageA(w, WM_LBUTTONUP, 0, Point(x, y)); }
+inline void Key(HWND w, WPARAM key) {
+  ::SendMessageA(w, WM_KEYDOWN, key, 1);
+  ::SendMessageA(w, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+}
+
+inline std::string WindowText(HWND w) {
+  char text[64] = {};
+  ::GetWindowTextA(w, text, sizeof text);
+  return text;
+}
+
+// A 24-bit picture of what dc-painting code draws over a face-coloured background.
+template <class Paint>
+RgbPicture PaintPicture(int width, int height, Paint paint) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC screen = ::GetDC(nullptr);
+  HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC dc = ::CreateCompatibleDC(screen);
+  ::ReleaseDC(nullptr, screen);
+  HGDIOBJ saved = ::SelectObject(dc, bitmap);
+  const RECT all{0, 0, width, height};
+  ::FillRect(dc, &all, ::GetSysColorBrush(COLOR_BTNFACE));
+  paint(dc);
+  ::GdiFlush();
+  RgbPicture picture;
+  picture.width = width;
+  picture.height = height;
+  const uint8_t* p = static_cast<const uint8_t*>(bits);
+  for (int i = 0; i < width * height; ++i) {
+    picture.rgb.push_back(p[4 * i + 2]);
+    picture.rgb.push_back(p[4 * i + 1]);
+    picture.rgb.push_back(p[4 * i + 0]);
+  }
+  ::SelectObject(dc, saved);
+  ::DeleteDC(dc);
+  ::DeleteObject(bitmap);
+  return picture;
+}
+
+// The control's own painting (through WM_PRINTCLIENT) of its client area.
+inline RgbPicture PaintControl(HWND control) {
+  RECT client;
+  ::GetClientRect(control, &client);
+  return PaintPicture(client.right, client.bottom, [&](HDC dc) {
+    ::SendMessageA(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  });
+}
+
+inline uint32_t PixelAt(const RgbPicture& p, int x, int y) {
+  const uint8_t* q = &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3];
+  return RGB(q[0], q[1], q[2]);
+}
+
+// Pictures sit side by side on a face-grey sheet, with a gap between them.
+inline RgbPicture SideBySide(const std::vector<RgbPicture>& pictures, int gap = 4) {
+  RgbPicture sheet;
+  for (const RgbPicture& p : pictures) {
+    sheet.width += p.width + gap;
+    sheet.height = std::max(sheet.height, p.height + 2 * gap);
+  }
+  sheet.width += gap;
+  sheet.rgb.assign(static_cast<size_t>(sheet.width) * sheet.height * 3, 192);
+  int x0 = gap;
+  for (const RgbPicture& p : pictures) {
+    for (int y = 0; y < p.height; ++y) {
+      std::memcpy(&sheet.rgb[((static_cast<size_t>(y) + gap) * sheet.width + x0) * 3], &p.rgb[static_cast<size_t>(y) * p.width * 3],
+                  static_cast<size_t>(p.width) * 3);
+    }
+    x0 += p.width + gap;
+  }
+  return sheet;
+}
+
+// Compares with tests/controls/reference/NAME.png; RELIEVO_UPDATE_REFERENCES=1 writes the
+// picture instead (then look at it before keeping it).
+inline void ExpectMatchesReference(const RgbPicture& picture, const std::string& name) {
+  const std::string path = std::string(RELIEVO_SOURCE_DIR) + "/tests/controls/reference/" + name + ".png";
+  const char* update = std::getenv("RELIEVO_UPDATE_REFERENCES");
+  if (update != nullptr && update[0] == '1') {
+    ASSERT_TRUE(WritePng(path, picture)) << path;
+    return;
+  }
+  RgbPicture reference;
+  std::string error;
+  ASSERT_TRUE(ReadPng(path, reference, error)) << error << " (RELIEVO_UPDATE_REFERENCES=1 writes it)";
+  ASSERT_EQ(picture.width, reference.width) << name;
+  ASSERT_EQ(picture.height, reference.height) << name;
+  int differing = 0, firstX = -1, firstY = -1;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      if (PixelAt(picture, x, y) != PixelAt(reference, x, y)) {
+        if (differing++ == 0) firstX = x, firstY = y;
+      }
+    }
+  }
+  if (differing != 0) WritePng(path + ".actual.png", picture);
+  EXPECT_EQ(differing, 0) << name << ": first at (" << firstX << ", " << firstY << "); the picture drawn is in "
+                          << path << ".actual.png";
+}
+
+}  // namespace controls_test
