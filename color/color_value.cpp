@@ -429,7 +429,7 @@ ColorValue* RgbToProfileColorValue(ColorValue* dst, const ColorValue* src) {
     const float rgb[3] = {s.rgb.r / 255.0f, s.rgb.g / 255.0f, s.rgb.b / 255.0f};
     float lab[3];
     if (ConvertFloatTriple(kFloatTripleToProfile, rgb, lab) != 0) PlainRgbToLab(rgb, lab);
-    o.profile.lightness = static_cast<uint8_t>(TruncClamped(lab[0] * 2.55, 0, 255));
+    o.profile.lightness = static_cast<uint8_t>(TruncClamped(lab[0] * 255.0 / 100.0, 0, 255));
     o.profile.first = static_cast<int8_t>(TruncClamped(lab[1], -128, 127));
     o.profile.second = static_cast<int8_t>(TruncClamped(lab[2], -128, 127));
   });
@@ -437,7 +437,7 @@ ColorValue* RgbToProfileColorValue(ColorValue* dst, const ColorValue* src) {
 
 ColorValue* ProfileToRgbColorValue(ColorValue* dst, const ColorValue* src) {
   return ConvertFrom(dst, src, ColorProfile, ColorRgb, [](const ColorValue& s, ColorValue& o) {
-    const float lab[3] = {s.profile.lightness / 2.55f, static_cast<float>(s.profile.first),
+    const float lab[3] = {s.profile.lightness * 100.0f / 255.0f, static_cast<float>(s.profile.first),
                           static_cast<float>(s.profile.second)};
     float rgb[3];
     if (ConvertFloatTriple(kFloatTripleFromProfile, lab, rgb) != 0) PlainLabToRgb(lab, rgb);
@@ -458,7 +458,7 @@ int32_t ConvertFloatTriple(int32_t mode, const float in[3], float out[3]) {
     return 0;
   }
   if (mode == kFloatTripleFromProfile) {
-    px[0] = static_cast<uint8_t>(TruncClamped(in[0] * 2.55, 0, 255));
+    px[0] = static_cast<uint8_t>(TruncClamped(in[0] * 255.0 / 100.0, 0, 255));
     px[1] = static_cast<uint8_t>(static_cast<int8_t>(TruncClamped(in[1], -128, 127)));
     px[2] = static_cast<uint8_t>(static_cast<int8_t>(TruncClamped(in[2], -128, 127)));
     if (!ProfileToRgbRows(nullptr, result, px, 1, 1)) return -1;

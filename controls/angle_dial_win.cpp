@@ -4,7 +4,6 @@
 
 #include "controls/control_text.h"
 #include "controls/control_window_win.h"
-#include "controls/dialog_utils.h"
 #include "resources/controls_ids.h"
 #include "services/module_instance.h"
 
@@ -53,23 +52,15 @@ RECT BoxRect(HWND window, const DialState* state) {
 }
 
 void ShowBoxValue(const DialState* state) {
-  if (state->numberBox == nullptr) return;
-  char text[16];
-  FormatControlInteger(state->value, text, sizeof text);
-  ::SetWindowTextA(state->numberBox, text);
+  if (state->numberBox != nullptr) SetNumberBoxValue(state->numberBox, state->value);
 }
 
 LRESULT CALLBACK DialBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
   HWND dial = ::GetParent(box);
   DialState* state = GetDialState(dial);
   if (state != nullptr) {
+    if (ForwardNumberBoxKey(box, message, wParam, lParam)) return 0;
     switch (message) {
-      case WM_KEYDOWN:
-        if (IsNumberBoxForwardedKey(wParam)) {
-          ::SendMessageA(dial, WM_KEYDOWN, wParam, lParam);
-          return 0;
-        }
-        break;
       case WM_KEYUP:
         CommitDialText(dial, state, false);
         break;
@@ -84,8 +75,7 @@ LRESULT CALLBACK DialBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPara
         break;
     }
   }
-  if (!::IsWindow(box) || g_editProc == nullptr) return 0;
-  return ::CallWindowProcA(g_editProc, box, message, wParam, lParam);
+  return PassToEdit(g_editProc, box, message, wParam, lParam);
 }
 
 LRESULT OnCreate(HWND window, const CREATESTRUCTA* cs) {
@@ -113,14 +103,6 @@ void OnDestroy(HWND window, DialState* state) {
   delete state;
   // Icons from LoadIcon are shared; dropping the handles is enough.
   g_needleIcons[0] = g_needleIcons[1] = nullptr;
-}
-
-void InvalidateDialArea(HWND window) {
-  HWND parent = ::GetParent(window);
-  RECT r;
-  if (!GetDlgItemRect(parent, ::GetDlgCtrlID(window), &r)) return;
-  ::InflateRect(&r, 1, 1);
-  ::InvalidateRect(parent, &r, FALSE);
 }
 
 uint32_t DialBitmapId(int32_t max) {
@@ -211,43 +193,11 @@ LRESULT CALLBACK AngleDialWndProc(HWND window, UINT message, WPARAM wParam, LPAR
   if (message == WM_CREATE) return OnCreate(window, reinterpret_cast<const CREATESTRUCTA*>(lParam));
   DialState* state = ControlState<DialState>(window);
   if (state == nullptr) return ::DefWindowProcA(window, message, wParam, lParam);
+  if (HandleNumberBoxHost(window, {state->numberBox, FALSE, 1, FALSE}, message, wParam, lParam)) return 0;
+  if (HandlePaintMessage(window, message, wParam, [&](HDC dc, const RECT&) { PaintDial(window, state, dc); })) return 0;
   switch (message) {
     case WM_DESTROY:
       OnDestroy(window, state);
-      return 0;
-    case WM_SETFOCUS:
-      if (state->numberBox != nullptr) {
-        ::SetFocus(state->numberBox);
-        ::SendMessageA(state->numberBox, EM_SETSEL, 0, -1);
-      }
-      ::InvalidateRect(window, nullptr, FALSE);
-      return 0;
-    case WM_KILLFOCUS:
-      ::InvalidateRect(window, nullptr, FALSE);
-      return 0;
-    case WM_ENABLE:
-      if (state->numberBox != nullptr) {
-        ::EnableWindow(state->numberBox, static_cast<BOOL>(wParam));
-        ::InvalidateRect(window, nullptr, FALSE);
-      }
-      return 0;
-    case WM_SHOWWINDOW:
-      if (wParam != 0) break;
-      InvalidateDialArea(window);
-      return 0;
-    case WM_WINDOWPOSCHANGING:
-      if (!(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_HIDEWINDOW)) break;
-      InvalidateDialArea(window);
-      return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = ::BeginPaint(window, &ps);
-      if (dc != nullptr) PaintDial(window, state, dc);
-      ::EndPaint(window, &ps);
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      PaintDial(window, state, reinterpret_cast<HDC>(wParam));
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS;
@@ -309,15 +259,8 @@ int32_t GetDlgDialValue(HWND dialog, int controlId) {
 }
 
 ATOM RegisterAngleDialClass(HINSTANCE instance) {
-  WNDCLASSA wc{};
-  wc.style = CS_PARENTDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = AngleDialWndProc;
-  wc.cbWndExtra = sizeof(LONG_PTR);
-  wc.hInstance = instance;
-  wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512) /* IDC_ARROW */);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-  wc.lpszClassName = kAngleDialClassName;
-  g_dialAtom = ::RegisterClassA(&wc);
+  g_dialAtom = RegisterControlClass(instance, kAngleDialClassName, AngleDialWndProc,
+                                    CS_PARENTDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
   return g_dialAtom;
 }
 

@@ -70,6 +70,7 @@ void OnButtonUp(HWND window, UINT message, LPARAM lParam) {
 }  // namespace
 
 LRESULT CALLBACK ArrowButtonWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (HandlePaintMessage(window, message, wParam, [&](HDC dc, const RECT&) { Paint(window, dc); })) return 0;
   switch (message) {
     case WM_CREATE:
       ::SetWindowLongPtrA(window, 0, 1);
@@ -78,16 +79,6 @@ LRESULT CALLBACK ArrowButtonWndProc(HWND window, UINT message, WPARAM wParam, LP
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       ::InvalidateRect(window, nullptr, FALSE);
-      return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = ::BeginPaint(window, &ps);
-      if (dc != nullptr) Paint(window, dc);
-      ::EndPaint(window, &ps);
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      Paint(window, reinterpret_cast<HDC>(wParam));
       return 0;
     case WM_LBUTTONDOWN:
       OnButtonDown(window);
@@ -132,15 +123,7 @@ void SetDlgArrowButtonFlags(HWND dialog, int controlId, uint32_t flags) {
 }
 
 ATOM RegisterArrowButtonClass(HINSTANCE instance) {
-  WNDCLASSA wc{};
-  wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = ArrowButtonWndProc;
-  wc.cbWndExtra = sizeof(LONG_PTR);
-  wc.hInstance = instance;
-  wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512) /* IDC_ARROW */);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-  wc.lpszClassName = kArrowButtonClassName;
-  g_arrowAtom = ::RegisterClassA(&wc);
+  g_arrowAtom = RegisterControlClass(instance, kArrowButtonClassName, ArrowButtonWndProc, CS_HREDRAW | CS_VREDRAW);
   return g_arrowAtom;
 }
 

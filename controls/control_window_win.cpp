@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "controls/control_text.h"
+#include "controls/dialog_utils.h"
 #include "controls/drawing_kit.h"
 #include "services/install_paths.h"
 
@@ -28,14 +29,27 @@ bool HandDialogKey(HWND control, WPARAM key, LPARAM lParam) {
   return true;
 }
 
-bool IsNumberBoxForwardedKey(WPARAM key) {
+bool ForwardNumberBoxKey(HWND box, UINT message, WPARAM key, LPARAM lParam) {
+  if (message != WM_KEYDOWN) return false;
   switch (key) {
     case VK_TAB: case VK_RETURN: case VK_ESCAPE: case VK_PRIOR: case VK_NEXT:
     case VK_END: case VK_HOME: case VK_UP: case VK_DOWN:
+      ::SendMessageA(::GetParent(box), WM_KEYDOWN, key, lParam);
       return true;
     default:
-      return false;
+      return false;  // Left and Right stay with the edit for moving the caret
   }
+}
+
+LRESULT PassToEdit(WNDPROC editProc, HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (editProc == nullptr || !::IsWindow(box)) return 0;
+  return ::CallWindowProcA(editProc, box, message, wParam, lParam);
+}
+
+void SetNumberBoxValue(HWND box, int32_t value) {
+  char text[16];
+  FormatControlInteger(value, text, sizeof text);
+  ::SetWindowTextA(box, text);
 }
 
 HFONT ParentDialogFont(HWND control) {
@@ -85,4 +99,55 @@ HWND CreateNumberBox(HWND control, DWORD exStyle, const RECT& rect, WNDPROC proc
   WNDPROC previous = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
   if (previous != proc) *editProc = previous;
   return box;
+}
+
+ATOM RegisterControlClass(HINSTANCE instance, const char* className, WNDPROC proc, UINT style) {
+  WNDCLASSA wc{};
+  wc.style = style;
+  wc.lpfnWndProc = proc;
+  wc.cbWndExtra = sizeof(LONG_PTR);
+  wc.hInstance = instance;
+  wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512) /* IDC_ARROW */);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+  wc.lpszClassName = className;
+  return ::RegisterClassA(&wc);
+}
+
+void InvalidateControlArea(HWND control, int grow, BOOL erase) {
+  HWND parent = ::GetParent(control);
+  RECT r;
+  if (!GetDlgItemRect(parent, ::GetDlgCtrlID(control), &r)) return;
+  ::InflateRect(&r, grow, grow);
+  ::InvalidateRect(parent, &r, erase);
+}
+
+bool HandleNumberBoxHost(HWND window, const NumberBoxHost& host, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SETFOCUS:
+      if (host.box != nullptr) {
+        ::SetFocus(host.box);
+        ::SendMessageA(host.box, EM_SETSEL, 0, -1);
+      }
+      ::InvalidateRect(window, nullptr, host.eraseOnFocus);
+      return true;
+    case WM_KILLFOCUS:
+      ::InvalidateRect(window, nullptr, host.eraseOnFocus);
+      return true;
+    case WM_ENABLE:
+      if (host.box != nullptr) {
+        ::EnableWindow(host.box, static_cast<BOOL>(wParam));
+        ::InvalidateRect(window, nullptr, FALSE);
+      }
+      return true;
+    case WM_SHOWWINDOW:
+      if (wParam != 0) return false;
+      InvalidateControlArea(window, host.hideGrow, host.hideErase);
+      return true;
+    case WM_WINDOWPOSCHANGING:
+      if (!(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_HIDEWINDOW)) return false;
+      InvalidateControlArea(window, host.hideGrow, host.hideErase);
+      return true;
+    default:
+      return false;
+  }
 }

@@ -27,8 +27,13 @@ void NotifyParentCommand(HWND control);
 // Tab, Enter and Escape: focus to the parent and the same key sent to it. True when handled.
 bool HandDialogKey(HWND control, WPARAM key, LPARAM lParam);
 bool IsDialogKey(WPARAM key);
-// The keys a number box hands to its control instead of seeing them itself.
-bool IsNumberBoxForwardedKey(WPARAM key);
+// The keys a number box hands to its control instead of seeing them itself: true when the
+// message was such a key, now sent to the control (the box's parent).
+bool ForwardNumberBoxKey(HWND box, UINT message, WPARAM key, LPARAM lParam);
+// Everything else reaches the edit's own procedure, as long as the edit still exists.
+LRESULT PassToEdit(WNDPROC editProc, HWND box, UINT message, WPARAM wParam, LPARAM lParam);
+// Shows value as decimal text in the box.
+void SetNumberBoxValue(HWND box, int32_t value);
 
 // The parent dialog's font when it is a valid font, else null.
 HFONT ParentDialogFont(HWND control);
@@ -36,6 +41,43 @@ HFONT ParentDialogFont(HWND control);
 int32_t MeasureNumberBoxWidth(HDC dc, int32_t min, int32_t max);
 // Height of the max text on the screen.
 int32_t MeasureNumberTextHeight(int32_t max);
+
+// A control class with 4 window-extra bytes, the arrow cursor and the face colour behind it.
+ATOM RegisterControlClass(HINSTANCE instance, const char* className, WNDPROC proc, UINT style);
+
+// The control's rectangle in its parent, grown by grow on every side, invalidated there.
+void InvalidateControlArea(HWND control, int grow, BOOL erase);
+
+// What a control with an optional number box answers alike: the focus is handed on to the
+// box with its text selected, the box is enabled with the control, and hiding the control
+// has the parent repaint its area. True when the message was one of these and is handled.
+struct NumberBoxHost {
+  HWND box;
+  BOOL eraseOnFocus;  // the control's repaint when the focus comes or goes
+  int hideGrow;       // how far beyond the control the parent repaints
+  BOOL hideErase;
+};
+bool HandleNumberBoxHost(HWND window, const NumberBoxHost& host, UINT message, WPARAM wParam, LPARAM lParam);
+
+// WM_PAINT through BeginPaint, and WM_PRINTCLIENT into the DC given (for pictures of the
+// control), both handed to paint(dc, updateRect). True when the message was one of these.
+template <class Paint>
+bool HandlePaintMessage(HWND window, UINT message, WPARAM wParam, Paint paint) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = ::BeginPaint(window, &ps);
+    if (dc != nullptr) paint(dc, ps.rcPaint);
+    ::EndPaint(window, &ps);
+    return true;
+  }
+  if (message == WM_PRINTCLIENT) {
+    RECT client;
+    ::GetClientRect(window, &client);
+    paint(reinterpret_cast<HDC>(wParam), client);
+    return true;
+  }
+  return false;
+}
 
 // An edit child with id 0 at rect, given the parent's font and the 3D look when it is on,
 // subclassed by proc; the edit class's own procedure goes to *editProc. Null on failure.

@@ -5,7 +5,6 @@
 
 #include "controls/control_text.h"
 #include "controls/control_window_win.h"
-#include "controls/dialog_utils.h"
 #include "controls/drawing_kit.h"
 
 const char kSliderClassName[] = "RelievoSlider";
@@ -58,23 +57,12 @@ void InvalidateThumb(HWND window, const SliderState* state) {
   ::UpdateWindow(window);
 }
 
-void SetBoxText(HWND box, int32_t value) {
-  char text[16];
-  FormatControlInteger(value, text, sizeof text);
-  ::SetWindowTextA(box, text);
-}
-
 LRESULT CALLBACK SliderBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
   HWND slider = ::GetParent(box);
   SliderState* state = GetSliderState(slider);
   if (state != nullptr) {
+    if (ForwardNumberBoxKey(box, message, wParam, lParam)) return 0;
     switch (message) {
-      case WM_KEYDOWN:
-        if (IsNumberBoxForwardedKey(wParam)) {
-          ::SendMessageA(slider, WM_KEYDOWN, wParam, lParam);
-          return 0;
-        }
-        break;
       case WM_KILLFOCUS:
         SetSliderValue(slider, state, state->v.value, true);
         break;
@@ -98,8 +86,7 @@ LRESULT CALLBACK SliderBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPa
         break;
     }
   }
-  if (!::IsWindow(box) || g_editProc == nullptr) return 0;
-  return ::CallWindowProcA(g_editProc, box, message, wParam, lParam);
+  return PassToEdit(g_editProc, box, message, wParam, lParam);
 }
 
 LRESULT OnCreate(HWND window, const CREATESTRUCTA* cs) {
@@ -117,7 +104,7 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTA* cs) {
       delete state;
       return -1;
     }
-    SetBoxText(state->numberBox, state->v.value);
+    SetNumberBoxValue(state->numberBox, state->v.value);
   }
   return 0;
 }
@@ -243,7 +230,7 @@ void SetSliderValue(HWND window, SliderState* state, int32_t value, bool withTex
   RECT old = ThumbRect(window, state);
   ::InflateRect(&old, vertical ? 1 : 2, vertical ? 2 : 1);
   state->v.value = LimitSliderValue(value, state->v.min, state->v.max);
-  if (withText && state->numberBox != nullptr) SetBoxText(state->numberBox, state->v.value);
+  if (withText && state->numberBox != nullptr) SetNumberBoxValue(state->numberBox, state->v.value);
   ::InvalidateRect(window, &old, TRUE);
   RECT now = ThumbRect(window, state);
   ::InflateRect(&now, 1, 1);
@@ -253,58 +240,21 @@ void SetSliderValue(HWND window, SliderState* state, int32_t value, bool withTex
 
 int32_t GetSliderTickCount(const SliderState* state, uint32_t style) { return SliderTickCount(state->v, style); }
 
-void InvalidateSliderArea(HWND window) {
-  HWND parent = ::GetParent(window);
-  RECT r;
-  if (GetDlgItemRect(parent, ::GetDlgCtrlID(window), &r)) ::InvalidateRect(parent, &r, TRUE);
-}
+void InvalidateSliderArea(HWND window) { InvalidateControlArea(window, 0, TRUE); }
 
 LRESULT CALLBACK SliderWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) return OnCreate(window, reinterpret_cast<const CREATESTRUCTA*>(lParam));
   SliderState* state = ControlState<SliderState>(window);
   if (state == nullptr) return ::DefWindowProcA(window, message, wParam, lParam);
+  if (HandleNumberBoxHost(window, {state->numberBox, TRUE, 0, TRUE}, message, wParam, lParam)) return 0;
+  if (HandlePaintMessage(window, message, wParam,
+                         [&](HDC dc, const RECT& update) { PaintSlider(window, state, dc, update); })) {
+    return 0;
+  }
   switch (message) {
     case WM_DESTROY:
       ::SetWindowLongPtrA(window, 0, 0);
       delete state;
-      return 0;
-    case WM_SETFOCUS:
-      if (state->numberBox != nullptr) {
-        ::SetFocus(state->numberBox);
-        ::SendMessageA(state->numberBox, EM_SETSEL, 0, -1);
-      }
-      ::InvalidateRect(window, nullptr, TRUE);
-      return 0;
-    case WM_KILLFOCUS:
-      ::InvalidateRect(window, nullptr, TRUE);
-      return 0;
-    case WM_ENABLE:
-      if (state->numberBox != nullptr) {
-        ::EnableWindow(state->numberBox, static_cast<BOOL>(wParam));
-        ::InvalidateRect(window, nullptr, FALSE);
-      }
-      return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = ::BeginPaint(window, &ps);
-      if (dc != nullptr) PaintSlider(window, state, dc, ps.rcPaint);
-      ::EndPaint(window, &ps);
-      return 0;
-    }
-    case WM_PRINTCLIENT: {
-      // The same painting into a given DC, for pictures of the control.
-      RECT client;
-      ::GetClientRect(window, &client);
-      PaintSlider(window, state, reinterpret_cast<HDC>(wParam), client);
-      return 0;
-    }
-    case WM_SHOWWINDOW:
-      if (wParam != 0) break;
-      InvalidateSliderArea(window);
-      return 0;
-    case WM_WINDOWPOSCHANGING:
-      if (!(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_HIDEWINDOW)) break;
-      InvalidateSliderArea(window);
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS;
@@ -377,15 +327,7 @@ void SetDlgSliderTicks(HWND dialog, int controlId, int32_t interval) {
 }
 
 ATOM RegisterSliderClass(HINSTANCE instance) {
-  WNDCLASSA wc{};
-  wc.style = CS_PARENTDC | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = SliderWndProc;
-  wc.cbWndExtra = sizeof(LONG_PTR);
-  wc.hInstance = instance;
-  wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512) /* IDC_ARROW */);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-  wc.lpszClassName = kSliderClassName;
-  g_sliderAtom = ::RegisterClassA(&wc);
+  g_sliderAtom = RegisterControlClass(instance, kSliderClassName, SliderWndProc, CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
   return g_sliderAtom;
 }
 

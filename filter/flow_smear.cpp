@@ -156,14 +156,16 @@ inline SampleCell CellAt(const StrokeField& f, Fixed x, Fixed y, int32_t planes)
 
 // The integral of one pixel with one 32-bit sum per plane. The bilinear sample is
 // a = (P(cx, cy) (1 - fy) + P(cx, cy + 1) fy) >> 8, b likewise one column on, and the term
-// FixMul (FixMul (a, 1 - fx) + FixMul (b, fx), weight). a, b <= 0xFF00 and 0 <= weight <= 1.0, so
-// each FixMul is a non-negative product below 2^32 and needs no 64-bit multiply.
+// FixMul (FixMul (a, 1 - fx) + FixMul (b, fx), weight). a, b <= 0xFF00 and, for every length up
+// to kMaxSmearLength, 0 < weight < 1.0, so each FixMul is a non-negative product below 2^32
+// and needs no 64-bit multiply.
 template <int kPlanes>  // 0: the plane count of the field, sums in the caller's buffer
 struct ScalarSums {
   int32_t local[kPlanes ? kPlanes : 1];
   int32_t* buffer;
 
   explicit ScalarSums(int32_t* b = nullptr) : buffer(b) {}
+  static uint32_t Weight(Fixed w) { return static_cast<uint32_t>(w); }
   void Start(const StrokeField& f, const uint8_t* pixel, Fixed centreWeight) {
     int32_t* sum = Values();
     for (int32_t c = 0; c < Planes(f); ++c) sum[c] = (centreWeight * pixel[c]) >> 8;
@@ -209,19 +211,21 @@ inline __m128i LoadPixelPair(const uint8_t* p) {
 }
 
 // The integral of one pixel of three or four planes, all planes at once in 16-bit lanes, for
-// fields at least two columns wide. Every intermediate lies in 0 .. 0xFFFF (the sum of the
-// weights beside the centre stays below 65536 / 0xFF00, see SixteenBitLanesHold), so lane
-// arithmetic modulo 2^16 gives the exact integers.
+// fields at least two columns wide. Every value the scalar sums hold lies in 0 .. 0xFFFF here:
+// weights are below 1.0, and those beside the centre sum to less than 2^32 / 0xFF00 (a little
+// over 1.0) for every length up to kMaxSmearLength, so the strokes' sum stays below 65536 too.
+// Lane arithmetic modulo 2^16 thus gives the exact integers.
 template <int kPlanes>
 struct VectorSums {
   int32_t centre[kPlanes];
   __m128i sum;
 
   explicit VectorSums(int32_t* = nullptr) : sum(_mm_setzero_si128()) {}
+  static __m128i Weight(Fixed w) { return _mm_set1_epi16(static_cast<int16_t>(w)); }
   void Start(const StrokeField&, const uint8_t* pixel, Fixed centreWeight) {
     for (int32_t c = 0; c < kPlanes; ++c) centre[c] = (centreWeight * pixel[c]) >> 8;
   }
-  void Add(const StrokeField& f, Fixed x, Fixed y, uint32_t weight) {
+  void Add(const StrokeField& f, Fixed x, Fixed y, __m128i weight) {
     const SampleCell cell = CellAt(f, x, y, kPlanes);
     const __m128i upper = LoadPixelPair<kPlanes>(cell.p0);
     const __m128i lower = LoadPixelPair<kPlanes>(cell.p1);
@@ -239,7 +243,7 @@ struct VectorSums {
     const __m128i pLow = _mm_mullo_epi16(ab, fx);
     const __m128i roundsUp = _mm_add_epi16(_mm_cmpeq_epi16(pLow, _mm_setzero_si128()), _mm_set1_epi16(1));
     const __m128i s = _mm_add_epi16(_mm_sub_epi16(_mm_sub_epi16(ab, pHigh), roundsUp), _mm_srli_si128(pHigh, 8));
-    sum = _mm_add_epi16(sum, _mm_mulhi_epu16(s, _mm_set1_epi16(static_cast<int16_t>(weight))));
+    sum = _mm_add_epi16(sum, _mm_mulhi_epu16(s, weight));
   }
   void Finish(const StrokeField&, uint8_t* out) {
     alignas(16) uint16_t lanes[8];
@@ -278,8 +282,8 @@ inline void SmearPixels(const StrokeField& f, const Fixed* centre, int32_t lengt
     y[s] = i << 16;
   }
   for (int32_t t = 1; t <= length; ++t) {
-    const uint32_t ahead = static_cast<uint32_t>(centre[t]);
-    const uint32_t behind = static_cast<uint32_t>(centre[-t]);
+    const auto ahead = Sums::Weight(centre[t]);
+    const auto behind = Sums::Weight(centre[-t]);
     Unrolled<kStrokes>([&](auto stroke) {
       constexpr int s = decltype(stroke)::value;
       constexpr bool kForward = s < kPixels;
@@ -303,23 +307,12 @@ void SmearRow(const StrokeField& f, const Fixed* centre, int32_t length, int32_t
 
 typedef void (*RowSmear)(const StrokeField&, const Fixed*, int32_t, int32_t, int32_t, int32_t, uint8_t*, int32_t*);
 
-// Whether VectorSums holds the exact integers for this kernel: every weight below 1.0 and the
-// weights beside the centre, on the sides used, summing to less than 65536 / 0xFF00.
-bool SixteenBitLanesHold(const Fixed* kernel, int32_t length, int32_t oneSided) {
-  int64_t total = 0;
-  for (int32_t i = oneSided ? length + 1 : 0; i <= 2 * length; ++i) {
-    if (kernel[i] < 0 || kernel[i] > 0xFFFF) return false;
-    if (i != length) total += kernel[i];
-  }
-  return total * kByteCeiling < (int64_t{1} << 32);
-}
-
 template <bool kTwoSided>
-RowSmear SelectRowSmear(int32_t planes, bool vectorLanes) {
+RowSmear SelectRowSmear(int32_t planes, bool pixelPairs) {
   switch (planes) {
     case 1: return SmearRow<ScalarSums<1>, 4, kTwoSided>;
-    case 3: return vectorLanes ? SmearRow<VectorSums<3>, 2, kTwoSided> : SmearRow<ScalarSums<3>, 2, kTwoSided>;
-    case 4: return vectorLanes ? SmearRow<VectorSums<4>, 2, kTwoSided> : SmearRow<ScalarSums<4>, 2, kTwoSided>;
+    case 3: return pixelPairs ? SmearRow<VectorSums<3>, 2, kTwoSided> : SmearRow<ScalarSums<3>, 2, kTwoSided>;
+    case 4: return pixelPairs ? SmearRow<VectorSums<4>, 2, kTwoSided> : SmearRow<ScalarSums<4>, 2, kTwoSided>;
     default: return SmearRow<ScalarSums<0>, 1, kTwoSided>;
   }
 }
@@ -354,7 +347,7 @@ HostRect InFilter(const HostRect& r, const HostRect& f) {
                   static_cast<int16_t>(r.bottom - f.top), static_cast<int16_t>(r.right - f.left)};
 }
 
-int16_t ClampToRect(int32_t v, int16_t limit) { return static_cast<int16_t>(std::min<int32_t>(v, limit)); }
+int16_t AtMost(int32_t v, int16_t limit) { return static_cast<int16_t>(std::min<int32_t>(v, limit)); }
 
 }  // namespace
 
@@ -362,18 +355,18 @@ int32_t SmearRingRows(int32_t length, int32_t height) { return std::min(2 * (len
 
 void FirstSmearBand(const HostRect& filterRect, int32_t length, HostRect& input, HostRect& output) {
   output = filterRect;
-  output.bottom = ClampToRect(filterRect.top + kSmearBandRows, filterRect.bottom);
+  output.bottom = AtMost(filterRect.top + kSmearBandRows, filterRect.bottom);
   input = output;
   input.top = static_cast<int16_t>(std::max<int32_t>(output.top - (length + 1), filterRect.top));
-  input.bottom = ClampToRect(output.bottom + length + 1, filterRect.bottom);
+  input.bottom = AtMost(output.bottom + length + 1, filterRect.bottom);
 }
 
 bool NextSmearBand(const HostRect& filterRect, int32_t length, HostRect& input, HostRect& output) {
   if (filterRect.bottom <= output.bottom) return false;
   output.top = output.bottom;
-  output.bottom = ClampToRect(output.bottom + kSmearBandRows, filterRect.bottom);
+  output.bottom = AtMost(output.bottom + kSmearBandRows, filterRect.bottom);
   input.top = input.bottom;
-  input.bottom = ClampToRect(output.bottom + length + 1, filterRect.bottom);
+  input.bottom = AtMost(output.bottom + length + 1, filterRect.bottom);
   return true;
 }
 
@@ -429,8 +422,9 @@ void ComputeFlowField(const WorkField* noise, WorkField* flow, Fixed angle, cons
   const Fixed cosine = FixCos(angle);
   for (int32_t y = top; y < bottom; ++y) {
     const int32_t* n = noise->WordRow(y);
-    // Central differences inside, one-sided doubled ones at the rectangle's first and last rows
-    // (the last is provisional: the next band recomputes it), none in a single row.
+    // Row differences: central where the row above is at hand (also at the rectangle's top, as
+    // its rows come after others), doubled one-sided ones at the image's first row and at the
+    // rectangle's last (provisional: the next band recomputes it), none in a single row.
     const int32_t* above = n;
     const int32_t* below = n;
     uint32_t yScale = 1;
@@ -523,20 +517,22 @@ Fixed* NewSmearKernel(int32_t length, int32_t oneSided) {
 
 int16_t SmearRows(HostFilterRecord* record, uint8_t* output, int32_t outputStride, const HostRect& band,
                   int32_t rowsLoaded, int32_t length, int32_t oneSided) {
+  if (length < 0 || length > kMaxSmearLength) return ResultCancelled;  // the sums' bounds hold up to it
   const WorkField& image = *g_RunState.smearImage;
   const int32_t planes = image.depth;
   Fixed* kernel = NewSmearKernel(length, oneSided);
   if (!kernel) return ResultNoMemory;
-  const bool lanes = image.width > 1 && SixteenBitLanesHold(kernel, length, oneSided);
-  const RowSmear smear = oneSided ? SelectRowSmear<false>(planes, lanes) : SelectRowSmear<true>(planes, lanes);
-  void* accBuffer = nullptr;
+  const bool pairs = image.width > 1;  // VectorSums reads a pixel and its right neighbour at once
+  const RowSmear smear = oneSided ? SelectRowSmear<false>(planes, pairs) : SelectRowSmear<true>(planes, pairs);
+  void* accBuffer = nullptr;  // the sums of a pixel with a plane count of no fixed kernel
   if (AllocWorkBlock(&accBuffer, planes * static_cast<int32_t>(sizeof(int32_t))) != 0) {
     FreeWorkBlock(kernel);
     return ResultNoMemory;
   }
   const StrokeField field = StrokeFieldFor(image, *g_RunState.smearFlow, rowsLoaded);
   int16_t result = ResultOk;
-  for (int32_t i = band.top; i < band.bottom && band.left < band.right; ++i) {
+  const int32_t rowEnd = band.left < band.right ? band.bottom : band.top;
+  for (int32_t i = band.top; i < rowEnd; ++i) {
     if (StopRequested(record)) {
       result = ResultCancelled;
       break;
@@ -575,8 +571,8 @@ int16_t SmearBand(HostFilterRecord* record, const uint8_t* input, uint8_t* outpu
                   int32_t outputStride, int32_t width, int32_t planes, int32_t grain, int32_t angle,
                   int32_t scale, int32_t length, int32_t oneSided) {
   if (!record || !BandFitsRing(*record, input, output, width, planes, scale, length)) return ResultCancelled;
-  const Fixed amount = FixMul(kGrainUnit, grain << 16);
-  const Fixed radians = FixMul(FixDiv(kFixedPi, 180 << 16), angle << 16);
+  const Fixed amount = FixMul(kGrainUnit, grain << 16);                    // percent to 16.16
+  const Fixed radians = FixMul(FixDiv(kFixedPi, 180 << 16), angle << 16);  // 1143 per degree
   const HostRect& f = record->filterRect;
   if (!HostRectIsEmpty(record->inputRect))
     LoadBandRows(input, inputStride, record->inputRect, f, scale, radians, amount);

@@ -53,6 +53,6 @@ Fixed* NewSmearKernel(int32_t length, int32_t oneSided);
 
 // The line integral of the output band (field coordinates, half-open) into output, rows
 // outputStride bytes apart; rowsLoaded filter rows have reached the ring so far. Result 0,
-// 1 (stopped) or -108 (no memory for the kernel).
+// 1 (stopped, or a length outside 0 .. kMaxSmearLength) or -108 (no memory for the kernel).
 int16_t SmearRows(HostFilterRecord* record, uint8_t* output, int32_t outputStride, const HostRect& band,
                   int32_t rowsLoaded, int32_t length, int32_t oneSided);

@@ -69,12 +69,10 @@ struct GraphicsState {
   ProgressCallback progressCallback;
   uint32_t userWord;
 };
-#if !defined(__x86_64__) && !defined(_WIN64)
 static_assert(sizeof(GraphicsState) == 152);
 static_assert(offsetof(GraphicsState, opacity) == 52 && offsetof(GraphicsState, xNumerator) == 68);
 static_assert(offsetof(GraphicsState, xForwardRatio) == 96 && offsetof(GraphicsState, deviceOrigin) == 128);
 static_assert(offsetof(GraphicsState, progressCallback) == 144 && offsetof(GraphicsState, userWord) == 148);
-#endif
 
 // Mapping kinds of one axis.
 enum ScaleAxisKind : int32_t {

@@ -11,7 +11,7 @@ struct ColorPoolBlock {
   uint8_t* end;
   uint8_t area[16000];
 };
-static_assert(sizeof(ColorPoolBlock) == 16012 || sizeof(void*) != 4);
+static_assert(sizeof(ColorPoolBlock) == 16012);
 
 namespace {
 

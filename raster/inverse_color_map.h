@@ -30,9 +30,7 @@ struct InverseColorMap {
   uint8_t** cells;  // per cell its list (count - 1, then the indices), null until built
 };
 
-#if !defined(__x86_64__) && !defined(_WIN64)
 static_assert(sizeof(ColorTreeNode) == 60);
-#endif
 
 // A map for a palette of colours entries (1 to 256); only 5 bits per axis are supported.
 InverseColorMap* NewInverseColorMap(int32_t bits, int32_t colours);

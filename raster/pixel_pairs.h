@@ -17,7 +17,7 @@ union PixelArg {
   int32_t bitOffset;
   Palette* palette;
 };
-static_assert(sizeof(PixelArg) == 4 || sizeof(void*) != 4);
+static_assert(sizeof(PixelArg) == 4, "row functions pass a bit offset or a palette in one word");
 
 inline PixelArg BitArg(int32_t bitOffset) {
   PixelArg a;

@@ -42,12 +42,10 @@ struct Pixmap {
   MaskRuns* maskRuns;
   uint32_t flags;
 };
-#if !defined(__x86_64__) && !defined(_WIN64)
 static_assert(sizeof(Pixmap) == 68);
 static_assert(offsetof(Pixmap, rowBytes) == 24 && offsetof(Pixmap, creationValue1) == 36);
 static_assert(offsetof(Pixmap, palette) == 44 && offsetof(Pixmap, pixels) == 48);
 static_assert(offsetof(Pixmap, maskPlane) == 56 && offsetof(Pixmap, maskRuns) == 60 && offsetof(Pixmap, flags) == 64);
-#endif
 
 Pixmap* NewPixmapOverData(uint32_t pixelType, int32_t width, int32_t height, uint32_t creationValue1,
                           uint32_t creationValue2, void* pixels);

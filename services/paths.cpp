@@ -79,19 +79,16 @@ int SplitPath(const char* path, char* directoryOut, int directoryCapacity, char*
 }
 
 int MakeSiblingPath(const char* directory, const char* fileName, char* out, int capacity) {
-  char path[kJoinedPathCapacity];
+  if (!out || capacity <= 0) return 0;
+  out[0] = 0;
   size_t n = std::strlen(directory);
+  if (!CopyFits(out, capacity, directory, n)) return 0;
   size_t name = std::strlen(fileName);
-  int ok = n < sizeof path && (std::memcpy(path, directory, n + 1), AppendBackslash(path, sizeof path)) &&
-           std::strlen(path) + name < sizeof path;
-  if (ok) {
-    std::strcat(path, fileName);
-    ok = CopyFits(out, capacity, path, std::strlen(path));
-  }
-  if (!ok) {
-    if (out && capacity > 0) out[0] = 0;
+  if (!AppendBackslash(out, capacity) || std::strlen(out) + name >= static_cast<size_t>(capacity)) {
+    out[0] = 0;
     return 0;
   }
+  std::strcat(out, fileName);
   FoldLower(out, std::strlen(out));
   return 1;
 }

@@ -1,5 +1,7 @@
 #include "tests/controls/control_fixture.h"
 
+#include "controls/dialog_utils.h"
+
 namespace {
 
 using namespace controls_test;
@@ -146,6 +148,33 @@ TEST_F(DialTest, DialogSideFunctions) {
   RefreshDlgDial(dialog.Handle(), 999);
   EXPECT_EQ(GetDlgDialValue(dialog.Handle(), 999), 0);
   EXPECT_EQ(GetDialState(Box()), nullptr);
+}
+
+TEST_F(DialTest, HidingRepaintsTheParentAroundTheDial) {
+  TestDialog shown;
+  shown.Add(kAngleDialClassName, 0, 4, 4, 60, 30, 500);
+  ASSERT_NE(shown.Create(80, 40, true), nullptr);
+  ::UpdateWindow(shown.Handle());
+  ::ValidateRect(shown.Handle(), nullptr);
+  ::ShowWindow(shown.Item(500), SW_HIDE);
+  RECT update{};
+  ASSERT_TRUE(::GetUpdateRect(shown.Handle(), &update, FALSE));
+  RECT item;
+  GetDlgItemRect(shown.Handle(), 500, &item);
+  EXPECT_EQ(update.left, item.left - 1);
+  EXPECT_EQ(update.top, item.top - 1);
+}
+
+TEST_F(DialTest, TabEnterAndEscapeGoToTheDialog) {
+  for (WPARAM key : {VK_TAB, VK_RETURN, VK_ESCAPE}) {
+    Notices().clear();
+    ::SendMessageA(Dial(kFull), WM_KEYDOWN, key, 1);
+    ASSERT_EQ(Notices().size(), 1u);
+    EXPECT_EQ(Notices()[0].message, static_cast<UINT>(WM_KEYDOWN));
+    EXPECT_EQ(Notices()[0].code, static_cast<int>(key));
+  }
+  EXPECT_EQ(GetDlgDialValue(dialog.Handle(), kFull), 0);
+  EXPECT_EQ(::SendMessageA(Dial(kFull), WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS);
 }
 
 TEST_F(DialTest, FocusAndEnablingReachTheBox) {

@@ -14,6 +14,7 @@
 
 #include "controls/angle_dial.h"
 #include "controls/arrow_button.h"
+#include "controls/dialog_template.h"
 #include "controls/drawing_kit.h"
 #include "controls/slider.h"
 #include "services/module_instance.h"
@@ -57,6 +58,8 @@ inline std::vector<Notice>& Notices() {
 inline INT_PTR CALLBACK RecordingDialogProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND && lParam != 0) {
     Notices().push_back({message, LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)});
+  } else if (message == WM_KEYDOWN) {
+    Notices().push_back({message, 0, static_cast<int>(wParam), nullptr});
   } else if (message == WM_NOTIFY) {
     const NMHDR* n = reinterpret_cast<const NMHDR*>(lParam);
     Notices().push_back({message, static_cast<int>(n->idFrom), static_cast<int>(n->code), n->hwndFrom});
@@ -70,46 +73,23 @@ inline int CountNotices(UINT message, int id) {
   return n;
 }
 
-// A modeless hidden dialog built from an in-memory template in dialog units, with the classic font.
+// A modeless hidden dialog built from an in-memory template in dialog units, with the classic
+// font. Hidden: without a window manager, Wine waits for every visible top-level window it destroys.
 class TestDialog {
  public:
   TestDialog& Add(const char* className, DWORD style, int x, int y, int cx, int cy, int id, const char* text = "") {
-    items_.push_back({className, text, style | WS_CHILD | WS_VISIBLE, x, y, cx, cy, id});
+    template_.Add(className, style, x, y, cx, cy, id, text);
     return *this;
   }
 
-  HWND Create(int cx, int cy) {
+  // visible costs about two seconds at the end: Wine waits for a window manager that is not there.
+  HWND Create(int cx, int cy, bool visible = false) {
     EnsureControls();
-    std::vector<WORD> t;
-    auto dword = [&](DWORD v) {
-      t.push_back(LOWORD(v));
-      t.push_back(HIWORD(v));
-    };
-    auto text = [&](const char* s) {
-      for (; *s; ++s) t.push_back(static_cast<WORD>(static_cast<unsigned char>(*s)));
-      t.push_back(0);
-    };
-    // Hidden: without a window manager, Wine waits for every visible top-level window it destroys.
-    dword(WS_POPUP | DS_SETFONT);
-    dword(0);
-    t.push_back(static_cast<WORD>(items_.size()));
-    for (int v : {0, 0, cx, cy}) t.push_back(static_cast<WORD>(v));
-    t.push_back(0);
-    t.push_back(0);
-    text("");
-    t.push_back(8);
-    text("MS Sans Serif");
-    for (const Entry& item : items_) {
-      if (t.size() % 2) t.push_back(0);
-      dword(item.style);
-      dword(0);
-      for (int v : {item.x, item.y, item.cx, item.cy, item.id}) t.push_back(static_cast<WORD>(v));
-      text(item.className);
-      text(item.text);
-      t.push_back(0);
-    }
+    template_.SetSize(cx, cy);
+    if (visible) template_.SetStyle(WS_POPUP | WS_VISIBLE);
     Notices().clear();
-    dialog_ = ::CreateDialogIndirectParamA(g_ModuleInstance, reinterpret_cast<const DLGTEMPLATE*>(t.data()), nullptr,
+    dialog_ = ::CreateDialogIndirectParamA(g_ModuleInstance,
+                                           reinterpret_cast<const DLGTEMPLATE*>(template_.Words().data()), nullptr,
                                            RecordingDialogProc, 0);
     return dialog_;
   }
@@ -121,13 +101,7 @@ class TestDialog {
   }
 
  private:
-  struct Entry {
-    const char* className;
-    const char* text;
-    DWORD style;
-    int x, y, cx, cy, id;
-  };
-  std::vector<Entry> items_;
+  DialogTemplate template_{WS_POPUP, 0, 0};
   HWND dialog_ = nullptr;
 };
 

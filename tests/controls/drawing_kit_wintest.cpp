@@ -3,6 +3,7 @@
 #include "controls/dialog_utils.h"
 #include "controls/kit_shared_win.h"
 #include "resources/controls_ids.h"
+#include "services/control_class_table.h"
 #include "services/keyed_store.h"
 
 namespace {
@@ -30,6 +31,41 @@ TEST_F(DrawingKitTest, SharedBrushesFontsAndBaseUnits) {
   EXPECT_GT(base.cx, 0);
   EXPECT_EQ(GetControlLineHeight(), base.cy);
   EXPECT_EQ(ApplyThreeDLookToChild(nullptr), 0);
+}
+
+TEST_F(DrawingKitTest, ShutDownEmptiesTheBaseSizeAndStartUpMakesItAgain) {
+  DeleteControlBrushesAndFonts();
+  SIZE base{-1, -1};
+  EXPECT_EQ(GetControlBaseUnits(&base), 0);
+  EXPECT_EQ(GetControlFont(), nullptr);
+  EXPECT_EQ(GetFaceBrush(), nullptr);
+  EXPECT_EQ(CreateControlBrushesAndFonts(), 1);
+  EXPECT_EQ(GetControlBaseUnits(&base), 1);
+}
+
+TEST_F(DrawingKitTest, StartUpTableRegistersTheControlsInOrder) {
+  ASSERT_EQ(kControlClassCount, 3);
+  EXPECT_STREQ(kControlClassTable[0].className, kArrowButtonClassName);
+  EXPECT_STREQ(kControlClassTable[1].className, kSliderClassName);
+  EXPECT_STREQ(kControlClassTable[2].className, kAngleDialClassName);
+  for (int i = 0; i < kControlClassCount; ++i) {
+    WNDCLASSA wc{};
+    ASSERT_TRUE(::GetClassInfoA(g_ClassInstance, kControlClassTable[i].className, &wc)) << i;
+    EXPECT_EQ(wc.cbWndExtra, 4) << i;
+    EXPECT_EQ(wc.hbrBackground, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)) << i;
+  }
+  WNDCLASSA slider{}, dial{}, arrow{};
+  ::GetClassInfoA(g_ClassInstance, kSliderClassName, &slider);
+  ::GetClassInfoA(g_ClassInstance, kAngleDialClassName, &dial);
+  ::GetClassInfoA(g_ClassInstance, kArrowButtonClassName, &arrow);
+  EXPECT_EQ(slider.style, 0x83u);
+  EXPECT_EQ(dial.style, 0x8Bu);
+  EXPECT_EQ(arrow.style, static_cast<UINT>(CS_HREDRAW | CS_VREDRAW));
+  // Unregistering and registering again through the table works as start-up and shut-down do.
+  for (int i = 0; i < kControlClassCount; ++i) kControlClassTable[i].unregisterClass(g_ClassInstance);
+  WNDCLASSA gone{};
+  EXPECT_FALSE(::GetClassInfoA(g_ClassInstance, kSliderClassName, &gone));
+  for (int i = 0; i < kControlClassCount; ++i) EXPECT_NE(kControlClassTable[i].registerClass(g_ClassInstance), 0);
 }
 
 TEST_F(DrawingKitTest, ApplyDialogFontReachesEveryChild) {

@@ -1,5 +1,7 @@
 #include "tests/controls/control_fixture.h"
 
+#include "controls/dialog_utils.h"
+
 namespace {
 
 using namespace controls_test;
@@ -85,9 +87,18 @@ TEST_F(SliderTest, KeysStepClampAndNotifyOnRelease) {
 
 TEST_F(SliderTest, TabEnterAndEscapeGoToTheDialog) {
   HWND s = Slider(kPlain);
-  ::SetFocus(s);
-  ::SendMessageA(s, WM_KEYDOWN, VK_RETURN, 1);
-  EXPECT_NE(::GetFocus(), s);
+  for (WPARAM key : {VK_TAB, VK_RETURN, VK_ESCAPE}) {
+    Notices().clear();
+    ::SendMessageA(s, WM_KEYDOWN, key, 1);
+    ASSERT_EQ(Notices().size(), 1u);
+    EXPECT_EQ(Notices()[0].message, static_cast<UINT>(WM_KEYDOWN));
+    EXPECT_EQ(Notices()[0].code, static_cast<int>(key));
+  }
+  // From the number box too.
+  Notices().clear();
+  ::SendMessageA(Box(kBoxed), WM_KEYDOWN, VK_ESCAPE, 1);
+  ASSERT_EQ(Notices().size(), 1u);
+  EXPECT_EQ(Notices()[0].code, VK_ESCAPE);
   EXPECT_EQ(GetDlgSliderValue(dialog.Handle(), kPlain), 50);
 }
 
@@ -206,6 +217,21 @@ TEST_F(SliderTest, FocusGoesToTheBoxAndEnablingFollows) {
   EXPECT_FALSE(::IsWindowEnabled(Box(kBoxed)));
   ::EnableWindow(Slider(kBoxed), TRUE);
   EXPECT_TRUE(::IsWindowEnabled(Box(kBoxed)));
+}
+
+TEST_F(SliderTest, HidingRepaintsTheParentWhereTheSliderWas) {
+  TestDialog shown;
+  shown.Add(kSliderClassName, 0, 4, 4, 60, 30, 500);
+  ASSERT_NE(shown.Create(80, 40, true), nullptr);
+  ::UpdateWindow(shown.Handle());
+  ::ValidateRect(shown.Handle(), nullptr);
+  ::ShowWindow(shown.Item(500), SW_HIDE);
+  RECT update{};
+  ASSERT_TRUE(::GetUpdateRect(shown.Handle(), &update, FALSE));
+  RECT item;
+  GetDlgItemRect(shown.Handle(), 500, &item);
+  EXPECT_LE(update.left, item.left);
+  EXPECT_GE(update.bottom, item.bottom);
 }
 
 TEST_F(SliderTest, TickCounts) {

@@ -1,7 +1,9 @@
 // Answers the filter's modal dialogs for a test and keeps what they showed. Natively it
-// sets the seams' answers; on Windows a thread timer, dispatched by the dialogs' own modal
-// loops, finds every dialog of the thread and presses its button, so no test can hang on
-// a dialog. Only one responder may live at a time.
+// sets the seams' answers. On Windows a hook on the thread presses the button as soon as a
+// dialog has handled WM_INITDIALOG, so its modal loop ends before it ever shows the dialog
+// (Wine without a window manager waits two seconds to hide a shown window); a thread timer,
+// dispatched by the modal loops, answers any dialog the hook missed, so no test can hang.
+// Only one responder may live at a time.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +34,8 @@ class DialogResponder {
     Instance() = this;
 #if defined(_WIN32)
     resources_ = resources ? resources : FilterResourceModule();
-    timer_ = SetTimer(nullptr, 0, 10, &Tick);
+    hook_ = SetWindowsHookExA(WH_CALLWNDPROCRET, &AfterMessage, nullptr, GetCurrentThreadId());
+    timer_ = SetTimer(nullptr, 0, 50, &Tick);
 #else
     (void)resources;
     ResetSettingsDialogSeam();
@@ -44,6 +47,7 @@ class DialogResponder {
   ~DialogResponder() {
 #if defined(_WIN32)
     KillTimer(nullptr, timer_);
+    if (hook_) UnhookWindowsHookEx(hook_);
 #else
     ResetSettingsDialogSeam();
     ClearShownFilterErrors();
@@ -130,29 +134,37 @@ class DialogResponder {
     return digits == std::string::npos ? -1 : std::atoi(text.c_str() + digits);
   }
 
-  static BOOL CALLBACK Visit(HWND window, LPARAM) {
-    DialogResponder* self = Instance();
+  void Answer(HWND window) {
     char cls[16] = {};
     GetClassNameA(window, cls, sizeof cls);
-    if (!self || std::string(cls) != "#32770" || !IsWindowVisible(window)) return TRUE;
-    if (self->answered_.count(window)) return TRUE;
-    self->answered_.insert(window);
+    if (std::string(cls) != "#32770" || answered_.count(window)) return;
+    answered_.insert(window);
     const bool isError = GetDlgItem(window, IDC_ERROR_TEXT) && !GetDlgItem(window, IDCANCEL);
     if (isError) {
       char text[256] = {};
       GetDlgItemTextA(window, IDC_ERROR_TEXT, text, sizeof text);
-      self->errorTexts_.push_back(text);
-      self->lastErrorOwner_ = GetWindow(window, GW_OWNER);
-      if (self->errorAnswer_ == kClose)
+      errorTexts_.push_back(text);
+      lastErrorOwner_ = GetWindow(window, GW_OWNER);
+      if (errorAnswer_ == kClose)
         PostMessageA(window, WM_CLOSE, 0, 0);
       else
-        PostMessageA(window, WM_COMMAND, MAKEWPARAM(self->errorAnswer_ == kPressOk ? IDOK : IDCANCEL, BN_CLICKED),
-                     0);
+        PostMessageA(window, WM_COMMAND, MAKEWPARAM(errorAnswer_ == kPressOk ? IDOK : IDCANCEL, BN_CLICKED), 0);
     } else {
-      ++self->settingsDialogs_;
-      self->lastOwner_ = GetWindow(window, GW_OWNER);
-      PostMessageA(window, WM_COMMAND, MAKEWPARAM(self->settingsAnswer_, BN_CLICKED), 0);
+      ++settingsDialogs_;
+      lastOwner_ = GetWindow(window, GW_OWNER);
+      PostMessageA(window, WM_COMMAND, MAKEWPARAM(settingsAnswer_, BN_CLICKED), 0);
     }
+  }
+
+  static LRESULT CALLBACK AfterMessage(int code, WPARAM wParam, LPARAM lParam) {
+    DialogResponder* self = Instance();
+    const auto* m = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (self && code == HC_ACTION && m->message == WM_INITDIALOG) self->Answer(m->hwnd);
+    return CallNextHookEx(self ? self->hook_ : nullptr, code, wParam, lParam);
+  }
+
+  static BOOL CALLBACK Visit(HWND window, LPARAM) {
+    if (DialogResponder* self = Instance()) self->Answer(window);
     return TRUE;
   }
 
@@ -166,6 +178,7 @@ class DialogResponder {
   }
 
   ModuleHandle resources_ = nullptr;
+  HHOOK hook_ = nullptr;
   UINT_PTR timer_ = 0;
   std::set<HWND> answered_;
   std::vector<std::string> errorTexts_;

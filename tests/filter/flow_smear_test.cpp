@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "filter/effects.h"
@@ -510,6 +511,24 @@ TEST(FlowSmear, KernelSumsAndReciprocals) {
   FreeWorkBlock(single);
 }
 
+TEST(FlowSmear, KernelWeightsStayBelowOne) {
+  // The line integral computes its products in 32 and 16 bits on these bounds.
+  for (int32_t length = 1; length <= kMaxSmearLength; ++length) {
+    for (int32_t oneSided : {0, 1}) {
+      Fixed* kernel = NewSmearKernel(length, oneSided);
+      ASSERT_NE(kernel, nullptr);
+      int64_t beside = 0;
+      for (int32_t i = 0; i <= 2 * length; ++i) {
+        EXPECT_GT(kernel[i], 0) << "length " << length << " entry " << i;
+        EXPECT_LT(kernel[i], 65536) << "length " << length << " entry " << i;
+        if (i != length && (!oneSided || i > length)) beside += kernel[i];
+      }
+      EXPECT_LT(beside * 0xFF00, int64_t{1} << 32) << "length " << length << " one-sided " << oneSided;
+      FreeWorkBlock(kernel);
+    }
+  }
+}
+
 TEST(FlowSmear, NoiseStepIsRoundedToNearest) {
   // Every cell count the settings can give, at every size.
   for (int32_t size = 1; size <= 32767; ++size) {
@@ -711,49 +730,59 @@ TEST(FlowSmear, PrepareFailureReleasesWhatItMade) {
     EXPECT_EQ(LiveMovableCount(), live) << "after " << n << " allocations";
     ASSERT_LT(n, 100);
   }
+  // A second start without a release frees the first run's buffers.
+  ASSERT_EQ(PrepareSmear(40, 100, 30, 3), 1);
+  ASSERT_EQ(PrepareSmear(40, 100, 30, 3), 1);
+  ReleaseSmear();
+  EXPECT_EQ(LiveMovableCount(), live);
   EXPECT_EQ(PrepareSmear(0, 10, 10, 3), 0);
   EXPECT_EQ(PrepareSmear(10, 0, 10, 3), 0);
   EXPECT_EQ(PrepareSmear(10, 10, 10, 0), 0);
   EXPECT_EQ(LiveMovableCount(), live);
 }
 
+// One band call as the protocol makes it, to be spoiled by a case.
+struct BandCall {
+  HostRun& host;
+  HostRect in;
+  HostRect out;
+  SmearSettings s;
+  int32_t width;
+  int32_t planes;
+};
+
 TEST(FlowSmear, RefusesBandsThatDoNotFitTheRing) {
   const Image image = RandomImage(16, 24, 3, 51);
-  const SmearSettings good{10, 10, 5, 3, 0};
   struct Case {
     const char* what;
-    void (*spoil)(HostRun& host, HostRect& in, HostRect& out, SmearSettings& s, int32_t& width, int32_t& planes);
+    void (*spoil)(BandCall& call);
   };
   const Case cases[] = {
-      {"no ring", [](HostRun&, HostRect&, HostRect&, SmearSettings&, int32_t&, int32_t&) { ReleaseSmear(); }},
-      {"other plane count", [](HostRun&, HostRect&, HostRect&, SmearSettings&, int32_t&, int32_t& p) { p = 4; }},
-      {"other width", [](HostRun&, HostRect&, HostRect&, SmearSettings&, int32_t& w, int32_t&) { w = 15; }},
-      {"narrower input", [](HostRun&, HostRect& in, HostRect&, SmearSettings&, int32_t&, int32_t&) { in.right--; }},
-      {"input below the filter",
-       [](HostRun& h, HostRect& in, HostRect&, SmearSettings&, int32_t&, int32_t&) { in.bottom = h.filter.bottom + 1; }},
-      {"output left of the filter",
-       [](HostRun&, HostRect&, HostRect& out, SmearSettings&, int32_t&, int32_t&) { out.left--; }},
-      {"output below the filter",
-       [](HostRun& h, HostRect&, HostRect& out, SmearSettings&, int32_t&, int32_t&) { out.bottom = h.filter.bottom + 2; }},
-      {"filter changed",
-       [](HostRun& h, HostRect&, HostRect&, SmearSettings&, int32_t&, int32_t&) { h.record.filterRect.bottom++; }},
-      {"length beyond 30", [](HostRun&, HostRect&, HostRect&, SmearSettings& s, int32_t&, int32_t&) { s.length = 31; }},
-      {"negative length", [](HostRun&, HostRect&, HostRect&, SmearSettings& s, int32_t&, int32_t&) { s.length = -1; }},
-      {"negative scale", [](HostRun&, HostRect&, HostRect&, SmearSettings& s, int32_t&, int32_t&) { s.scale = -1; }},
+      {"no ring", [](BandCall&) { ReleaseSmear(); }},
+      {"other plane count", [](BandCall& c) { c.planes = 4; }},
+      {"other width", [](BandCall& c) { c.width = 15; }},
+      {"narrower input", [](BandCall& c) { c.in.right--; }},
+      {"input below the filter", [](BandCall& c) { c.in.bottom = int16_t(c.host.filter.bottom + 1); }},
+      {"output left of the filter", [](BandCall& c) { c.out.left--; }},
+      {"output below the filter", [](BandCall& c) { c.out.bottom = int16_t(c.host.filter.bottom + 2); }},
+      {"filter changed", [](BandCall& c) { c.host.record.filterRect.bottom++; }},
+      {"length beyond 30", [](BandCall& c) { c.s.length = 31; }},
+      {"negative length", [](BandCall& c) { c.s.length = -1; }},
+      {"negative scale", [](BandCall& c) { c.s.scale = -1; }},
   };
   for (const Case& c : cases) {
     HostRun host(image);
     const std::vector<uint8_t> inputBefore = host.input;
+    const SmearSettings good{10, 10, 5, 3, 0};
     BandSchedule bands(host.filter, good.length);
     ASSERT_EQ(PrepareSmear(16, 24, bands.RingRows(), 3), 1);
-    HostRect in = bands.input, out = bands.output;
-    SmearSettings s = good;
-    int32_t width = 16, planes = 3;
-    c.spoil(host, in, out, s, width, planes);
-    host.record.inputRect = in;
-    host.record.outputRect = out;
-    EXPECT_EQ(SmearBand(&host.record, host.InputAt(in.top, host.filter.left), host.OutputAt(out.top, out.left),
-                        host.inStride, host.outStride, width, planes, s.grain, s.angle, s.scale, s.length, s.oneSided),
+    BandCall call{host, bands.input, bands.output, good, 16, 3};
+    c.spoil(call);
+    host.record.inputRect = call.in;
+    host.record.outputRect = call.out;
+    EXPECT_EQ(SmearBand(&host.record, host.InputAt(call.in.top, host.filter.left),
+                        host.OutputAt(call.out.top, call.out.left), host.inStride, host.outStride, call.width,
+                        call.planes, call.s.grain, call.s.angle, call.s.scale, call.s.length, call.s.oneSided),
               1)
         << c.what;
     ReleaseSmear();
@@ -762,7 +791,7 @@ TEST(FlowSmear, RefusesBandsThatDoNotFitTheRing) {
     EXPECT_TRUE(host.input == inputBefore) << c.what;
   }
   HostRun host(image);
-  BandSchedule bands(host.filter, good.length);
+  BandSchedule bands(host.filter, 3);
   ASSERT_EQ(PrepareSmear(16, 24, bands.RingRows(), 3), 1);
   host.record.inputRect = bands.input;
   host.record.outputRect = bands.output;

@@ -351,8 +351,8 @@ TEST_F(RowConvertTest, TwoMaskFillWithOpacity) {
 
 TEST_F(RowConvertTest, BitRunEdgeCases) {
   uint8_t dst[2] = {0xFF, 0xFF};
-  const uint8_t src[2] = {0x00, 0x00};
-  CopyBitRun(dst, 2, src, 5, 13);  // bits 2 .. 14
+  const uint8_t src[3] = {0x00, 0x00, 0x00};  // bits 5 .. 17
+  CopyBitRun(dst, 2, src, 5, 13);              // into bits 2 .. 14
   EXPECT_EQ(dst[0], 0xC0);
   EXPECT_EQ(dst[1], 0x01);
   uint8_t fill = 0;

@@ -190,6 +190,21 @@ TEST_F(UnitsTest, FormatAndParseRoundTrip) {
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
+TEST_F(UnitsTest, RandomTextNeverBreaksTheParser) {
+  std::mt19937 random(11);
+  const char alphabet[] = "0123456789.,-+ \t;\x83\x5c\xff";
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    size_t n = random() % 48;
+    for (size_t k = 0; k < n; ++k)
+      text += random() % 8 ? alphabet[random() % (sizeof alphabet - 1)] : static_cast<char>(1 + random() % 255);
+    double v = 0;
+    int r = ParseUnitNumber(text.c_str(), static_cast<UnitCode>(random() % kUnitCount), &v);
+    ASSERT_TRUE(r == 0 || r == 1);
+    ASSERT_FALSE(std::isnan(v)) << text;
+  }
+}
+
 TEST_F(UnitsTest, NamesAndForms) {
   EXPECT_STREQ(GetUnitName(1, 1), "cm");
   EXPECT_STREQ(GetUnitName(1, 2), "centimetre");

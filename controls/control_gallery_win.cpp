@@ -1,0 +1,271 @@
+#include "controls/control_gallery_win.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "controls/angle_dial.h"
+#include "controls/arrow_button.h"
+#include "controls/dialog_template.h"
+#include "controls/drawing_kit.h"
+#include "controls/slider.h"
+#include "resources/controls_ids.h"
+#include "services/module_instance.h"
+
+namespace {
+
+enum : int { kBoxedSlider = 101, kTickSlider, kVerticalSlider, kBoxedDial, kQuarterDial, kArrow, kTextArrow, kBitmapButton };
+
+struct Row {
+  int id;
+  const char* label;
+};
+const Row kRows[] = {{kBoxedSlider, "Slider with number box"}, {kTickSlider, "Slider with ticks"},
+                     {kVerticalSlider, "Vertical slider"},      {kBoxedDial, "Angle dial with number box"},
+                     {kQuarterDial, "Quarter angle dial"},      {kArrow, "Arrow button"},
+                     {kTextArrow, "Arrow button with text"},    {kBitmapButton, "Bitmap button"}};
+enum State { kNormal, kFocused, kPressed, kDisabled, kStateCount };
+const char* const kStateNames[kStateCount] = {"normal", "focused", "pressed", "disabled"};
+constexpr int kMargin = 6;
+
+struct GalleryDialog {
+  BitmapCache cache;
+};
+
+INT_PTR CALLBACK GalleryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    ::SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+    return FALSE;
+  }
+  if (message == WM_DRAWITEM) {
+    const DRAWITEMSTRUCT* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    const GalleryDialog* g = reinterpret_cast<const GalleryDialog*>(::GetWindowLongPtrA(dialog, DWLP_USER));
+    ButtonDrawFlags flags = 0;
+    if (item->itemState & ODS_SELECTED) flags |= kDrawChecked;
+    if (item->itemState & ODS_DISABLED) flags |= kDrawDisabled;
+    DrawBitmapButton(g->cache, item->hDC, &item->rcItem, IDB_DIAL_QUARTER, 0, 0, 0, 0, flags);
+    if ((item->itemState & ODS_FOCUS) && !(item->itemState & ODS_DISABLED)) {
+      RECT focus = item->rcItem;
+      ::InflateRect(&focus, -4, -4);
+      ::DrawFocusRect(item->hDC, &focus);
+    }
+    return TRUE;
+  }
+  return FALSE;
+}
+
+HWND CreateGalleryDialog(GalleryDialog* g) {
+  DialogTemplate t(WS_POPUP, 200, 300);
+  t.Add(kSliderClassName, kSliderBoxAfter, 0, 0, 120, 16, kBoxedSlider)
+      .Add(kSliderClassName, kSliderNoBoxRoom, 0, 20, 120, 16, kTickSlider)
+      .Add(kSliderClassName, kSliderVertical | kSliderBoxAfter | kSliderNoTicks, 0, 40, 22, 80, kVerticalSlider)
+      .Add(kAngleDialClassName, kDialBoxRight, 0, 124, 70, 40, kBoxedDial)
+      .Add(kAngleDialClassName, 0, 80, 124, 44, 40, kQuarterDial)
+      .Add(kArrowButtonClassName, 0, 0, 170, 12, 11, kArrow)
+      .Add(kArrowButtonClassName, 0, 20, 170, 60, 14, kTextArrow, "Presets")
+      .Add("Button", BS_OWNERDRAW, 0, 190, 50, 46, kBitmapButton);
+  return ::CreateDialogIndirectParamA(g_ModuleInstance, reinterpret_cast<const DLGTEMPLATE*>(t.Words().data()), nullptr,
+                                      GalleryDialogProc, reinterpret_cast<LPARAM>(g));
+}
+
+void SetUpValues(HWND dialog) {
+  SetDlgSlider(dialog, kBoxedSlider, 0, 100, 1, 35);
+  SetDlgSlider(dialog, kTickSlider, 0, 200, 10, 120);
+  SetDlgSlider(dialog, kVerticalSlider, 0, 90, 1, 60);
+  SetDlgDial(dialog, kBoxedDial, 0, 360, 1, 135);
+  SetDlgDial(dialog, kQuarterDial, 0, 90, 1, 30);
+  SetDlgArrowButtonFlags(dialog, kArrow, kArrowButtonDown);
+  SetDlgArrowButtonFlags(dialog, kTextArrow, kArrowButtonRight | kArrowButtonText);
+}
+
+LPARAM Packed(POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); }
+
+// The point a press lands on: the slider's thumb, the dial's needle end, the button's middle.
+POINT PressPoint(HWND control) {
+  RECT client;
+  ::GetClientRect(control, &client);
+  if (const SliderState* s = GetSliderState(control)) {
+    const KitRect t = SliderThumbRect(s->v, static_cast<uint32_t>(::GetWindowLongA(control, GWL_STYLE)) & 0xFFFF);
+    return {(t.left + t.right) / 2, (t.top + t.bottom) / 2};
+  }
+  if (const DialState* d = GetDialState(control)) {
+    const DialPoint p = PolarPoint(20, d->value);
+    return {client.right / 2 + p.x, client.bottom / 2 - p.y};
+  }
+  return {client.right / 2, client.bottom / 2};
+}
+
+void EnterState(HWND control, int id, State state) {
+  switch (state) {
+    case kFocused:
+      ::SetFocus(control);
+      break;
+    case kPressed:
+      if (id == kBitmapButton) {
+        ::SendMessageA(control, BM_SETSTATE, TRUE, 0);
+      } else {
+        ::SendMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, Packed(PressPoint(control)));
+      }
+      break;
+    case kDisabled:
+      ::EnableWindow(control, FALSE);
+      break;
+    default:
+      break;
+  }
+}
+
+void LeaveState(HWND dialog, HWND control, int id, State state) {
+  switch (state) {
+    case kPressed:
+      if (id == kBitmapButton) {
+        ::SendMessageA(control, BM_SETSTATE, FALSE, 0);
+      } else {
+        // Let go outside, so an ordinary button does not fire.
+        ::SendMessageA(control, WM_LBUTTONUP, 0, MAKELPARAM(0xFFF0, 0xFFF0));
+      }
+      SetUpValues(dialog);
+      break;
+    case kDisabled:
+      ::EnableWindow(control, TRUE);
+      break;
+    default:
+      break;
+  }
+  ::SetFocus(nullptr);
+}
+
+// An owner-drawn button prints nothing itself: its parent draws it, as for WM_PAINT.
+bool PrintOwnerDrawnButton(HWND window, HDC dc) {
+  char name[16] = {};
+  ::GetClassNameA(window, name, sizeof name);
+  if (lstrcmpiA(name, "Button") != 0 || (::GetWindowLongA(window, GWL_STYLE) & BS_TYPEMASK) != BS_OWNERDRAW) {
+    return false;
+  }
+  DRAWITEMSTRUCT item{};
+  item.CtlType = ODT_BUTTON;
+  item.CtlID = static_cast<UINT>(::GetDlgCtrlID(window));
+  item.itemAction = ODA_DRAWENTIRE;
+  const LRESULT state = ::SendMessageA(window, BM_GETSTATE, 0, 0);
+  if (state & BST_PUSHED) item.itemState |= ODS_SELECTED;
+  if (state & BST_FOCUS) item.itemState |= ODS_FOCUS;
+  if (!::IsWindowEnabled(window)) item.itemState |= ODS_DISABLED;
+  item.hwndItem = window;
+  item.hDC = dc;
+  ::GetClientRect(window, &item.rcItem);
+  ::SendMessageA(::GetParent(window), WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+  return true;
+}
+
+// The window and its children drawn into dc at (x, y) the way they paint themselves.
+void PrintWindowTree(HWND window, HDC dc, int x, int y) {
+  POINT old;
+  ::SetViewportOrgEx(dc, x, y, &old);
+  if (!PrintOwnerDrawnButton(window, dc)) {
+    ::SendMessageA(window, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_NONCLIENT | PRF_ERASEBKGND | PRF_CLIENT);
+  }
+  ::SetViewportOrgEx(dc, old.x, old.y, nullptr);
+  for (HWND child = ::GetWindow(window, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    RECT r;
+    ::GetWindowRect(child, &r);
+    POINT origin{r.left, r.top};
+    ::ScreenToClient(window, &origin);
+    PrintWindowTree(child, dc, x + origin.x, y + origin.y);
+  }
+}
+
+SIZE WindowSize(HWND w) {
+  RECT r;
+  ::GetWindowRect(w, &r);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+}  // namespace
+
+bool RenderControlGallery(GalleryPicture& picture) {
+  GalleryDialog g{NewBitmapCache(g_ModuleInstance)};
+  HWND dialog = CreateGalleryDialog(&g);
+  if (dialog == nullptr) {
+    DisposeBitmapCache(g.cache);
+    return false;
+  }
+  SetUpValues(dialog);
+  ::SetFocus(nullptr);
+
+  HDC screen = ::GetDC(nullptr);
+  HDC dc = ::CreateCompatibleDC(screen);
+  HGDIOBJ savedFont = ::SelectObject(dc, GetControlFont());
+  int labelWidth = 0, lineHeight = 0;
+  for (const Row& row : kRows) {
+    SIZE s;
+    ::GetTextExtentPoint32A(dc, row.label, static_cast<int>(std::strlen(row.label)), &s);
+    labelWidth = std::max<int>(labelWidth, s.cx);
+    lineHeight = std::max<int>(lineHeight, s.cy);
+  }
+  int cellWidth = 0;
+  std::vector<int> rowHeights;
+  for (const Row& row : kRows) {
+    const SIZE s = WindowSize(::GetDlgItem(dialog, row.id));
+    cellWidth = std::max<int>(cellWidth, s.cx + 2 * kMargin);
+    rowHeights.push_back(std::max<int>(s.cy, lineHeight) + 2 * kMargin);
+  }
+  const int left = labelWidth + 2 * kMargin, top = lineHeight + 2 * kMargin;
+  picture.width = left + kStateCount * cellWidth;
+  picture.height = top;
+  for (int h : rowHeights) picture.height += h;
+
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = picture.width;
+  info.bmiHeader.biHeight = -picture.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP sheet = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ::ReleaseDC(nullptr, screen);
+  bool ok = sheet != nullptr;
+  if (ok) {
+    HGDIOBJ savedBitmap = ::SelectObject(dc, sheet);
+    const RECT all{0, 0, picture.width, picture.height};
+    ::FillRect(dc, &all, GetFaceBrush());
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
+    for (int s = 0; s < kStateCount; ++s) {
+      ::TextOutA(dc, left + s * cellWidth + kMargin, kMargin, kStateNames[s], static_cast<int>(std::strlen(kStateNames[s])));
+    }
+    int y = top;
+    for (size_t r = 0; r < std::size(kRows); ++r) {
+      const Row& row = kRows[r];
+      ::SelectObject(dc, GetControlFont());
+      ::TextOutA(dc, kMargin, y + kMargin, row.label, static_cast<int>(std::strlen(row.label)));
+      HWND control = ::GetDlgItem(dialog, row.id);
+      for (int s = 0; s < kStateCount; ++s) {
+        EnterState(control, row.id, static_cast<State>(s));
+        const int saved = ::SaveDC(dc);
+        const int x = left + s * cellWidth + kMargin;
+        const SIZE size = WindowSize(control);
+        ::IntersectClipRect(dc, x, y + kMargin, x + size.cx, y + kMargin + size.cy);
+        PrintWindowTree(control, dc, x, y + kMargin);
+        ::RestoreDC(dc, saved);
+        LeaveState(dialog, control, row.id, static_cast<State>(s));
+      }
+      y += rowHeights[r];
+    }
+    ::GdiFlush();
+    picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
+    const uint8_t* p = static_cast<const uint8_t*>(bits);
+    for (size_t i = 0; i < static_cast<size_t>(picture.width) * picture.height; ++i) {
+      picture.rgb[3 * i] = p[4 * i + 2];
+      picture.rgb[3 * i + 1] = p[4 * i + 1];
+      picture.rgb[3 * i + 2] = p[4 * i];
+    }
+    ::SelectObject(dc, savedBitmap);
+    ::DeleteObject(sheet);
+  }
+  ::SelectObject(dc, savedFont);
+  ::DeleteDC(dc);
+  ::DestroyWindow(dialog);
+  DisposeBitmapCache(g.cache);
+  return ok;
+}
