@@ -124,7 +124,7 @@ class CStatic : public CWnd {
   }
 };
 
-// The module's instance for windows the framework creates (set at start-up; the process's
-// instance until then).
+// The instance for windows the framework creates: the one set at start-up, else the module
+// the framework is linked into.
 void SetFrameworkInstance(HINSTANCE instance);
 HINSTANCE GetFrameworkInstance();

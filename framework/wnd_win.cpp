@@ -16,7 +16,12 @@ CWnd* g_creating = nullptr;
 void SetFrameworkInstance(HINSTANCE instance) { g_frameworkInstance = instance; }
 
 HINSTANCE GetFrameworkInstance() {
-  return g_frameworkInstance != nullptr ? g_frameworkInstance : ::GetModuleHandleA(nullptr);
+  if (g_frameworkInstance != nullptr) return g_frameworkInstance;
+  // The module this code is linked into: the DLL inside a host, the program in a test.
+  HMODULE self = nullptr;
+  ::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCSTR>(&g_frameworkInstance), &self);
+  return self;
 }
 
 CWnd::~CWnd() {

@@ -93,20 +93,6 @@ int32_t FlipHorizontalBits(const GraphicsState* state, Pixmap* pixmap, const Int
   return 1;
 }
 
-// The depth of a pixmap that can be flipped, or 0.
-int32_t FlipDepth(const Pixmap* pixmap) {
-  if (!pixmap) return 0;
-  int32_t bits = pixmap->bitsPerPixel;
-  switch (pixmap->pixelType) {
-    case PixelMono1: return bits == 1 ? 1 : 0;
-    case PixelGrey8: return bits == 8 ? 8 : 0;
-    case PixelBgr24: return bits == 24 ? 24 : 0;
-    case PixelCmyk32: return bits == 32 ? 32 : 0;
-    case PixelIndexed: return bits == 1 || bits == 4 || bits == 8 ? bits : 0;
-    default: return 0;
-  }
-}
-
 }  // namespace
 
 int32_t FlipVerticalMono(const GraphicsState* s, Pixmap* p, const IntRect* r) { return FlipVerticalBits(s, p, r, 1); }
@@ -124,24 +110,46 @@ int32_t FlipHorizontalCmyk(const GraphicsState* s, Pixmap* p, const IntRect* r) 
   return FlipHorizontalBits<32>(s, p, r);
 }
 
-int32_t FlipVertical(const GraphicsState* state, Pixmap* pixmap, const IntRect* rect) {
-  switch (FlipDepth(pixmap)) {
-    case 1: return FlipVerticalMono(state, pixmap, rect);
-    case 4: return FlipVerticalNibble(state, pixmap, rect);
-    case 8: return FlipVerticalByte(state, pixmap, rect);
-    case 24: return FlipVerticalBgr(state, pixmap, rect);
-    case 32: return FlipVerticalCmyk(state, pixmap, rect);
-    default: return 0;
+namespace {
+
+typedef int32_t (*FlipMember)(const GraphicsState*, Pixmap*, const IntRect*);
+struct FlipMembers {
+  int32_t bits;
+  FlipMember vertical, horizontal;
+};
+constexpr FlipMembers kFlipMembers[] = {
+    {1, FlipVerticalMono, FlipHorizontalMono},   {4, FlipVerticalNibble, FlipHorizontalNibble},
+    {8, FlipVerticalByte, FlipHorizontalByte},   {24, FlipVerticalBgr, FlipHorizontalBgr},
+    {32, FlipVerticalCmyk, FlipHorizontalCmyk},
+};
+
+// The members for the pixmap's type and depth, or null.
+const FlipMembers* MembersOf(const Pixmap* pixmap) {
+  if (!pixmap) return nullptr;
+  int32_t bits = pixmap->bitsPerPixel;
+  bool fits = false;
+  switch (pixmap->pixelType) {
+    case PixelMono1: fits = bits == 1; break;
+    case PixelGrey8: fits = bits == 8; break;
+    case PixelBgr24: fits = bits == 24; break;
+    case PixelCmyk32: fits = bits == 32; break;
+    case PixelIndexed: fits = bits == 1 || bits == 4 || bits == 8; break;
+    default: break;
   }
+  for (const FlipMembers& m : kFlipMembers) {
+    if (fits && m.bits == bits) return &m;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int32_t FlipVertical(const GraphicsState* state, Pixmap* pixmap, const IntRect* rect) {
+  const FlipMembers* m = MembersOf(pixmap);
+  return m ? m->vertical(state, pixmap, rect) : 0;
 }
 
 int32_t FlipHorizontal(const GraphicsState* state, Pixmap* pixmap, const IntRect* rect) {
-  switch (FlipDepth(pixmap)) {
-    case 1: return FlipHorizontalMono(state, pixmap, rect);
-    case 4: return FlipHorizontalNibble(state, pixmap, rect);
-    case 8: return FlipHorizontalByte(state, pixmap, rect);
-    case 24: return FlipHorizontalBgr(state, pixmap, rect);
-    case 32: return FlipHorizontalCmyk(state, pixmap, rect);
-    default: return 0;
-  }
+  const FlipMembers* m = MembersOf(pixmap);
+  return m ? m->horizontal(state, pixmap, rect) : 0;
 }

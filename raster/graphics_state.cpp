@@ -49,6 +49,15 @@ const GraphicsState& IdentityState() {
 
 const GraphicsState& StateOrIdentity(const GraphicsState* state) { return state ? *state : IdentityState(); }
 
+// Stores value in a field of the state and returns the previous value; none without a state.
+template <class Field>
+int32_t ExchangeField(GraphicsState* state, Field GraphicsState::*field, int32_t value, int32_t none) {
+  if (!state) return none;
+  int32_t previous = state->*field;
+  state->*field = static_cast<Field>(value);
+  return previous;
+}
+
 uint32_t CappedPercent(uint32_t percent) { return std::min<uint32_t>(percent, 100); }
 
 }  // namespace
@@ -130,30 +139,16 @@ int32_t DisposeGraphicsState(GraphicsState* state) {
 }
 
 int32_t SetOpacity(GraphicsState* state, int32_t value) {
-  if (!state) return 255;
-  int32_t previous = state->opacity;
-  state->opacity = static_cast<uint8_t>(value);
-  return previous;
+  return ExchangeField(state, &GraphicsState::opacity, value, 255);  // keeps the low byte
 }
-
 int32_t GetOpacity(const GraphicsState* state) { return state ? state->opacity : 255; }
-
 int32_t SetTransferMode(GraphicsState* state, int32_t mode) {
-  if (!state) return 0;
-  int32_t previous = state->transferMode;
-  state->transferMode = mode;
-  return previous;
+  return ExchangeField(state, &GraphicsState::transferMode, mode, 0);
 }
-
 int32_t GetTransferMode(const GraphicsState* state) { return state ? state->transferMode : 0; }
-
 int32_t SetBlendMode(GraphicsState* state, int32_t mode) {
-  if (!state) return 0;
-  int32_t previous = state->blendMode;
-  state->blendMode = mode;
-  return previous;
+  return ExchangeField(state, &GraphicsState::blendMode, mode, 0);
 }
-
 int32_t GetBlendMode(const GraphicsState* state) { return state ? state->blendMode : 0; }
 
 int32_t ClassifyScaleAxis(int32_t numerator, int32_t denominator, double* forwardOut, double* inverseOut) {

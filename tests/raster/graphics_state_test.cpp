@@ -262,10 +262,7 @@ TEST_F(GraphicsStateTest, RectanglesMapBothWays) {
   EXPECT_EQ(h, 5);
   IntRect back;
   MapDeviceRectToImage(&back, s, x, y, w, h);
-  EXPECT_EQ(back.left, 2);
-  EXPECT_EQ(back.top, 7);
-  EXPECT_EQ(back.right, 5);
-  EXPECT_EQ(back.bottom, 3);
+  ExpectRect(back, 2, 7, 5, 3);
 
   SetScale(s, 2, 1, 1, -1);  // x doubled, y mirrored
   MapImageRectToDevice(s, &x, &y, &w, &h, &image);
@@ -274,10 +271,7 @@ TEST_F(GraphicsStateTest, RectanglesMapBothWays) {
   EXPECT_EQ(y, -7);
   EXPECT_EQ(h, 5);
   MapDeviceRectToImage(&back, s, 0, -7, 4, 5);
-  EXPECT_EQ(back.left, 0);
-  EXPECT_EQ(back.right, 1);
-  EXPECT_EQ(back.top, 7);
-  EXPECT_EQ(back.bottom, 3);
+  ExpectRect(back, 0, 7, 1, 3);
   DisposeGraphicsState(s);
 }
 
@@ -321,18 +315,11 @@ TEST_F(GraphicsStateTest, RectangleHelpers) {
   const IntRect b = {5, 20, 20, 5}, far = {10, 20, 20, 10}, empty = {3, 2, 1, 4};
   IntRect out;
   EXPECT_EQ(IntersectIntRects(&out, &r, &b), 1);
-  EXPECT_EQ(out.left, 5);
-  EXPECT_EQ(out.top, 9);
-  EXPECT_EQ(out.right, 9);
-  EXPECT_EQ(out.bottom, 5);
+  ExpectRect(out, 5, 9, 9, 5);
   EXPECT_EQ(IntersectIntRects(&out, &r, &far), 0);
-  EXPECT_EQ(out.left, 10);  // the empty intersection is written as it is
-  EXPECT_EQ(out.right, 9);
+  ExpectRect(out, 10, 9, 9, 10);  // the empty intersection is written as it is
   EXPECT_EQ(IntersectIntRects(&out, &empty, &r), 0);
-  EXPECT_EQ(out.left, 0);
-  EXPECT_EQ(out.top, -1);
-  EXPECT_EQ(out.right, -1);
-  EXPECT_EQ(out.bottom, 0);
+  ExpectRect(out, 0, -1, -1, 0);
   EXPECT_EQ(IntersectIntRects(nullptr, &r, &b), 1);
   EXPECT_EQ(IsEmptyIntRect(&empty), 1);
   EXPECT_EQ(IsEmptyIntRect(&kEmptyIntRect), 1);
@@ -342,14 +329,9 @@ TEST_F(GraphicsStateTest, RectangleHelpers) {
 
   AssignIntRect(&r, 1, 2, 3, 4);
   EXPECT_EQ(OffsetIntRect(&r, 10, -20), 1);
-  EXPECT_EQ(r.left, 11);
-  EXPECT_EQ(r.top, -18);
-  EXPECT_EQ(r.right, 13);
-  EXPECT_EQ(r.bottom, -16);
+  ExpectRect(r, 11, -18, 13, -16);
   NormalizeIntRect(&r, &r);
-  EXPECT_EQ(r.top, -16);
-  EXPECT_EQ(r.bottom, -18);
-  EXPECT_EQ(r.left, 11);
+  ExpectRect(r, 11, -16, 13, -18);
 }
 
 TEST_F(GraphicsStateTest, FillStyles) {

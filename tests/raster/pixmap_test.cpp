@@ -386,10 +386,7 @@ TEST_F(PixmapTest, PixmapBoundsAreYUp) {
   Pixmap* p = NewPixmap(PixelGrey8, 7, 3, 0, 0);
   IntRect r;
   GetPixmapBounds(&r, p);
-  EXPECT_EQ(r.left, 0);
-  EXPECT_EQ(r.top, 2);
-  EXPECT_EQ(r.right, 6);
-  EXPECT_EQ(r.bottom, 0);
+  ExpectRect(r, 0, 2, 6, 0);
   DisposePixmap(p);
 }
 

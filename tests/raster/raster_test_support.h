@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/global_memory.h"
+#include "raster/int_rect.h"
 #include "raster/masks.h"
 #include "raster/palette.h"
 #include "raster/pixmap.h"
@@ -74,6 +75,13 @@ class TestRandom {
  private:
   std::mt19937 engine_;
 };
+
+inline void ExpectRect(const IntRect& r, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  EXPECT_EQ(r.left, left);
+  EXPECT_EQ(r.top, top);
+  EXPECT_EQ(r.right, right);
+  EXPECT_EQ(r.bottom, bottom);
+}
 
 // A MaskRow record from its entries (gap, run, gap, run, ...), 4-aligned.
 inline std::vector<uint32_t> MakeMaskRow(const std::vector<uint16_t>& entries) {

@@ -137,8 +137,9 @@ TEST_F(RowConvertTest, TableConvertersMatchTheModel) {
     EXPECT_EQ(c.plain == nullptr, kernel) << p;
     EXPECT_EQ(c.weighted == nullptr, kernel) << p;
     if (kernel) continue;
-    CheckAgainstReference(c.plain, static_cast<PixelPair>(p), false, "plain pair " + std::to_string(p), 100 + p);
-    CheckAgainstReference(c.weighted, static_cast<PixelPair>(p), true, "weighted pair " + std::to_string(p), 200 + p);
+    const std::string pair = std::to_string(p);
+    CheckAgainstReference(c.plain, static_cast<PixelPair>(p), false, "plain pair " + pair, 100 + p);
+    CheckAgainstReference(c.weighted, static_cast<PixelPair>(p), true, "weighted pair " + pair, 200 + p);
   }
 }
 
