@@ -1,4 +1,5 @@
 #include "platform/global_memory.h"
+#include "platform/movable_accounting.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -12,25 +13,16 @@ struct Block {
   uint32_t pad;  // keeps the data 16-byte aligned
 };
 constexpr uint32_t kMagic = 0x4D4F5642u;  // "BVOM"
-int32_t g_failAfter = -1;
-int32_t g_live = 0;
-
-bool AllocationAllowed() {
-  if (g_failAfter < 0) return true;
-  if (g_failAfter == 0) return false;
-  --g_failAfter;
-  return true;
-}
 }  // namespace
 
 MovableHandle AllocMovable(uint32_t size) {
-  if (!AllocationAllowed()) return nullptr;
+  if (!MovableAllocationAllowed()) return nullptr;
   if (size > 0x7FFF0000u) return nullptr;
   Block* b = static_cast<Block*>(std::calloc(1, sizeof(Block) + size));
   if (!b) return nullptr;
   b->magic = kMagic;
   b->size = size;
-  ++g_live;
+  CountMovableBlock(1);
   return b;
 }
 
@@ -52,7 +44,7 @@ void FreeMovable(MovableHandle h) {
   Block* b = static_cast<Block*>(h);
   b->magic = 0;
   std::free(b);
-  --g_live;
+  CountMovableBlock(-1);
 }
 
 MovableHandle MovableFromPointer(const void* p) {
@@ -65,7 +57,7 @@ uint32_t MovableSize(MovableHandle h) { return h ? static_cast<Block*>(h)->size 
 
 MovableHandle ReAllocMovable(MovableHandle h, uint32_t size) {
   if (!h) return AllocMovable(size);
-  if (!AllocationAllowed()) return nullptr;
+  if (!MovableAllocationAllowed()) return nullptr;
   if (size > 0x7FFF0000u) return nullptr;
   Block* old = static_cast<Block*>(h);
   uint32_t oldSize = old->size;
@@ -76,5 +68,3 @@ MovableHandle ReAllocMovable(MovableHandle h, uint32_t size) {
   return b;
 }
 
-void SetMovableFailAfter(int32_t n) { g_failAfter = n; }
-int32_t LiveMovableCount() { return g_live; }

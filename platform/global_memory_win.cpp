@@ -1,23 +1,12 @@
 #include "platform/global_memory.h"
+#include "platform/movable_accounting.h"
 
 #include <windows.h>
 
-namespace {
-int32_t g_failAfter = -1;
-int32_t g_live = 0;
-
-bool AllocationAllowed() {
-  if (g_failAfter < 0) return true;
-  if (g_failAfter == 0) return false;
-  --g_failAfter;
-  return true;
-}
-}  // namespace
-
 MovableHandle AllocMovable(uint32_t size) {
-  if (!AllocationAllowed()) return nullptr;
+  if (!MovableAllocationAllowed()) return nullptr;
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-  if (h) ++g_live;
+  if (h) CountMovableBlock(1);
   return h;
 }
 
@@ -29,7 +18,7 @@ void UnlockMovable(MovableHandle h) {
 
 void FreeMovable(MovableHandle h) {
   if (!h) return;
-  if (GlobalFree(static_cast<HGLOBAL>(h)) == nullptr) --g_live;
+  if (GlobalFree(static_cast<HGLOBAL>(h)) == nullptr) CountMovableBlock(-1);
 }
 
 MovableHandle MovableFromPointer(const void* p) { return p ? GlobalHandle(p) : nullptr; }
@@ -38,9 +27,7 @@ uint32_t MovableSize(MovableHandle h) { return h ? static_cast<uint32_t>(GlobalS
 
 MovableHandle ReAllocMovable(MovableHandle h, uint32_t size) {
   if (!h) return AllocMovable(size);
-  if (!AllocationAllowed()) return nullptr;
+  if (!MovableAllocationAllowed()) return nullptr;
   return GlobalReAlloc(static_cast<HGLOBAL>(h), size, GMEM_MOVEABLE | GMEM_ZEROINIT);
 }
 
-void SetMovableFailAfter(int32_t n) { g_failAfter = n; }
-int32_t LiveMovableCount() { return g_live; }
