@@ -19,8 +19,8 @@ void FilterErrorText(int32_t textId, char* text);
 // Platform side (filter_error_win.cpp, filter_error_native.cpp).
 // Runs the modal error dialog for text (which came from textId).
 void RunFilterErrorDialog(int32_t textId, const char* text);
-// The module whose resources hold the filter's texts and dialogs: the DLL, or the program
-// that links them in; null in the native tree.
+// The module whose resources hold the filter's texts and dialogs: g_ModuleInstance once the
+// application has started, else the module that contains the code.
 ModuleHandle FilterResourceModule();
 
 #if !defined(_WIN32)

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "filter/filter_error.h"
+#include "services/module_instance.h"
 
 namespace {
 std::vector<int32_t>& Shown() {
@@ -19,7 +20,7 @@ void RunFilterErrorDialog(int32_t textId, const char* text) {
   LastText() = text;
 }
 
-ModuleHandle FilterResourceModule() { return nullptr; }
+ModuleHandle FilterResourceModule() { return g_ModuleInstance; }
 
 int32_t ShownFilterErrorCount() { return static_cast<int32_t>(Shown().size()); }
 int32_t ShownFilterError(int32_t index) {

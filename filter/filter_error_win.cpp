@@ -1,17 +1,15 @@
 #include <windows.h>
 
+#include "controls/drawing_kit.h"
 #include "filter/dialog_procs_win.h"
 #include "filter/filter_error.h"
 #include "resources/filter_ids.h"
-
-// The dialog font comes with the controls kit; until it exists the template's font stands.
-#if __has_include("controls/dialog_font.h")
-#include "controls/dialog_font.h"
-#define RELIEVO_HAVE_DIALOG_FONT 1
-#endif
+#include "services/module_instance.h"
 
 ModuleHandle FilterResourceModule() {
-  // The module that contains this code: relievo.dll, or a test program linking the resources.
+  if (g_ModuleInstance) return g_ModuleInstance;
+  // Before the application's start-up: the module that contains this code (a test program
+  // that links the module's code and resources).
   HMODULE module = nullptr;
   GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                      reinterpret_cast<LPCSTR>(&FilterResourceModule), &module);
@@ -26,9 +24,7 @@ void RunFilterErrorDialog(int32_t textId, const char* text) {
 INT_PTR CALLBACK FilterErrorDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-#if defined(RELIEVO_HAVE_DIALOG_FONT)
-      ApplyDialogFont(dialog, nullptr, 0);
-#endif
+      ApplyDialogFont(dialog, g_ClassInstance, 1);
       SendDlgItemMessageA(dialog, IDC_ERROR_TEXT, WM_SETTEXT, 0, lParam);
       return TRUE;
     case WM_CLOSE:

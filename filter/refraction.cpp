@@ -44,37 +44,39 @@ struct RenderContext {
 };
 
 Ray TraceRay(const RenderContext& context, Fixed gx, Fixed gy, Fixed h) {
-  const RefractionSetup& k = context.setup;
-  const Fixed sx = FixMul(k.slopeScale, gx);
-  const Fixed sy = FixMul(k.slopeScale, gy);
+  const RefractionSetup& setup = context.setup;
+  const Fixed sx = FixMul(setup.slopeScale, gx);
+  const Fixed sy = FixMul(setup.slopeScale, gy);
 
   Fixed highlight = 0;
-  const Fixed dot = k.light.z - FixMul(k.light.x, sx) - FixMul(k.light.y, sy);
+  const Fixed dot = setup.light.z - FixMul(setup.light.x, sx) - FixMul(setup.light.y, sy);
   if (dot >= 0) {
-    const Fixed r = FixDiv(FixMul(kFixedTwo, dot), FixMul(sx, sx) + FixMul(sy, sy) + kFixedOne) - k.light.z;
-    highlight = r <= 0 ? 0 : r > kFixedOne ? kFixedOne : FixPow(r, k.exponent);
+    const Fixed r = FixDiv(FixMul(kFixedTwo, dot), FixMul(sx, sx) + FixMul(sy, sy) + kFixedOne) - setup.light.z;
+    highlight = r <= 0 ? 0 : r > kFixedOne ? kFixedOne : FixPow(r, setup.exponent);
   }
 
+  // The slope and the height, ten times over, give the bend of the line of sight.
   Ray ray;
-  const Fixed x = FixMul(10 << 16, sx);
-  const Fixed y = FixMul(10 << 16, sy);
-  const Fixed z = FixMul(10 << 16, h);
-  const Fixed bend = FixDiv(FixMul(k.ratio - kFixedOne, z), FixMul(k.ratio, FixMul(x, x) + FixMul(y, y)) + kFixedOne);
-  ray.dx = -FixMul(bend, x);
-  ray.dy = -FixMul(bend, y);
+  const Fixed slopeX = FixMul(10 << 16, sx);
+  const Fixed slopeY = FixMul(10 << 16, sy);
+  const Fixed depth = FixMul(10 << 16, h);
+  const Fixed bend = FixDiv(FixMul(setup.ratio - kFixedOne, depth),
+                            FixMul(setup.ratio, FixMul(slopeX, slopeX) + FixMul(slopeY, slopeY)) + kFixedOne);
+  ray.dx = -FixMul(bend, slopeX);
+  ray.dy = -FixMul(bend, slopeY);
 
   // Light that travels through more glass takes on more of the tint. With no absorption
   // the factor is 1.0 everywhere, so the exponential is skipped.
   std::fill(ray.transmit, ray.transmit + 3, kFixedOne);
-  if ((ray.dx != 0 || ray.dy != 0 || z != 0) && k.absorption != 0) {
-    const Fixed length = FixSqrt(FixMul(ray.dy, ray.dy) + FixMul(ray.dx, ray.dx) + FixMul(z, z));
-    const Fixed q = FixExp(FixMul(k.absorption, FixMul(length, context.perSlopeScale)));
-    for (int32_t c = 0; c < 3; ++c) ray.transmit[c] = q + FixMul(kFixedOne - q, k.tint[c]);
+  if ((ray.dx != 0 || ray.dy != 0 || depth != 0) && setup.absorption != 0) {
+    const Fixed length = FixSqrt(FixMul(ray.dy, ray.dy) + FixMul(ray.dx, ray.dx) + FixMul(depth, depth));
+    const Fixed q = FixExp(FixMul(setup.absorption, FixMul(length, context.perSlopeScale)));
+    for (int32_t c = 0; c < 3; ++c) ray.transmit[c] = q + FixMul(kFixedOne - q, setup.tint[c]);
   }
 
   const Fixed m = kFixedOne - h < kFadeBand ? kFixedOne - h : h;
   if (m < kFadeBand) highlight = FixMul(highlight, FixMul(m, context.perFadeBand));
-  ray.highlight = FixMul(k.strength, highlight);
+  ray.highlight = FixMul(setup.strength, highlight);
   return ray;
 }
 
@@ -210,7 +212,7 @@ void RenderRow(const RenderContext& context, const WorkField& heights, int32_t y
 template <int32_t Planes>
 void CopyRow(const RenderContext& context, const WorkField&, int32_t y, uint8_t* output, RayCache&) {
   const uint8_t* input = context.input + static_cast<ptrdiff_t>(y) * context.inputStride;
-  CopyPixelRows(input, 0, output, 0, context.width * Planes, 1);
+  std::copy(input, input + context.width * Planes, output);
 }
 
 using RowRenderer = void (*)(const RenderContext&, const WorkField&, int32_t, uint8_t*, RayCache&);
@@ -228,9 +230,13 @@ RowRenderer RendererFor(int32_t planes, bool tiny) {
 int16_t RefractRows(HostFilterRecord* record, const RefractionSetup& setup, const WorkField& heights,
                     const uint8_t* input, int32_t planes, int32_t inputStride, uint8_t* output, int32_t outputSkip) {
   FilterRunState& run = g_RunState;
-  const RenderContext context = {setup,       DivisorReciprocal(setup.slopeScale), DivisorReciprocal(kFadeBand),
-                                 input,       inputStride,
-                                 heights.width, heights.rows};
+  const RenderContext context = {.setup = setup,
+                                 .perSlopeScale = DivisorReciprocal(setup.slopeScale),
+                                 .perFadeBand = DivisorReciprocal(kFadeBand),
+                                 .input = input,
+                                 .inputStride = inputStride,
+                                 .width = heights.width,
+                                 .rows = heights.rows};
   const RowRenderer render = RendererFor(planes, heights.width < 2 || heights.rows < 2);
   const ptrdiff_t rowStep = static_cast<ptrdiff_t>(heights.width) * planes + outputSkip;
   RayCache cache;

@@ -45,11 +45,11 @@ void FillTone(Fixed* values, Fixed v, int32_t count) {
 // The relief pixel for a slope (gx, gy) with g2 = gx^2 + gy^2. Mode 4 works on all four
 // values, every other mode on the image's planes.
 template <int32_t Planes, Tone T>
-void ShadeValues(const ShadeSetup& k, const Fixed* source, Fixed gx, Fixed gy, Fixed g2, Fixed* result) {
+void ShadeValues(const ShadeSetup& setup, const Fixed* source, Fixed gx, Fixed gy, Fixed g2, Fixed* result) {
   constexpr int32_t kCount = T == Tone::Cmyk ? kShadeChannels : Planes;
   // Length of the normal (-gx, -gy, 1); one reciprocal serves both quotients by it.
   const Fixed perLength = DivisorReciprocal(FixSqrt(g2 + kFixedOne));
-  const Fixed cosine = FixMul(k.light.z - FixMul(k.light.x, gx) - FixMul(k.light.y, gy), perLength);
+  const Fixed cosine = FixMul(setup.light.z - FixMul(setup.light.x, gx) - FixMul(setup.light.y, gy), perLength);
   if (cosine < 0) {
     FillTone<T>(result, 0, kCount);
     return;
@@ -58,12 +58,13 @@ void ShadeValues(const ShadeSetup& k, const Fixed* source, Fixed gx, Fixed gy, F
   for (int32_t c = 0; c < kCount; ++c)
     diffuse[c] = IsChroma<T>(c) ? kFixedHalf + FixMul(cosine, source[c] - kFixedHalf) : FixMul(cosine, source[c]);
   // Height of the reflected light: the viewer looks straight down.
-  const Fixed reflected = FixMul(FixMul(kFixedTwo, cosine), perLength) - k.light.z;
+  const Fixed reflected = FixMul(FixMul(kFixedTwo, cosine), perLength) - setup.light.z;
   if (reflected <= 0) {
     std::copy(diffuse, diffuse + kCount, result);
     return;
   }
-  const Fixed highlight = reflected > kFixedOne ? k.strength : FixMul(FixPow(reflected, k.exponent), k.strength);
+  const Fixed highlight =
+      reflected > kFixedOne ? setup.strength : FixMul(FixPow(reflected, setup.exponent), setup.strength);
   if constexpr (T == Tone::Cmyk) {
     // Ink beyond 1.0 in the fourth channel spreads evenly over the other three, up to the
     // headroom of the largest.
@@ -84,7 +85,7 @@ void ShadeValues(const ShadeSetup& k, const Fixed* source, Fixed gx, Fixed gy, F
 
 // Shades rows first .. end - 1 of the field; input and output point at row first.
 template <int32_t Planes, Tone T>
-void ShadeRows(const ShadeSetup& k, const WorkField& heights, int32_t first, int32_t end, const uint8_t* input,
+void ShadeRows(const ShadeSetup& setup, const WorkField& heights, int32_t first, int32_t end, const uint8_t* input,
                int32_t inputStride, uint8_t* output, int32_t outputStride) {
   const Fixed perBlendLimit = DivisorReciprocal(kBlendLimit);
   for (int32_t y = first; y < end; ++y, input += inputStride, output += outputStride) {
@@ -100,7 +101,7 @@ void ShadeRows(const ShadeSetup& k, const WorkField& heights, int32_t first, int
       Fixed source[kShadeChannels] = {0, 0, 0, 0};
       for (int32_t c = 0; c < Planes; ++c) source[c] = in[c] << 8;
       Fixed result[kShadeChannels];
-      ShadeValues<Planes, T>(k, source, gx, gy, g2, result);
+      ShadeValues<Planes, T>(setup, source, gx, gy, g2, result);
       if (g2 < kBlendLimit) {
         const Fixed t = FixMul(g2, perBlendLimit);
         for (int32_t c = 0; c < Planes; ++c)
@@ -143,8 +144,8 @@ void FillChannels(Fixed* values, Fixed v, int32_t count, int32_t mode) {
   }
 }
 
-void ShadePixel(const HostFilterRecord* record, const Fixed* source, Fixed gx, Fixed gy, Fixed exponent,
-                Fixed strength, const FixedVector3& light, Fixed* result) {
+void ShadePixel(const HostFilterRecord* record, const Fixed* source, Fixed gx, Fixed gy, Fixed exponent, Fixed strength,
+                const FixedVector3& light, Fixed* result) {
   const int32_t planes = std::clamp<int32_t>(record->planeCount, 1, kShadeChannels);
   const ShadeSetup setup = {exponent, strength, light};
   KernelFor(planes, record->imageMode).pixel(setup, source, gx, gy, FixMul(gx, gx) + FixMul(gy, gy), result);

@@ -17,9 +17,7 @@ constexpr int16_t kImageModeLab = 9;
 constexpr int32_t kShadeChannels = 4;
 
 // 0.01 per step of the highlight strength.
-inline Fixed HighlightStrength(const FilterParams* params) {
-  return FixMul(655, params->highlightStrength << 16);
-}
+inline Fixed HighlightStrength(const FilterParams* params) { return FixMul(655, params->highlightStrength << 16); }
 
 // 2 + 0.6 per step of the sharpness; FixPow counts only the integer part.
 inline Fixed HighlightExponent(const FilterParams* params) {
@@ -64,8 +62,8 @@ inline void ForEachGradient(const WorkField& heights, int32_t y, PixelFn&& fn) {
 // Shades one pixel of a sloped place. source and result hold kShadeChannels values; the
 // record's planeCount of them are used (all four in image mode 4, where planes beyond
 // planeCount count as 0).
-void ShadePixel(const HostFilterRecord* record, const Fixed* source, Fixed gx, Fixed gy, Fixed exponent,
-                Fixed strength, const FixedVector3& light, Fixed* result);
+void ShadePixel(const HostFilterRecord* record, const Fixed* source, Fixed gx, Fixed gy, Fixed exponent, Fixed strength,
+                const FixedVector3& light, Fixed* result);
 
 // Mode 4 stores (1.0, 1.0, 1.0, v), mode 9 (v, 0.5, 0.5) and v into any further values up to
 // count, any other mode v into count values. values holds kShadeChannels entries.

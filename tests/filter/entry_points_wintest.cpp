@@ -10,6 +10,7 @@
 
 #include "filter/host_record.h"
 #include "resources/filter_ids.h"
+#include "services/install_layout.h"
 #include "tests/filter/dialog_responder.h"
 #include "tests/filter/fake_host.h"
 
@@ -20,19 +21,79 @@ using fake_host::DialogResponder;
 using fake_host::FakeHost;
 using fake_host::Rect;
 
+std::string ProgramDirectory() {
+  char path[MAX_PATH];
+  const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+  const std::string s(path, n);
+  return s.substr(0, s.find_last_of('\\') + 1);
+}
+
 // RELIEVO_BUILD_DIR is the Unix path of the Windows tree; Wine sees it on drive Z:.
 std::string DllPath() {
   const char* dir = std::getenv("RELIEVO_BUILD_DIR");
-  std::string path = dir ? dir : ".";
+  if (!dir) return ProgramDirectory() + "relievo.dll";
+  std::string path = dir;
   if (!path.empty() && path[0] == '/') path = "Z:" + path;
   for (char& c : path)
     if (c == '/') c = '\\';
   return path + "\\relievo.dll";
 }
 
+// The installation that the module's start-up looks for: the registry value naming a
+// directory that holds the module INI file. One that is there is used as it is; otherwise
+// the test makes one and removes its registry value again.
+class TestInstallation {
+ public:
+  static constexpr const char* kKey =
+      RELIEVO_INSTALL_KEY_PART1 "\\" RELIEVO_INSTALL_KEY_PART2 "\\" RELIEVO_INSTALL_KEY_PART3;
+
+  TestInstallation() {
+    if (Present()) return;
+    const std::string directory = ProgramDirectory() + "protocol-install\\";
+    const std::string ini = directory + RELIEVO_INI_NAME;
+    CreateDirectoryA(directory.c_str(), nullptr);
+    WritePrivateProfileStringA(RELIEVO_INI_DISPLAY_SECTION, RELIEVO_INI_THREED_KEY, "1", ini.c_str());
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini.c_str());
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+      return;
+    RegSetValueExA(key, RELIEVO_INSTALL_VALUE, 0, REG_SZ, reinterpret_cast<const BYTE*>(directory.c_str()),
+                   static_cast<DWORD>(directory.size() + 1));
+    RegCloseKey(key);
+    made_ = true;
+  }
+  ~TestInstallation() {
+    HKEY key;
+    if (made_ && RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_WRITE | KEY_WOW64_32KEY, &key) == ERROR_SUCCESS) {
+      RegDeleteValueA(key, RELIEVO_INSTALL_VALUE);
+      RegCloseKey(key);
+    }
+  }
+
+ private:
+  static bool Present() {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_READ | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS) return false;
+    char value[MAX_PATH] = {};
+    DWORD size = sizeof value - 1, type = 0;
+    const bool read = RegQueryValueExA(key, RELIEVO_INSTALL_VALUE, nullptr, &type, reinterpret_cast<BYTE*>(value),
+                                       &size) == ERROR_SUCCESS && type == REG_SZ;
+    RegCloseKey(key);
+    std::string ini = value;
+    if (!ini.empty() && ini.back() != '\\') ini += '\\';
+    ini += RELIEVO_INI_NAME;
+    return read && GetFileAttributesA(ini.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+  bool made_ = false;
+};
+
 class EntryPoints : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // A module that cannot start says so in a message box; unattended, nothing waits for it.
+    SetEnvironmentVariableA("RELIEVO_UNATTENDED", "1");
+    installation_ = new TestInstallation;
     module_ = LoadLibraryA(DllPath().c_str());
     if (!module_) return;
     const char* names[3] = {"ReliefEntry", "RefractionEntry", "FlowSmearEntry"};
@@ -42,6 +103,8 @@ class EntryPoints : public ::testing::Test {
   static void TearDownTestSuite() {
     if (module_) FreeLibrary(module_);
     module_ = nullptr;
+    delete installation_;
+    installation_ = nullptr;
   }
   void SetUp() override {
     ASSERT_NE(module_, nullptr) << "LoadLibrary " << DllPath() << " failed: " << GetLastError();
@@ -60,9 +123,11 @@ class EntryPoints : public ::testing::Test {
 
   static HMODULE module_;
   static FilterEntryPoint entries_[3];
+  static TestInstallation* installation_;
 };
 
 HMODULE EntryPoints::module_ = nullptr;
+TestInstallation* EntryPoints::installation_ = nullptr;
 FilterEntryPoint EntryPoints::entries_[3] = {};
 
 TEST_F(EntryPoints, EverySelectorOfEveryKindRunsThroughTheDll) {

@@ -930,7 +930,7 @@ TEST(HostExtension, CommandKeepsTheRequestAndClearsEveryOtherField) {
 
 TEST_F(Protocol, RandomSessionsKeepTheProtocolsPromises) {
 #if defined(_WIN32)
-  const uint32_t kSessions = 60;  // every error is a real dialog here
+  const uint32_t kSessions = 200;  // every error is a real dialog here
 #else
   const uint32_t kSessions = 600;
 #endif

@@ -77,22 +77,16 @@ void ReferenceBorderCut(const Source& in, int32_t x, int32_t y, Fixed dx, Fixed 
   ++g_Counts.cut;
   for (int b = 0; b < 4; ++b)
     if (ok[b] && t[b] < t[chosen]) chosen = b;
+  // The crossing's place along its border, kept where both interpolated pixels exist.
+  auto along = [](Fixed v, int32_t count) { return v < 0 ? 0 : v >= (count - 1) << 16 ? ((count - 1) << 16) - 4 : v; };
   if (chosen >= 2) {
-    Fixed yp = (y << 16) + FixMul(t[chosen], dy);
-    if (yp < 0)
-      yp = 0;
-    else if (yp >= (r - 1) << 16)
-      yp = ((r - 1) << 16) - 4;
+    const Fixed yp = along((y << 16) + FixMul(t[chosen], dy), r);
     const int32_t column = chosen == 2 ? 0 : w - 1, row = yp >> 16;
     const Fixed f = yp - (row << 16);
     for (int32_t c = 0; c < 3; ++c)
       s[c] = FixMul(kFixedOne - f, in.at(column, row, c)) + FixMul(f, in.at(column, row + 1, c));
   } else {
-    Fixed xp = (x << 16) + FixMul(t[chosen], dx);
-    if (xp < 0)
-      xp = 0;
-    else if (xp >= (w - 1) << 16)
-      xp = ((w - 1) << 16) - 4;
+    const Fixed xp = along((x << 16) + FixMul(t[chosen], dx), w);
     const int32_t row = chosen == 0 ? 0 : r - 1, column = xp >> 16;
     const Fixed f = xp - (column << 16);
     for (int32_t c = 0; c < 3; ++c)
@@ -136,7 +130,8 @@ int16_t ReferenceRender(const HostFilterRecord& record, const FilterParams& para
     record.progressReport(g_RunState.progressDone, g_RunState.progressTotal);
     for (int32_t x = 0; x < w && (planes == 1 || planes == 3); ++x) {
       if (w < 2 || r < 2) {
-        for (int32_t ch = 0; ch < planes; ++ch) out[x * planes + ch] = FetchSample(in.data, planes, in.stride, x, y, ch);
+        for (int32_t ch = 0; ch < planes; ++ch)
+          out[x * planes + ch] = FetchSample(in.data, planes, in.stride, x, y, ch);
         continue;
       }
       const Fixed height = h.at(x, y);
@@ -185,14 +180,10 @@ class Refraction : public ::testing::Test {
 };
 
 FilterParams Glass(int16_t refraction, int16_t absorption, int16_t width = 10, int16_t strength = 0) {
-  FilterParams p = {};
+  FilterParams p = Lighting(50, 120, strength, 30);
   p.refraction = refraction;
   p.absorption = absorption;
   p.reliefWidth = width;
-  p.highlightStrength = strength;
-  p.highlightSharpness = 30;
-  p.lightElevation = 50;
-  p.lightAzimuth = 120;
   return p;
 }
 
@@ -379,6 +370,38 @@ TEST_F(Refraction, AbsorptionTintsEvenAFlatPlateau) {
         ASSERT_EQ(light.at(x, y, c), ChannelByte(FixMul(q + FixMul(kFixedOne - q, 0xFF00), s)));
         ASSERT_LE(dark.at(x, y, c), in.at(x, y, c));
       }
+}
+
+TEST_F(Refraction, HighlightFadesAtThePlateausFootAndTop) {
+  // A flat field bends nothing; without absorption the output is the pixel plus the
+  // highlight, scaled by m / 0.01 where m, the height or its distance below 1.0, is under 0.01.
+  FilterParams p = Glass(30, 0, 10, 50);
+  p.lightElevation = 30;
+  p.highlightSharpness = 0;  // with these the fade at 654 shows in the bytes
+  const RefractionSetup setup = Derive(p);
+  const Fixed r = FixDiv(FixMul(kFixedTwo, setup.light.z), kFixedOne) - setup.light.z;
+  ASSERT_GT(r, 0);
+  ASSERT_LT(r, kFixedOne);
+  const Fixed flat = FixPow(r, setup.exponent);
+  struct Case {
+    Fixed h, m;  // m: the fade's measure, or kFixedOne for none
+  };
+  const Case cases[] = {{0, 0},       {300, 300}, {654, 654}, {655, kFixedOne}, {32768, kFixedOne}, {64881, kFixedOne},
+                        {64882, 654}, {65532, 4}, {65536, 0}, {65636, -100}};
+  for (const Case& c : cases) {
+    ResetRun();
+    HeightField h(5, 4);
+    for (int32_t y = 0; y < 4; ++y)
+      for (int32_t x = 0; x < 5; ++x) h.at(x, y) = c.h;
+    PixelBuffer in = NumberedImage(5, 4, 3), out(5, 4, 3);
+    ASSERT_EQ(Render(in, out, p), 0);
+    const Fixed highlight = c.m == kFixedOne ? flat : FixMul(flat, FixDiv(c.m, 655));
+    for (int32_t y = 0; y < 4; ++y)
+      for (int32_t x = 0; x < 5; ++x)
+        for (int32_t k = 0; k < 3; ++k)
+          ASSERT_EQ(out.at(x, y, k), ChannelByte((in.at(x, y, k) << 8) + FixMul(setup.strength, highlight)))
+              << "height " << c.h;
+  }
 }
 
 TEST_F(Refraction, OtherPlaneCountsWriteNothing) {

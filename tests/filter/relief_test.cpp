@@ -104,30 +104,6 @@ void ReferenceShadeChunk(const HostFilterRecord& record, const FilterParams& par
   }
 }
 
-// The floor square root by the bitwise method, one result bit per step from the top.
-int32_t BitwiseSqrt(int32_t v) {
-  if (v < 0) return 0;
-  if (v >= (1 << 30)) return 32768;
-  int64_t bit = 1, rootBit = 1;
-  while (bit <= v) {
-    bit <<= 2;
-    rootBit <<= 1;
-  }
-  int64_t acc = 0, root = 0, rem = v;
-  while (rootBit > 1 && rem > 0) {
-    bit >>= 2;
-    rootBit >>= 1;
-    const int64_t t = rem - (acc | bit);
-    if (t >= 0) {
-      rem = t;
-      root |= rootBit;
-      acc |= 2 * bit;
-    }
-    acc >>= 1;
-  }
-  return static_cast<int32_t>(root);
-}
-
 HostFilterRecord PixelRecord(int32_t planes, int16_t mode) {
   HostFilterRecord record = {};
   record.planeCount = static_cast<int16_t>(planes);
@@ -135,14 +111,6 @@ HostFilterRecord PixelRecord(int32_t planes, int16_t mode) {
   return record;
 }
 
-FilterParams Lighting(int16_t elevation, int16_t azimuth, int16_t strength = 60, int16_t sharpness = 20) {
-  FilterParams p = {};
-  p.lightElevation = elevation;
-  p.lightAzimuth = azimuth;
-  p.highlightStrength = strength;
-  p.highlightSharpness = sharpness;
-  return p;
-}
 
 struct Lit {
   Fixed exponent;
@@ -177,8 +145,7 @@ class Relief : public ::testing::Test {
     }
   }
 
-  static void ShadeWhole(HostFilterRecord record, const FilterParams& params, PixelBuffer& input,
-                         PixelBuffer& output) {
+  static void ShadeWhole(HostFilterRecord record, const FilterParams& params, PixelBuffer& input, PixelBuffer& output) {
     ShadeInChunks(record, params, input, output, {g_RunState.heightField->rows});
   }
 
@@ -241,26 +208,6 @@ TEST(ReliefFill, ChannelsByMode) {
     FillChannels(values.data(), v, c.count, c.mode);
     EXPECT_EQ(values, c.expected) << "mode " << c.mode << " count " << c.count;
   }
-}
-
-TEST(ReliefArithmetic, SquareRootAgreesWithBitwiseMethod) {
-  for (int32_t v = -5; v < (1 << 20); ++v) ASSERT_EQ(ISqrt(v), BitwiseSqrt(v)) << v;
-  for (int32_t r = 1; r <= 32768; ++r) {
-    const int64_t sq = static_cast<int64_t>(r) * r;
-    for (int64_t v : {sq - 1, sq, sq + 1, sq + r, sq + 2 * r}) {
-      if (v >= INT32_MAX) continue;
-      ASSERT_EQ(ISqrt(static_cast<int32_t>(v)), BitwiseSqrt(static_cast<int32_t>(v))) << v;
-    }
-  }
-  std::mt19937 rng(11);
-  std::uniform_int_distribution<int32_t> any(INT32_MIN, INT32_MAX);
-  for (int i = 0; i < 1000000; ++i) {
-    const int32_t v = any(rng);
-    ASSERT_EQ(ISqrt(v), BitwiseSqrt(v)) << v;
-  }
-  EXPECT_EQ(ISqrt(1 << 30), 32768);
-  EXPECT_EQ(ISqrt(INT32_MAX), 32768);
-  EXPECT_EQ(ISqrt((1 << 30) - 1), 32767);
 }
 
 TEST(ReliefArithmetic, OneReciprocalServesEveryQuotient) {

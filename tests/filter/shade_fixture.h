@@ -48,7 +48,11 @@ class HeightField {
 class PixelBuffer {
  public:
   PixelBuffer(int32_t width, int32_t rows, int32_t planes, int32_t pad = 0, bool negative = false)
-      : width_(width), rows_(rows), planes_(planes), rowBytes_(width * planes + pad), negative_(negative),
+      : width_(width),
+        rows_(rows),
+        planes_(planes),
+        rowBytes_(width * planes + pad),
+        negative_(negative),
         storage_(static_cast<size_t>(rowBytes_) * std::max(rows, 1) + 2 * kMargin, kGuard) {}
 
   int32_t width() const { return width_; }
@@ -115,7 +119,9 @@ inline HostLog g_HostLog;
 inline unsigned char RELIEVO_HOSTCALL LoggedStopCheck() {
   return g_HostLog.stopAfter >= 0 && g_HostLog.stopChecks++ >= g_HostLog.stopAfter ? 1 : 0;
 }
-inline void RELIEVO_HOSTCALL LoggedProgress(int32_t done, int32_t total) { g_HostLog.progress.emplace_back(done, total); }
+inline void RELIEVO_HOSTCALL LoggedProgress(int32_t done, int32_t total) {
+  g_HostLog.progress.emplace_back(done, total);
+}
 
 // A record over input and output buffers of the same size.
 inline HostFilterRecord MakeRecord(PixelBuffer& input, PixelBuffer& output, int16_t imageMode = 0) {
@@ -208,6 +214,16 @@ inline void FillTerrain(HeightField& h, std::mt19937& rng, Terrain terrain) {
         for (int32_t x = 0; x < h.width(); ++x) h.at(x, y) = any(rng);
       break;
   }
+}
+
+// The light and highlight settings; everything else 0.
+inline FilterParams Lighting(int16_t elevation, int16_t azimuth, int16_t strength = 60, int16_t sharpness = 20) {
+  FilterParams p = {};
+  p.lightElevation = elevation;
+  p.lightAzimuth = azimuth;
+  p.highlightStrength = strength;
+  p.highlightSharpness = sharpness;
+  return p;
 }
 
 // Settings within the dialog ranges, or any 16-bit values at all.

@@ -1,0 +1,195 @@
+#!/bin/sh
+# Baselines for the effects bench: two general image tools timed on the bench's own image,
+# one thread on one core.
+#   - ImageMagick's -shade 135x45 (a light from azimuth 135 at elevation 45 over each pixel's
+#     3 x 3 slope) beside relief and refraction;
+#   - G'MIC's lic 10,C (a line integral convolution of amplitude 10, C output channels = the
+#     image's planes, the image taken as its vector field) beside the flow smear at length 10.
+#
+#   bench/compare.sh [FIGURES]
+#
+# FIGURES is what effects_bench printed; each effect's stages are then summed and set against
+# its baseline. The image is the bench's: 4000 x 3000 bytes of its generator (s = s * 1103515245
+# + 12345 from 12345, byte = bits 16..23 of s), one or three interleaved planes. Each tool runs
+# RELIEVO_COMPARE_RUNS times (default 3); the best run less the best run of the same tool reading
+# the image and discarding it is the operation's time.
+#
+# Installs imagemagick and gmic from Debian's packages when they are missing and it runs as root;
+# otherwise it says so and skips. ./relievo bench runs it; tests and CI never do.
+set -eu
+
+WIDTH=4000
+HEIGHT=3000
+PIXELS=$((WIDTH * HEIGHT))
+RUNS=${RELIEVO_COMPARE_RUNS:-3}
+SHADE=135x45
+LIC_AMPLITUDE=10
+
+say() { printf '%s\n' "compare: $*"; }
+skip() {
+  say "comparison skipped: $*"
+  exit 0
+}
+
+have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+
+install_tools() {
+  missing=""
+  for p in imagemagick gmic; do have_pkg "$p" || missing="$missing $p"; done
+  [ -z "$missing" ] && return 0
+  [ "$(id -u)" = 0 ] || skip "Debian's packages$missing are missing and installing them needs root"
+  say "installing from Debian's packages:$missing"
+  export DEBIAN_FRONTEND=noninteractive
+  # shellcheck disable=SC2086
+  { apt-get update -q && apt-get install -y -q --no-install-recommends $missing; } >&2 ||
+    skip "could not install$missing"
+}
+
+# ImageMagick's command: magick (7) or convert (6); a stand-in that is not ImageMagick does not count.
+find_magick() {
+  for c in magick /usr/bin/convert convert; do
+    if command -v "$c" >/dev/null 2>&1 && "$c" -version 2>/dev/null | grep -q '^Version: ImageMagick'; then
+      echo "$c"
+      return 0
+    fi
+  done
+  return 1
+}
+
+now_us() { echo $(($(date +%s%N) / 1000)); }
+
+# Best wall time in microseconds of RUNS runs of the command.
+best_us() {
+  best=""
+  i=0
+  while [ "$i" -lt "$RUNS" ]; do
+    t0=$(now_us)
+    "$@" >/dev/null 2>&1 || return 1
+    t1=$(now_us)
+    t=$((t1 - t0))
+    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+    i=$((i + 1))
+  done
+  echo "$best"
+}
+
+# The operation's time: the best run of the operation less the best read-and-discard run.
+op_us() {
+  base=$1
+  shift
+  t=$(best_us "$@") || return 1
+  t=$((t - base))
+  [ "$t" -gt 0 ] || t=1
+  echo "$t"
+}
+
+# Megapixels per second for microseconds per image (pixels per microsecond).
+rate() { awk -v p="$PIXELS" -v t="$1" 'BEGIN { printf "%.2f", p / t }'; }
+seconds() { awk -v t="$1" 'BEGIN { printf "%.3f", t / 1e6 }'; }
+
+# The bench's pixels as a PGM (1 plane) or PPM (3 planes). The bytes are bits 16..23 of a
+# generator mod 2^32, which depend on its low 24 bits only: one period of the generator
+# mod 2^24 (a = 1103515245 mod 2^24), repeated.
+make_images() {
+  perl -e 'use integer; my $s = 12345; my @b;
+    for (my $i = 0; $i < (1 << 24); ++$i) {
+      $s = ($s * 12996205 + 12345) & 0xFFFFFF;
+      push @b, $s >> 16;
+      if (@b == 65536) { print pack("C*", @b); @b = (); }
+    }' >"$WORK/period"
+  for planes in 1 3; do
+    if [ "$planes" = 1 ]; then magic=P5 file=$WORK/image1.pgm; else magic=P6 file=$WORK/image3.ppm; fi
+    { printf '%s\n%s %s\n255\n' "$magic" "$WIDTH" "$HEIGHT"
+      cat "$WORK/period" "$WORK/period" "$WORK/period" | head -c $((PIXELS * planes)); } >"$file"
+  done
+  rm -f "$WORK/period"
+}
+
+image_of() { if [ "$1" = 1 ]; then echo "$WORK/image1.pgm"; else echo "$WORK/image3.ppm"; fi; }
+
+# Sums each effect's stages in the bench's figures: "EFFECT N plane(s) STAGE R Mpx/s (S s)".
+# Prints "effect planes Mpx/s-of-the-whole-effect Mpx/s-of-the-last-stage" per effect; the
+# pixels of an effect are those of its last stage (the work area, or the whole image).
+sum_figures() {
+  awk '
+    match($0, /^[a-z][a-z ]* [0-9] planes? /) {
+      head = substr($0, 1, RLENGTH); n = split(head, w, " ")
+      planes = w[n - 1]; name = w[1]; for (k = 2; k < n - 1; ++k) name = name " " w[k]
+      if (!match($0, /[0-9.]+ Mpx\/s +\([0-9.]+ s\)/)) next
+      split(substr($0, RSTART, RLENGTH), v, /[ ()]+/)
+      key = name "|" planes
+      if (!(key in total)) order[++count] = key
+      total[key] += v[3]; last[key] = v[1]; mpx[key] = v[1] * v[3]
+    }
+    END {
+      for (i = 1; i <= count; ++i) {
+        key = order[i]; split(key, k, "|")
+        whole = total[key] > 0 ? mpx[key] / total[key] : 0
+        printf "%s|%s|%.2f|%.2f\n", k[1], k[2], whole, last[key]
+      }
+    }' "$1"
+}
+
+FIGURES=${1:-}
+
+command -v dpkg-query >/dev/null 2>&1 || skip "not a Debian system (no dpkg-query)"
+install_tools
+MAGICK=$(find_magick) || skip "ImageMagick's convert or magick is not on PATH"
+command -v gmic >/dev/null 2>&1 || skip "gmic is not on PATH"
+command -v perl >/dev/null 2>&1 || skip "perl (to make the test image) is not on PATH"
+case $(date +%N) in *[!0-9]*) skip "date has no nanoseconds (%N)" ;; esac
+
+# One core: the first of this process's CPUs.
+PIN=""
+CPU=""
+if command -v taskset >/dev/null 2>&1; then
+  CPU=$(taskset -pc $$ 2>/dev/null | sed 's/.*: *//; s/[-,].*//')
+  case $CPU in '' | *[!0-9]*) CPU="" ;; *) PIN="taskset -c $CPU" ;; esac
+fi
+MODEL=$(sed -n 's/^model name[[:space:]]*: *//p' /proc/cpuinfo 2>/dev/null | head -n1)
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT INT TERM
+make_images
+
+IM_VERSION=$("$MAGICK" -version | sed -n '1s/^Version: ImageMagick \([^ ]*\).*/\1/p')
+GMIC_VERSION=$(gmic -v -1 -version 2>/dev/null | sed -n 's/.*Version \([0-9][0-9.]*\).*/\1/p' | head -n1)
+
+say "one thread${CPU:+ on CPU $CPU} of $(nproc) (${MODEL:-unknown CPU}), ${WIDTH} x ${HEIGHT}, best of $RUNS runs less the read-and-discard run"
+say "ImageMagick ${IM_VERSION:-?}: MAGICK_THREAD_LIMIT=1 $MAGICK -limit thread 1 IMAGE -shade $SHADE null:"
+say "G'MIC ${GMIC_VERSION:-?}: OMP_NUM_THREADS=1 gmic IMAGE lic $LIC_AMPLITUDE,PLANES rm"
+
+# shellcheck disable=SC2086
+for planes in 1 3; do
+  image=$(image_of "$planes")
+  read0=$(best_us $PIN env MAGICK_THREAD_LIMIT=1 "$MAGICK" -limit thread 1 "$image" null:) ||
+    skip "$MAGICK could not read the test image"
+  shade=$(op_us "$read0" $PIN env MAGICK_THREAD_LIMIT=1 "$MAGICK" -limit thread 1 "$image" -shade "$SHADE" null:) ||
+    skip "$MAGICK -shade failed"
+  read1=$(best_us $PIN env OMP_NUM_THREADS=1 gmic -v -1 "$image" rm) || skip "gmic could not read the test image"
+  lic=$(op_us "$read1" $PIN env OMP_NUM_THREADS=1 gmic -v -1 "$image" lic "$LIC_AMPLITUDE,$planes" rm) ||
+    skip "gmic lic failed"
+  eval "SHADE_US_$planes=$shade LIC_US_$planes=$lic"
+  plural=$([ "$planes" = 1 ] && echo "plane " || echo planes)
+  printf '%-22s %d %s  %8s Mpx/s  (%s s)\n' "-shade $SHADE" "$planes" "$plural" "$(rate "$shade")" "$(seconds "$shade")"
+  printf '%-22s %d %s  %8s Mpx/s  (%s s)\n' "lic $LIC_AMPLITUDE,$planes" "$planes" "$plural" "$(rate "$lic")" "$(seconds "$lic")"
+done
+
+[ -n "$FIGURES" ] && [ -s "$FIGURES" ] || exit 0
+
+# Each effect, all its stages together, against its baseline: relief and refraction at least as
+# fast per pixel as -shade, the flow smear at least twice as fast per pixel as lic.
+say "ours, whole effect (all stages) per pixel, against the baseline on the same planes:"
+sum_figures "$FIGURES" | while IFS='|' read -r name planes whole last; do
+  case $name in
+    relief | refraction) eval "base=\$SHADE_US_$planes"; tool="-shade" need=1 ;;
+    "flow smear") eval "base=\$LIC_US_$planes"; tool="lic" need=2 ;;
+    *) continue ;;
+  esac
+  awk -v name="$name" -v planes="$planes" -v whole="$whole" -v last="$last" -v px="$PIXELS" -v us="$base" -v tool="$tool" \
+    -v need="$need" 'BEGIN {
+      theirs = px / us; ratio = whole / theirs
+      printf "%-11s %d plane%s  %8.2f Mpx/s (last stage %.2f) = %5.2f x %s %.2f Mpx/s, target %d x: %s\n", name,
+        planes, planes == 1 ? " " : "s", whole, last, ratio, tool, theirs, need, ratio >= need ? "met" : "NOT met"
+    }'
+done

@@ -1,0 +1,30 @@
+// Read and write access to a private profile (INI) file, with the platform's own rules for
+// cutting what does not fit. The presets file is kept through these.
+#pragma once
+
+#include <cstdint>
+
+// Copies the value of key in section (fallback when there is none) into out, at most
+// capacity - 1 characters, always terminated; returns the characters copied. A missing
+// or empty file name reads as a missing key.
+int ReadPrivateProfileText(const char* section, const char* key, const char* fallback, char* out, int capacity,
+                           const char* file);
+// The key names of section, each ended by a zero and the list by one more; returns the
+// characters copied without the last zero. A list that does not fit is cut and the result
+// is capacity - 2. Blank and comment lines are no keys.
+int ReadPrivateProfileKeys(const char* section, char* out, int capacity, const char* file);
+// Writes value under key (value null: removes the key); 1 on success, 0 when the file
+// cannot be written.
+int WritePrivateProfileText(const char* section, const char* key, const char* value, const char* file);
+// Makes sure what was written reaches the file.
+void FlushPrivateProfile(const char* file);
+
+#if !defined(_WIN32)
+// Native tree: profile files live in memory, by name without regard to case, as text that
+// tests can set, corrupt and read back; a read-only file refuses every write.
+void SetNativeProfileFile(const char* file, const char* text, int readOnly = 0);
+// The file's text (null when there is no such file).
+const char* NativeProfileFile(const char* file);
+void RemoveNativeProfileFile(const char* file);
+void ClearNativeProfileFiles();
+#endif
