@@ -11,8 +11,9 @@
 # FIGURES is what effects_bench printed; each effect's stages are then summed and set against
 # its baseline. The image is the bench's: 4000 x 3000 bytes of its generator (s = s * 1103515245
 # + 12345 from 12345, byte = bits 16..23 of s), one or three interleaved planes. Each tool runs
-# RELIEVO_COMPARE_RUNS times (default 3); the best run less the best run of the same tool reading
-# the image and discarding it is the operation's time.
+# RELIEVO_COMPARE_RUNS times (default 3) on one core (RELIEVO_COMPARE_CPU, else the last CPU this
+# process may use); the best run less the best run of the same tool reading the image and
+# discarding it is the operation's time.
 #
 # Installs imagemagick and gmic from Debian's packages when they are missing and it runs as root;
 # otherwise it says so and skips. ./relievo bench runs it; tests and CI never do.
@@ -123,9 +124,9 @@ sum_figures() {
     }
     END {
       for (i = 1; i <= count; ++i) {
-        key = order[i]; split(key, k, "|")
+        key = order[i]; split(key, part, "|")
         whole = total[key] > 0 ? mpx[key] / total[key] : 0
-        printf "%s|%s|%.2f|%.2f\n", k[1], k[2], whole, last[key]
+        printf "%s|%s|%.2f|%.2f\n", part[1], part[2], whole, last[key]
       }
     }' "$1"
 }
@@ -139,17 +140,19 @@ command -v gmic >/dev/null 2>&1 || skip "gmic is not on PATH"
 command -v perl >/dev/null 2>&1 || skip "perl (to make the test image) is not on PATH"
 case $(date +%N) in *[!0-9]*) skip "date has no nanoseconds (%N)" ;; esac
 
-# One core: the first of this process's CPUs.
+# One core: RELIEVO_COMPARE_CPU, else the last of this process's CPUs (the first one takes
+# most of the interrupts).
 PIN=""
 CPU=""
 if command -v taskset >/dev/null 2>&1; then
-  CPU=$(taskset -pc $$ 2>/dev/null | sed 's/.*: *//; s/[-,].*//')
+  CPU=${RELIEVO_COMPARE_CPU:-$(taskset -pc $$ 2>/dev/null | sed 's/.*: *//; s/.*[-,]//')}
   case $CPU in '' | *[!0-9]*) CPU="" ;; *) PIN="taskset -c $CPU" ;; esac
 fi
 MODEL=$(sed -n 's/^model name[[:space:]]*: *//p' /proc/cpuinfo 2>/dev/null | head -n1)
 
 WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT INT TERM
+trap 'rm -rf "$WORK"' EXIT
+trap 'exit 1' HUP INT PIPE TERM
 make_images
 
 IM_VERSION=$("$MAGICK" -version | sed -n '1s/^Version: ImageMagick \([^ ]*\).*/\1/p')
@@ -190,6 +193,6 @@ sum_figures "$FIGURES" | while IFS='|' read -r name planes whole last; do
     -v need="$need" 'BEGIN {
       theirs = px / us; ratio = whole / theirs
       printf "%-11s %d plane%s  %8.2f Mpx/s (last stage %.2f) = %5.2f x %s %.2f Mpx/s, target %d x: %s\n", name,
-        planes, planes == 1 ? " " : "s", whole, last, ratio, tool, theirs, need, ratio >= need ? "met" : "NOT met"
+        planes, (planes == 1 ? " " : "s"), whole, last, ratio, tool, theirs, need, (ratio >= need ? "met" : "NOT met")
     }'
 done

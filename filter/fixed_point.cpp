@@ -43,8 +43,8 @@ Fixed PowerOfMagnitude(Fixed base, uint32_t exponent) {
 Fixed ExpOfMagnitude(uint32_t x) {
   if (x > static_cast<uint32_t>(kExpLimit)) return kExpAtLimit;
   Fixed result = kFixedOne;
-  for (int k = 0; k < 20; ++k)
-    if (x & (1u << k)) result = FixMul(result, kExpFactors[k]);
+  // Set bits from low to high, the same products in the same order.
+  for (; x; x &= x - 1) result = FixMul(result, kExpFactors[__builtin_ctz(x)]);
   return result;
 }
 

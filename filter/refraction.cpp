@@ -22,6 +22,7 @@ struct Ray {
   Fixed dy;
   Fixed transmit[3];
   Fixed highlight;
+  bool passes;  // no displacement, no tint, no highlight: the pixel comes out as it went in
 };
 
 // Neighbouring pixels of a plateau or of the flat outside share one ray.
@@ -77,6 +78,8 @@ Ray TraceRay(const RenderContext& context, Fixed gx, Fixed gy, Fixed h) {
   const Fixed m = kFixedOne - h < kFadeBand ? kFixedOne - h : h;
   if (m < kFadeBand) highlight = FixMul(highlight, FixMul(m, context.perFadeBand));
   ray.highlight = FixMul(setup.strength, highlight);
+  ray.passes = ray.dx == 0 && ray.dy == 0 && ray.highlight == 0 &&
+               std::all_of(ray.transmit, ray.transmit + 3, [](Fixed t) { return t == kFixedOne; });
   return ray;
 }
 
@@ -198,12 +201,16 @@ void RenderRow(const RenderContext& context, const WorkField& heights, int32_t y
     if (!cache.valid || cache.gx != gx || cache.gy != gy || cache.h != h)
       cache = {true, gx, gy, h, TraceRay(context, gx, gy, h)};
     const Ray& ray = cache.ray;
+    uint8_t* out = output + x * Planes;
+    if (ray.passes) {
+      std::copy_n(image.At(x, y), Planes, out);
+      return;
+    }
     Fixed s[Planes];
     if (ray.dx == 0 && ray.dy == 0)
       ReadPixel(image, x, y, s);  // undisplaced: the pixel itself, on the last row and column too
     else
       ReadSample(image, x, y, ray.dx, ray.dy, s);
-    uint8_t* out = output + x * Planes;
     for (int32_t c = 0; c < Planes; ++c) out[c] = ChannelByte(FixMul(ray.transmit[c], s[c]) + ray.highlight);
   });
 }

@@ -8,3 +8,6 @@
 #if __has_include("resources/controls_ids.h")
 #include "resources/controls_ids.h"
 #endif
+#if __has_include("resources/dialogs_ids.h")
+#include "resources/dialogs_ids.h"
+#endif
