@@ -158,7 +158,7 @@ make_images
 IM_VERSION=$("$MAGICK" -version | sed -n '1s/^Version: ImageMagick \([^ ]*\).*/\1/p')
 GMIC_VERSION=$(gmic -v -1 -version 2>/dev/null | sed -n 's/.*Version \([0-9][0-9.]*\).*/\1/p' | head -n1)
 
-say "one thread${CPU:+ on CPU $CPU} of $(nproc) (${MODEL:-unknown CPU}), ${WIDTH} x ${HEIGHT}, best of $RUNS runs less the read-and-discard run"
+say "one thread${CPU:+ on CPU $CPU} of $(getconf _NPROCESSORS_ONLN) (${MODEL:-unknown CPU}), ${WIDTH} x ${HEIGHT}, best of $RUNS runs less the read-and-discard run"
 say "ImageMagick ${IM_VERSION:-?}: MAGICK_THREAD_LIMIT=1 $MAGICK -limit thread 1 IMAGE -shade $SHADE null:"
 say "G'MIC ${GMIC_VERSION:-?}: OMP_NUM_THREADS=1 gmic IMAGE lic $LIC_AMPLITUDE,PLANES rm"
 
