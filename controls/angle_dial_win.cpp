@@ -31,7 +31,7 @@ RECT DialRect(HWND window, const DialState* state) {
     ::GetClientRect(state->numberBox, &box);
     width = box.right - box.left;
   } else {
-    width = MeasureNumberBoxWidth(nullptr, state->range.min, state->range.max);
+    width = MeasureNumberBoxWidth(nullptr, nullptr, state->range.min, state->range.max);
   }
   RECT dial = client;
   if (style & kDialBoxRight) {
@@ -45,7 +45,7 @@ RECT DialRect(HWND window, const DialState* state) {
 RECT BoxRect(HWND window, const DialState* state) {
   RECT client;
   ::GetClientRect(window, &client);
-  const int width = MeasureNumberBoxWidth(nullptr, state->range.min, state->range.max);
+  const int width = MeasureNumberBoxWidth(nullptr, nullptr, state->range.min, state->range.max);
   const int height = MeasureNumberTextHeight(state->range.max) * 5 / 4;
   if (StyleOf(window) & kDialBoxRight) return {client.right - width, client.top, client.right, client.top + height};
   return {client.left, client.top, client.left + width, client.top + height};

@@ -52,10 +52,7 @@ void SetNumberBoxValue(HWND box, int32_t value) {
   ::SetWindowTextA(box, text);
 }
 
-HFONT ParentDialogFont(HWND control) {
-  HFONT font = reinterpret_cast<HFONT>(::SendMessageA(::GetParent(control), WM_GETFONT, 0, 0));
-  return font != nullptr && ::GetObjectType(font) == OBJ_FONT ? font : nullptr;
-}
+HFONT ParentDialogFont(HWND control) { return WindowFont(::GetParent(control)); }
 
 namespace {
 int32_t TextWidth(HDC dc, int32_t value, int32_t* length) {
@@ -69,12 +66,19 @@ int32_t TextWidth(HDC dc, int32_t value, int32_t* length) {
 }
 }  // namespace
 
-int32_t MeasureNumberBoxWidth(HDC dc, int32_t min, int32_t max) {
+HFONT WindowFont(HWND window) {
+  HFONT font = reinterpret_cast<HFONT>(::SendMessageA(window, WM_GETFONT, 0, 0));
+  return font != nullptr && ::GetObjectType(font) == OBJ_FONT ? font : nullptr;
+}
+
+int32_t MeasureNumberBoxWidth(HDC dc, HFONT font, int32_t min, int32_t max) {
   HDC screen = dc == nullptr ? ::GetDC(nullptr) : nullptr;
   HDC use = dc != nullptr ? dc : screen;
+  HGDIOBJ saved = font != nullptr ? ::SelectObject(use, font) : nullptr;
   int32_t maxLength = 0;
   const int32_t minWidth = TextWidth(use, min, nullptr);
   const int32_t maxWidth = TextWidth(use, max, &maxLength);
+  if (saved != nullptr) ::SelectObject(use, saved);
   if (screen != nullptr) ::ReleaseDC(nullptr, screen);
   return NumberBoxWidth(minWidth, maxWidth, maxLength);
 }

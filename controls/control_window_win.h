@@ -37,8 +37,12 @@ void SetNumberBoxValue(HWND box, int32_t value);
 
 // The parent dialog's font when it is a valid font, else null.
 HFONT ParentDialogFont(HWND control);
-// Width of a number box for the texts of min and max, measured on dc (the screen's when null).
-int32_t MeasureNumberBoxWidth(HDC dc, int32_t min, int32_t max);
+// Width of a number box for the texts of min and max, measured on dc (the screen's when null)
+// in font, the font the box shows its text in (the DC's own when null): a DC starts with the
+// system font, whatever font the box was given.
+int32_t MeasureNumberBoxWidth(HDC dc, HFONT font, int32_t min, int32_t max);
+// The font a window draws its text in (WM_GETFONT), null when it has none of its own.
+HFONT WindowFont(HWND window);
 // Height of the max text on the screen.
 int32_t MeasureNumberTextHeight(int32_t max);
 

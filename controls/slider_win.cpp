@@ -94,7 +94,8 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTA* cs) {
   if (state == nullptr) return -1;
   ::SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(state));
   const uint32_t style = static_cast<uint32_t>(cs->style) & 0xFFFF;
-  const int32_t boxWidth = MeasureNumberBoxWidth(nullptr, state->v.min, state->v.max);
+  // Sized in the font the box is about to be given.
+  const int32_t boxWidth = MeasureNumberBoxWidth(nullptr, ParentDialogFont(window), state->v.min, state->v.max);
   RECT box{};
   ComputeLayout(window, state, boxWidth, &box);
   if (style & (kSliderBoxAfter | kSliderBoxBefore)) {
@@ -297,7 +298,7 @@ void SetDlgSlider(HWND dialog, int controlId, int32_t min, int32_t max, int32_t 
   SetDlgSliderTicks(dialog, controlId, (style & kSliderTickEveryStep) ? step : -1);
   if (!(style & kSliderVertical) && state->numberBox != nullptr) {
     HDC boxDC = ::GetDC(state->numberBox);
-    const int32_t width = MeasureNumberBoxWidth(boxDC, state->v.min, state->v.max);
+    const int32_t width = MeasureNumberBoxWidth(boxDC, WindowFont(state->numberBox), state->v.min, state->v.max);
     ::ReleaseDC(state->numberBox, boxDC);
     RECT current;
     ::GetWindowRect(state->numberBox, &current);

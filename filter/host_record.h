@@ -20,7 +20,8 @@ static_assert(sizeof(void*) == 4, "the exchange layouts hold 4-byte pointers: bu
 
 struct Pixmap;
 struct RenderParams;
-struct BitmapCache;
+// The settings dialog's bitmap cache: a handle of the controls' kit (controls/drawing_kit.h).
+using BitmapCache = uint32_t;
 
 // Rectangle of the host record: top, left, bottom, right; bottom and right exclusive.
 struct HostRect {
@@ -145,7 +146,7 @@ struct FilterParams {
   Pixmap* previewPixmap;        // 76
   int32_t reserved80;           // 80
   RenderParams* renderParams;   // 84
-  BitmapCache* bitmapCache;     // 88
+  BitmapCache bitmapCache;      // 88
 };
 
 static_assert(offsetof(FilterParams, autoPreview) == 0);

@@ -52,7 +52,8 @@ void Press(HWND dialog, int button) {
 }
 
 void Answer(AnswerState& state, HWND dialog) {
-  HWND textItem = GetDlgItem(dialog, kErrorTextItem);
+  // A notice has a text item and no Cancel button; a settings dialog may use id 132 too.
+  HWND textItem = GetDlgItem(dialog, IDCANCEL) ? nullptr : GetDlgItem(dialog, kErrorTextItem);
   if (!textItem) textItem = GetDlgItem(dialog, kMessageBoxTextItem);
   int button = textItem ? IDOK : state.settingsButton;
   if (!GetDlgItem(dialog, button)) {

@@ -1,8 +1,9 @@
 // relievo-host gallery OUTDIR: loads relievo.dll beside the program (as the host does, so the
 // module starts up its controls itself), asks it for the picture of its control gallery and
-// writes OUTDIR/controls.png.
+// of each settings dialog and writes OUTDIR/controls.png and OUTDIR/NAME.png, one a dialog.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,9 +16,77 @@
 namespace {
 
 using GalleryFunction = int (*)(unsigned char* rgb, int capacity, int* width, int* height);
+using DialogPictureFunction = int (*)(int index, unsigned char* rgb, int capacity, int* width, int* height,
+                                      char* name);
 
 int Fail(int status, const std::string& message) {
   std::fprintf(stderr, "relievo-host: gallery: %s\n", message.c_str());
+  return status;
+}
+
+// Far more than a screen holds: a larger size is no picture of a dialog.
+constexpr int64_t kMostPixels = int64_t{1} << 24;
+
+// The picture is asked for twice: first its size, then its pixels into an image of that size.
+template <class Ask>
+bool FetchPicture(Ask ask, Image& image) {
+  int width = 0, height = 0;
+  if (ask(nullptr, 0, &width, &height) < 0 || width <= 0 || height <= 0) return false;
+  if (static_cast<int64_t>(width) * height > kMostPixels) return false;
+  image = Image(width, height, 3);
+  return ask(image.pixels.data(), static_cast<int>(image.pixels.size()), &width, &height) == 1;
+}
+
+bool WritePicture(const std::string& out, const Image& image) {
+  std::string error;
+  if (!WriteImage(out, image, error)) {
+    Fail(1, error);
+    return false;
+  }
+  std::printf("relievo-host: gallery written to %s\n", out.c_str());
+  return true;
+}
+
+template <class Function>
+Function Export(HMODULE module, const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
+}
+
+// controls.png: every control of the module in its states.
+int WriteControlGallery(HMODULE module, const std::string& dir) {
+  auto gallery = Export<GalleryFunction>(module, "RelievoControlGallery");
+  if (gallery == nullptr) return Fail(1, "the module has no control gallery");
+  Image image;
+  if (!FetchPicture([&](unsigned char* rgb, int capacity, int* w, int* h) { return gallery(rgb, capacity, w, h); },
+                    image)) {
+    return Fail(1, "the module could not draw its controls");
+  }
+  return WritePicture(dir + "\\controls.png", image) ? 0 : 1;
+}
+
+// NAME.png for each settings dialog, the name as the module gives it.
+int WriteSettingsDialogs(HMODULE module, const std::string& dir) {
+  auto picture = Export<DialogPictureFunction>(module, "RelievoSettingsDialogPicture");
+  if (picture == nullptr) return Fail(1, "the module has no pictures of its settings dialogs");
+  int status = 0;
+  constexpr int kDialogCount = 5;
+  for (int index = 0; index < kDialogCount; ++index) {
+    char name[32] = {};
+    Image image;
+    const bool drawn = FetchPicture(
+        [&](unsigned char* rgb, int capacity, int* w, int* h) { return picture(index, rgb, capacity, w, h, name); },
+        image);
+    name[sizeof name - 1] = 0;
+    // The name becomes a file name in OUTDIR: nothing that could leave it.
+    const std::string stem = name;
+    if (stem.empty() || stem.find_first_of("\\/:*?\"<>|.") != std::string::npos) {
+      status = Fail(1, "the module gave settings dialog " + std::to_string(index) + " no usable name");
+    } else if (!drawn) {
+      status = Fail(1, "the module could not draw its " + stem + " dialog");
+    } else if (!WritePicture(dir + "\\" + stem + ".png", image)) {
+      status = 1;
+    }
+  }
   return status;
 }
 
@@ -41,29 +110,8 @@ int RunGalleryCommand(int argc, char** argv) {
   if (module == nullptr) {
     return Fail(1, "cannot load " + Utf8FromWide(path) + " (run relievo-host install DIR first)");
   }
-  auto gallery = reinterpret_cast<GalleryFunction>(reinterpret_cast<void*>(::GetProcAddress(module, "RelievoControlGallery")));
-  int status = 0;
-  if (gallery == nullptr) {
-    status = Fail(1, Utf8FromWide(path) + " has no control gallery");
-  } else {
-    int width = 0, height = 0;
-    if (gallery(nullptr, 0, &width, &height) < 0 || width <= 0 || height <= 0) {
-      status = Fail(1, "the module could not draw its controls");
-    } else {
-      Image image(width, height, 3);
-      if (gallery(image.pixels.data(), static_cast<int>(image.pixels.size()), &width, &height) != 1) {
-        status = Fail(1, "the module could not draw its controls");
-      } else {
-        const std::string out = dir + "\\controls.png";
-        std::string error;
-        if (!WriteImage(out, image, error)) {
-          status = Fail(1, error);
-        } else {
-          std::printf("relievo-host: gallery written to %s\n", out.c_str());
-        }
-      }
-    }
-  }
+  const int controls = WriteControlGallery(module, dir);
+  const int dialogs = WriteSettingsDialogs(module, dir);
   ::FreeLibrary(module);
-  return status;
+  return controls != 0 ? controls : dialogs;
 }

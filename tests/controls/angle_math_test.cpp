@@ -46,7 +46,7 @@ TEST(DialPolar, GivenVectors) {
   EXPECT_EQ(IntHypot100(3, 4), 499);
 }
 
-// The Part's linear search, for comparison on small inputs.
+// The plain linear search, for comparison on small inputs.
 int32_t SlowHypot100(int32_t x, int32_t y) {
   const int64_t a = 100 * std::llabs(x), b = 100 * std::llabs(y), d = a * a + b * b;
   int64_t i = std::max(a, b);

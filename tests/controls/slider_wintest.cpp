@@ -1,5 +1,8 @@
 #include "tests/controls/control_fixture.h"
 
+#include <algorithm>
+#include <string>
+
 #include "controls/dialog_utils.h"
 
 namespace {
@@ -64,6 +67,39 @@ TEST_F(SliderTest, WideRangesWidenTheNumberBox) {
   EXPECT_GT(after.right - after.left, before.right - before.left);
   EXPECT_EQ(after.right, before.right);
   EXPECT_LT(State(kBoxed)->v.track.right, trackBefore);
+}
+
+// The box is sized in the font it shows its text in, also once the dialog's own font is on.
+TEST_F(SliderTest, NumberBoxHoldsTheWidestValueInItsFont) {
+  ApplyDialogFont(dialog.Handle(), g_ClassInstance, 1);
+  HWND box = Box(kBoxed);
+  const HFONT font = reinterpret_cast<HFONT>(::SendMessageA(box, WM_GETFONT, 0, 0));
+  ASSERT_EQ(font, GetControlFont());
+  struct Range {
+    int32_t min, max;
+  };
+  for (const Range& r : {Range{3, 30}, Range{0, 100}, Range{1, 9}, Range{-5, 5}, Range{-100, 100}, Range{0, 1000}}) {
+    SetDlgSlider(dialog.Handle(), kBoxed, r.min, r.max, 1, r.min);
+    HDC dc = ::GetDC(box);
+    HGDIOBJ saved = ::SelectObject(dc, font);
+    int widest = 0;
+    for (int32_t v = r.min; v <= r.max; ++v) {
+      const std::string text = std::to_string(v);
+      SIZE size{};
+      ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+      widest = std::max(widest, static_cast<int>(size.cx));
+    }
+    ::SelectObject(dc, saved);
+    ::ReleaseDC(box, dc);
+    RECT client;
+    ::GetClientRect(box, &client);
+    EXPECT_LE(widest, client.right - client.left) << r.min << ".." << r.max;
+    // The track gives the box its room.
+    RECT frame;
+    ::GetWindowRect(box, &frame);
+    ::MapWindowPoints(nullptr, Slider(kBoxed), reinterpret_cast<POINT*>(&frame), 2);
+    EXPECT_LE(State(kBoxed)->v.track.right, frame.left) << r.min << ".." << r.max;
+  }
 }
 
 TEST_F(SliderTest, KeysStepClampAndNotifyOnRelease) {

@@ -75,13 +75,14 @@ TEST(SettingsDialogCall, EndsWithTheAnswerAndIsOwnedByThePlatformWindow) {
   void* parent = DialogResponder::ParentWindow();
   for (int32_t kind = 0; kind < 3; ++kind) {
     for (int32_t answer : {IDOK, IDCANCEL}) {
+      const int32_t end = answer == IDOK ? 1 : 0;  // the settings dialogs end with 1 or 0
       DialogResponder dialogs(answer);
       record.platform = &parent;
-      EXPECT_EQ(RunSettingsDialog(&record, kind), answer);
+      EXPECT_EQ(RunSettingsDialog(&record, kind), end);
       EXPECT_EQ(dialogs.SettingsDialogCount(), 1);
       EXPECT_EQ(dialogs.LastSettingsParent(), parent);
       record.platform = nullptr;
-      EXPECT_EQ(RunSettingsDialog(&record, kind), answer);
+      EXPECT_EQ(RunSettingsDialog(&record, kind), end);
       EXPECT_EQ(dialogs.LastSettingsParent(), nullptr);
     }
   }

@@ -74,6 +74,7 @@ class PresetFile {
   ~PresetFile() {
     SetPresetsIniPathForTest(nullptr);
 #if defined(_WIN32)
+    Unlock();
     SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileA(path_.c_str());
 #else
@@ -85,14 +86,20 @@ class PresetFile {
 
   const std::string& Path() const { return path_; }
 
+  // A read-only file is also held open for reading only, so that nothing can write it even
+  // where the read-only attribute does not stop the writer (Wine run by root).
   void Write(const std::string& text, bool readOnly = false) {
 #if defined(_WIN32)
+    Unlock();
     SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (FILE* f = std::fopen(path_.c_str(), "wb")) {
       std::fwrite(text.data(), 1, text.size(), f);
       std::fclose(f);
     }
-    if (readOnly) SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_READONLY);
+    if (readOnly) {
+      SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_READONLY);
+      lock_ = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    }
 #else
     SetNativeProfileFile(path_.c_str(), text.c_str(), readOnly);
 #endif
@@ -129,6 +136,13 @@ class PresetFile {
   }
 
  private:
+#if defined(_WIN32)
+  void Unlock() {
+    if (lock_ != INVALID_HANDLE_VALUE) CloseHandle(lock_);
+    lock_ = INVALID_HANDLE_VALUE;
+  }
+  HANDLE lock_ = INVALID_HANDLE_VALUE;
+#endif
   std::string path_;
 };
 

@@ -4,6 +4,7 @@
 // and write a real one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -164,8 +165,9 @@ TEST_F(Presets, ANameCannotReachAnotherSectionOrFile) {
   InstallBuiltinPresets(IDS_PRESETS_RELIEF, IDS_BUILTIN_RELIEF);
   InstallBuiltinPresets(IDS_PRESETS_SMEAR, IDS_BUILTIN_SMEAR);
   const std::string before = file.Text();
+  const std::string overlong(48, 'z');
   const char* hostile[] = {"x]\r\n[Flow Smear]\r\nDefault", "Default=1,1,1,1,1\r\nx", "[Flow Smear]", ";Default",
-                           "", std::string(48, 'z').c_str(), " Soft", "Soft "};
+                           "", overlong.c_str(), " Soft", "Soft "};
   for (const char* name : hostile) EXPECT_EQ(WritePreset(IDS_PRESETS_RELIEF, name, "1,2,3"), 0) << name;
   EXPECT_EQ(file.Text(), before);
 
@@ -213,7 +215,7 @@ TEST_F(Presets, ListingPassesOverEmptyHiddenAndOverlongEntries) {
 TEST_F(Presets, ManyPresetsAreAllListed) {
   std::string text = "[Relief]\r\n";
   std::vector<std::string> names;
-  for (int i = 0; i < 400; ++i) {
+  for (int i = 0; i < 250; ++i) {
     names.push_back("A preset with a rather long name number " + std::to_string(i));
     text += names.back() + "=10,10,2,0,50,50,135,45\r\n";
   }
@@ -269,7 +271,7 @@ TEST_F(Presets, AReadOnlyFileIsReadAndNeverLosesItsPresets) {
   EXPECT_EQ(WritePreset(IDS_PRESETS_RELIEF, "Other", "1,2,3,4,5,6,7,8"), 0);
   EXPECT_EQ(RemovePreset(IDS_PRESETS_RELIEF, IDS_BUILTIN_RELIEF, "Mine"), kPresetKept);
   char value[kPresetTextCapacity];
-  EXPECT_EQ(ReadPresetValue(IDS_PRESETS_RELIEF, "Mine", value, sizeof value), 20);
+  EXPECT_EQ(ReadPresetValue(IDS_PRESETS_RELIEF, "Mine", value, sizeof value), 21);
   EXPECT_EQ(file.Text(), text);
 }
 

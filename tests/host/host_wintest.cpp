@@ -124,6 +124,7 @@ TEST_F(HostCommandLine, RefusesBadCommands) {
       {{"frob"}, "unknown command \"frob\""},
       {{"demo"}, "demo expects OUTDIR"},
       {{"convert", "a"}, "convert expects IN OUT"},
+      {{"gallery"}, "usage: relievo-host gallery OUTDIR"},
   };
   for (const Case& c : cases) {
     const HostRun run = RunHost(c.args);
@@ -298,11 +299,18 @@ TEST(HostRuns, AnswersTheSettingsDialogAsTold) {
   ScratchDir dir;
   const std::string in = dir.File("in.ppm"), out = dir.File("out.ppm");
   host_test::WritePnmFile(in, host_test::RandomImage(24, 16, 3, 3));
-  const HostRun cancelled = RunHost({"run", "smear", in, out, "--dialog", "cancel"});
-  EXPECT_EQ(cancelled.status, 1u) << cancelled.output;
-  EXPECT_TRUE(Contains(cancelled.output, "smear failed: parameters (selector 1) returned 1")) << cancelled.output;
-  EXPECT_TRUE(Contains(cancelled.output, "was answered with Cancel")) << cancelled.output;
-  EXPECT_EQ(GetFileAttributesA(out.c_str()), INVALID_FILE_ATTRIBUTES);
+  // Every kind's dialog is cancelled, also the refraction one whose azimuth box has the
+  // error text's item id.
+  const std::string mask = dir.File("mask.pgm");
+  host_test::WritePnmFile(mask, host_test::RandomImage(24, 16, 1, 4));
+  for (const char* kind : {"smear", "relief", "refraction"}) {
+    const HostRun cancelled = RunHost({"run", kind, in, out, "--mask", mask, "--dialog", "cancel"});
+    EXPECT_EQ(cancelled.status, 1u) << kind << ": " << cancelled.output;
+    EXPECT_TRUE(Contains(cancelled.output, std::string(kind) + " failed: parameters (selector 1) returned 1"))
+        << cancelled.output;
+    EXPECT_TRUE(Contains(cancelled.output, "was answered with Cancel")) << cancelled.output;
+    EXPECT_EQ(GetFileAttributesA(out.c_str()), INVALID_FILE_ATTRIBUTES) << kind;
+  }
 
   for (const std::vector<std::string>& options : {std::vector<std::string>{"--dialog", "ok"},
                                                    std::vector<std::string>{"--dialog", "ok", "--extension"},
@@ -335,6 +343,30 @@ TEST(HostRuns, DemoWritesTheSampleAndTheThreeResults) {
     } else if (image.planes == 3) {
       EXPECT_NE(image.pixels, sample.pixels) << name << " shows no effect";
     }
+  }
+}
+
+TEST(HostRuns, GalleryWritesTheControlsAndEverySettingsDialog) {
+  REQUIRE_MODULE();
+  ScratchDir dir;
+  const std::string out = dir.File("gallery");
+  const HostRun run = RunHost({"gallery", out});
+  ASSERT_EQ(run.status, 0u) << run.output;
+  for (const char* name : {"controls", "relief", "refraction", "flow-smear", "preset-name", "delete-preset"}) {
+    const std::string png = out + "\\" + name + ".png", pam = dir.File(std::string(name) + ".pam");
+    EXPECT_TRUE(Contains(run.output, "gallery written to " + png)) << run.output;
+    ASSERT_EQ(RunHost({"convert", png, pam}).status, 0u) << name;
+    const Image image = host_test::ReadPnmFile(pam);
+    EXPECT_EQ(image.planes, 3) << name;
+    EXPECT_GT(image.width, 40) << name;
+    EXPECT_GT(image.height, 40) << name;
+    // A picture of a dialog is more than one colour.
+    ASSERT_FALSE(image.pixels.empty()) << name;
+    size_t first = 0;
+    for (size_t i = 0; i < image.pixels.size(); i += 3) {
+      first += std::equal(image.pixels.begin() + i, image.pixels.begin() + i + 3, image.pixels.begin());
+    }
+    EXPECT_LT(first, image.pixels.size() / 3) << name << " is a single colour";
   }
 }
 
