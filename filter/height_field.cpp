@@ -16,7 +16,6 @@ constexpr Fixed kProfileTop = 0xFFFC;      // entry 0 of every profile, just bel
 constexpr Fixed kGaussianCutoff = 197;     // 0.003: the gaussian profile ends below this
 constexpr uint8_t kInsideMask = 128;       // mask bytes from here up are selected
 constexpr int32_t kVerticalCap = 255;      // vertical distances saturate here
-constexpr int32_t kBlurStripColumns = 64;  // columns blurred together, for the cache
 constexpr int32_t kHeightTableLimit = 1 << 16;
 
 // The work blocks of one stage, released on every way out of it.
@@ -163,55 +162,171 @@ inline __m128i FixMul4(__m128i a, __m128i b) {
   return _mm_sub_epi32(product, _mm_slli_epi32(correction, 16));
 }
 
-// dst[j] += src[j] for j < count.
-inline void AddInto(Fixed* dst, const Fixed* src, int32_t count) {
-  int32_t j = 0;
-  for (; j + 4 <= count; j += 4) {
-    __m128i* d = reinterpret_cast<__m128i*>(dst + j);
-    _mm_storeu_si128(d, _mm_add_epi32(_mm_loadu_si128(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j))));
-  }
-  for (; j < count; ++j) dst[j] += src[j];
+// The blur's taps prepared for four lanes at once: entry t holds four copies of kernel t.
+void SpreadTaps(const Fixed* kernel, int32_t k, Fixed* spread) {
+  for (int32_t t = 0; t < k; ++t) std::fill(spread + 4 * t, spread + 4 * t + 4, kernel[t]);
 }
 
-// One line of the blur: every non-zero value v at x adds FixMul (kernel |t|, v) at
-// x + t for |t| < K; weight beyond the line's ends is lost. acc has count + 2K entries,
-// position p at acc[K + p]; the kernel may be read three entries past K, and taps has
-// room for 5K + 4.
+inline __m128i Tap(const Fixed* spread, int32_t t) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(spread + 4 * t));
+}
+
+inline __m128i Load4(const Fixed* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// FixMul of four lanes. Where both operands lie in 0 .. 65535 (Narrow), the high half of
+// each lane's low 16-bit product is FixMul exactly and the zero upper halves give 0.
+template <bool Narrow>
+inline __m128i TapProduct(__m128i tap, __m128i v) {
+  return Narrow ? _mm_mulhi_epu16(tap, v) : FixMul4(tap, v);
+}
+
+// True when every value of p[0 .. count - 1] lies in 0 .. 65535.
+bool WithinSixteenBits(const Fixed* p, int32_t count) {
+  uint32_t high = 0;
+  for (int32_t i = 0; i < count; ++i) high |= static_cast<uint32_t>(p[i]);
+  return high >> 16 == 0;
+}
+
+// The blur of a place amid 2K - 1 equal values v: the sum of every tap's product.
+Fixed FlatSum(Fixed v, const Fixed* kernel, int32_t k) {
+  uint32_t sum = static_cast<uint32_t>(FixMul(kernel[0], v));
+  for (int32_t t = 1; t < k; ++t) sum += 2u * static_cast<uint32_t>(FixMul(kernel[t], v));
+  return static_cast<Fixed>(sum);
+}
+
+// out[p] for from <= p < to: the sum over |t| < K of FixMul (kernel |t|, src[p + t]). src
+// has K - 1 zeros before its first place and K + 3 after its last, so the taps beyond the
+// line's ends add nothing, as the weight lost there is.
+template <bool Narrow>
+void GatherStretch(const Fixed* src, Fixed* out, int32_t from, int32_t to, const Fixed* kernel,
+                   const Fixed* spread, int32_t k) {
+  int32_t p = from;
+  for (; p + 4 <= to; p += 4) {
+    __m128i sum = TapProduct<Narrow>(Tap(spread, 0), Load4(src + p));
+    for (int32_t t = 1; t < k; ++t) {
+      const __m128i tap = Tap(spread, t);
+      sum = _mm_add_epi32(sum, _mm_add_epi32(TapProduct<Narrow>(tap, Load4(src + p - t)),
+                                             TapProduct<Narrow>(tap, Load4(src + p + t))));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + p), sum);
+  }
+  for (; p < to; ++p) {
+    uint32_t sum = static_cast<uint32_t>(FixMul(kernel[0], src[p]));
+    for (int32_t t = 1; t < k; ++t)
+      sum += static_cast<uint32_t>(FixMul(kernel[t], src[p - t])) +
+             static_cast<uint32_t>(FixMul(kernel[t], src[p + t]));
+    out[p] = static_cast<Fixed>(sum);
+  }
+}
+
+// One line of the blur: place p becomes the sum over |t| < K, p + t inside the line, of
+// FixMul (kernel |t|, v[p + t]); weight beyond the line's ends is lost. 32-bit wrapping
+// addition is order-free, so this equals every value scattering its products. padded
+// has count + 2K + 4 entries.
 //
-// A run of equal values a .. e adds at p the taps t from max(p - e, 1 - K) to
-// min(p - a, K - 1): a difference of prefix sums of the taps, so a long run costs one
-// step per place instead of 2K - 1. The sums wrap in 32 bits exactly as the single
-// additions do.
-void BlurLine(Fixed* line, int32_t count, Fixed* acc, Fixed* taps, const Fixed* kernel, int32_t k) {
+// The middle of a run of 2K - 1 or more equal values takes the same sum everywhere: one
+// sum per run instead of 2K - 1 products per place.
+template <bool Narrow>
+void BlurLineOf(Fixed* line, int32_t count, Fixed* src, const Fixed* kernel, const Fixed* spread, int32_t k) {
   const int32_t span = 2 * k - 1;
-  Fixed* prefix = taps + span;        // prefix[j] = taps[0] + ... + taps[j - 1]
-  Fixed* products = prefix + span + 1;  // FixMul (kernel t, v)
-  std::memset(acc, 0, static_cast<size_t>(count + 2 * k) * sizeof(Fixed));
+  int32_t from = 0;
   for (int32_t a = 0; a < count;) {
-    const Fixed v = line[a];
+    const Fixed v = src[a];
     int32_t e = a;
-    while (e + 1 < count && line[e + 1] == v) ++e;
-    if (v != 0) {
-      const __m128i value = _mm_set1_epi32(v);
-      for (int32_t t = 0; t < k; t += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(products + t),
-                         FixMul4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kernel + t)), value));
-      for (int32_t t = 0; t < k; ++t) taps[k - 1 - t] = taps[k - 1 + t] = products[t];
-      if (e - a < span) {
-        for (int32_t x = a; x <= e; ++x) AddInto(acc + x + 1, taps, span);  // from position x - (K - 1)
-      } else {
-        prefix[0] = 0;
-        for (int32_t j = 0; j < span; ++j) prefix[j + 1] = prefix[j] + taps[j];
-        const Fixed whole = prefix[span];
-        // Edges of the run take part of the taps; its middle takes them all.
-        for (int32_t p = a - (k - 1); p < a + k - 1; ++p) acc[k + p] += prefix[p - a + k];
-        for (int32_t p = a + k - 1; p <= e - (k - 1); ++p) acc[k + p] += whole;
-        for (int32_t p = e - (k - 1) + 1; p <= e + k - 1; ++p) acc[k + p] += whole - prefix[p - e + k - 1];
-      }
+    while (e + 1 < count && src[e + 1] == v) ++e;
+    if (e - a + 1 >= span) {
+      GatherStretch<Narrow>(src, line, from, a + k - 1, kernel, spread, k);
+      std::fill(line + a + k - 1, line + e - k + 2, FlatSum(v, kernel, k));
+      from = e - k + 2;
     }
     a = e + 1;
   }
-  std::memcpy(line, acc + k, static_cast<size_t>(count) * sizeof(Fixed));
+  GatherStretch<Narrow>(src, line, from, count, kernel, spread, k);
+}
+
+// narrowTaps: every tap lies in 0 .. 65535.
+void BlurLine(Fixed* line, int32_t count, Fixed* padded, const Fixed* kernel, const Fixed* spread, int32_t k,
+              bool narrowTaps) {
+  Fixed* src = padded + k;
+  std::memset(padded, 0, static_cast<size_t>(count + 2 * k + 4) * sizeof(Fixed));
+  std::memcpy(src, line, static_cast<size_t>(count) * sizeof(Fixed));
+  if (narrowTaps && WithinSixteenBits(line, count))
+    BlurLineOf<true>(line, count, src, kernel, spread, k);
+  else
+    BlurLineOf<false>(line, count, src, kernel, spread, k);
+}
+
+// The column pass's working memory; the field's rows are blurred in place, top to bottom.
+struct ColumnBlur {
+  const Fixed* kernel;
+  const Fixed* spread;
+  int32_t k;
+  Fixed* ring;           // the original rows y - K + 1 .. y - 1, row j at j mod (K - 1)
+  Fixed* out;            // the row being made
+  int32_t* equalRun;     // per column: equal values ending at row y + K - 1
+  Fixed* flatValue;      // per column: the value whose flat sum is kept
+  Fixed* flatSum;        // FlatSum (flatValue), 0 for 0 as the zero fill has it
+  const Fixed** window;  // rows y - K + 1 .. y + K - 1, null outside the field
+  bool* narrowRow;       // per row, after the row pass: every value in 0 .. 65535
+  bool narrowTaps;
+};
+
+// The run counts take in row r, compared with row r - 1 (neither yet blurred).
+void CountEqualRun(const WorkField* field, int32_t r, int32_t* equalRun) {
+  const Fixed* row = field->WordRow(r);
+  const Fixed* above = r > 0 ? field->WordRow(r - 1) : nullptr;
+  for (int32_t x = 0; x < field->width; ++x) equalRun[x] = above && row[x] == above[x] ? equalRun[x] + 1 : 1;
+}
+
+// Row y of the column pass: each column's gather over the window, or its flat sum where
+// 2K - 1 equal values are centred on y (four columns at a time).
+template <bool Narrow>
+void BlurColumnRowOf(const WorkField* field, int32_t y, ColumnBlur& c) {
+  const int32_t width = field->width;
+  const int32_t k = c.k;
+  const bool mayBeFlat = k > 1 && y + k - 1 < field->rows;
+  const __m128i shortRun = _mm_set1_epi32(2 * k - 2);
+  const Fixed* centre = c.window[k - 1];
+  int32_t x = 0;
+  for (; x + 4 <= width; x += 4) {
+    if (mayBeFlat && _mm_movemask_epi8(_mm_cmpgt_epi32(Load4(c.equalRun + x), shortRun)) == 0xFFFF) {
+      for (int32_t j = x; j < x + 4; ++j) {
+        if (c.flatValue[j] != centre[j]) {
+          c.flatValue[j] = centre[j];
+          c.flatSum[j] = FlatSum(centre[j], c.kernel, k);
+        }
+        c.out[j] = c.flatSum[j];
+      }
+      continue;
+    }
+    __m128i sum = TapProduct<Narrow>(Tap(c.spread, 0), Load4(centre + x));
+    for (int32_t t = 1; t < k; ++t) {
+      const __m128i tap = Tap(c.spread, t);
+      if (const Fixed* up = c.window[k - 1 - t]) sum = _mm_add_epi32(sum, TapProduct<Narrow>(tap, Load4(up + x)));
+      if (const Fixed* down = c.window[k - 1 + t])
+        sum = _mm_add_epi32(sum, TapProduct<Narrow>(tap, Load4(down + x)));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(c.out + x), sum);
+  }
+  for (; x < width; ++x) {
+    uint32_t sum = static_cast<uint32_t>(FixMul(c.kernel[0], centre[x]));
+    for (int32_t t = 1; t < k; ++t) {
+      if (const Fixed* up = c.window[k - 1 - t]) sum += static_cast<uint32_t>(FixMul(c.kernel[t], up[x]));
+      if (const Fixed* down = c.window[k - 1 + t]) sum += static_cast<uint32_t>(FixMul(c.kernel[t], down[x]));
+    }
+    c.out[x] = static_cast<Fixed>(sum);
+  }
+}
+
+// The products in 16-bit lanes where the taps and every row of the window allow them.
+void BlurColumnRow(const WorkField* field, int32_t y, ColumnBlur& c) {
+  bool narrow = c.narrowTaps;
+  for (int32_t r = std::max(y - (c.k - 1), 0); narrow && r < std::min(y + c.k, static_cast<int32_t>(field->rows)); ++r)
+    narrow = c.narrowRow[r];
+  if (narrow)
+    BlurColumnRowOf<true>(field, y, c);
+  else
+    BlurColumnRowOf<false>(field, y, c);
 }
 
 // One step of the blur's progress; the host is asked and told on odd steps only.
@@ -447,33 +562,52 @@ int16_t BlurHeightField(HostFilterRecord* record, WorkField* field, Fixed s) {
 
   StageBlocks blocks;
   Fixed* kernel;
-  if (!blocks.Alloc(kernel, n + 4)) return ResultNoMemory;  // padded for four lanes
+  if (!blocks.Alloc(kernel, n)) return ResultNoMemory;
   const int32_t k = BlurKernel(kernel, s, n);
-  Fixed *rowAcc, *columnAcc, *taps, *strip;
-  if (!blocks.Alloc(rowAcc, width + 2 * static_cast<int64_t>(k)) ||
-      !blocks.Alloc(columnAcc, rows + 2 * static_cast<int64_t>(k)) || !blocks.Alloc(taps, 5 * static_cast<int64_t>(k) + 4) ||
-      !blocks.Alloc(strip, static_cast<int64_t>(rows) * std::min(width, kBlurStripColumns)))
+  Fixed *padded, *spread, *columnState;
+  ColumnBlur c;
+  const int64_t taps = k;
+  if (!blocks.Alloc(padded, width + 2 * taps + 4) || !blocks.Alloc(spread, 4 * taps) ||
+      !blocks.Alloc(c.ring, (taps - 1) * width) || !blocks.Alloc(columnState, 4 * static_cast<int64_t>(width)) ||
+      !blocks.Alloc(c.window, 2 * taps - 1) || !blocks.Alloc(c.narrowRow, rows))
     return ResultNoMemory;
+  SpreadTaps(kernel, k, spread);
+  c.narrowTaps = WithinSixteenBits(kernel, k);
 
   for (int32_t y = 0; y < rows; ++y) {
     if (BlurStepStopped(record, y)) return ResultStopped;
-    BlurLine(field->WordRow(y), width, rowAcc, taps, kernel, k);
+    Fixed* row = field->WordRow(y);
+    BlurLine(row, width, padded, kernel, spread, k, c.narrowTaps);
+    c.narrowRow[y] = WithinSixteenBits(row, width);
   }
-  // Columns a strip at a time: each column is gathered into a line of its own, blurred
-  // as a row is, and put back.
-  for (int32_t x0 = 0; x0 < width; x0 += kBlurStripColumns) {
-    const int32_t columns = std::min(kBlurStripColumns, width - x0);
-    for (int32_t x = x0; x < x0 + columns; ++x)
-      if (BlurStepStopped(record, x)) return ResultStopped;
-    for (int32_t y = 0; y < rows; ++y) {
-      const Fixed* row = field->WordRow(y) + x0;
-      for (int32_t c = 0; c < columns; ++c) strip[c * rows + y] = row[c];
+
+  // The columns row by row. Their progress steps, one per column in column order, are
+  // spread over the rows.
+  c.kernel = kernel;
+  c.spread = spread;
+  c.k = k;
+  c.out = columnState;
+  c.equalRun = reinterpret_cast<int32_t*>(columnState + width);
+  c.flatValue = columnState + 2 * width;
+  c.flatSum = columnState + 3 * width;
+  if (k > 1)
+    for (int32_t r = 0; r < std::min(k - 1, rows); ++r) CountEqualRun(field, r, c.equalRun);
+  int32_t column = 0;
+  for (int32_t y = 0; y < rows; ++y) {
+    const int32_t due = static_cast<int32_t>((static_cast<int64_t>(y + 1) * width + rows - 1) / rows);
+    for (; column < due; ++column)
+      if (BlurStepStopped(record, column)) return ResultStopped;
+    if (k > 1 && y + k - 1 < rows) CountEqualRun(field, y + k - 1, c.equalRun);
+    for (int32_t t = 0; t < 2 * k - 1; ++t) {
+      const int32_t r = y - (k - 1) + t;
+      c.window[t] = r < 0 || r >= rows ? nullptr : r < y ? c.ring + static_cast<ptrdiff_t>(r % (k - 1)) * width
+                                                         : field->WordRow(r);
     }
-    for (int32_t c = 0; c < columns; ++c) BlurLine(strip + c * rows, rows, columnAcc, taps, kernel, k);
-    for (int32_t y = 0; y < rows; ++y) {
-      Fixed* row = field->WordRow(y) + x0;
-      for (int32_t c = 0; c < columns; ++c) row[c] = strip[c * rows + y];
-    }
+    BlurColumnRow(field, y, c);
+    Fixed* row = field->WordRow(y);
+    const size_t rowBytes = static_cast<size_t>(width) * sizeof(Fixed);
+    if (k > 1) std::memcpy(c.ring + static_cast<ptrdiff_t>(y % (k - 1)) * width, row, rowBytes);
+    std::memcpy(row, c.out, rowBytes);
   }
   return ResultOk;
 }

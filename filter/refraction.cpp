@@ -15,6 +15,11 @@ constexpr Fixed kParallel = 4;
 
 enum Border { kTop, kBottom, kLeft, kRight, kBorderCount };
 
+// ISqrt gives 0 .. 32768, so a ray's length takes one of these many values.
+constexpr int32_t kRootCount = 32769;
+// The exponential is never negative: a table entry holding this one is still to be taken.
+constexpr Fixed kNotTaken = -1;
+
 // What a pixel's slope and height give, whatever the image: where it samples, how much of
 // each channel the glass lets through, and the highlight it adds.
 struct Ray {
@@ -34,9 +39,42 @@ struct RayCache {
   Ray ray = {};
 };
 
+// The glass's transmission factor Q depends on the ray only through the root of its
+// squared length: one exponential per distinct root within a render. Without a block the
+// factor is taken afresh every time, with the same result.
+class AbsorptionTable {
+ public:
+  AbsorptionTable(Fixed absorption, Fixed perSlopeScale) : absorption_(absorption), perSlopeScale_(perSlopeScale) {
+    void* block = nullptr;
+    if (absorption == 0 || AllocWorkBlock(&block, kRootCount * static_cast<int32_t>(sizeof(Fixed))) != 0) return;
+    byRoot_ = static_cast<Fixed*>(block);
+    std::fill(byRoot_, byRoot_ + kRootCount, kNotTaken);
+  }
+  AbsorptionTable(const AbsorptionTable&) = delete;
+  AbsorptionTable& operator=(const AbsorptionTable&) = delete;
+  ~AbsorptionTable() {
+    if (byRoot_) FreeWorkBlock(byRoot_);
+  }
+
+  // Q for the ray length root << 8, root in 0 .. 32768.
+  Fixed FactorAt(int32_t root) {
+    if (!byRoot_) return Factor(root);
+    Fixed& q = byRoot_[root];
+    if (q == kNotTaken) q = Factor(root);
+    return q;
+  }
+
+ private:
+  Fixed Factor(int32_t root) const { return FixExp(FixMul(absorption_, FixMul(root << 8, perSlopeScale_))); }
+
+  Fixed absorption_;
+  Fixed perSlopeScale_;
+  Fixed* byRoot_ = nullptr;
+};
+
 struct RenderContext {
   const RefractionSetup& setup;
-  Fixed perSlopeScale;  // reciprocal of f
+  AbsorptionTable& absorption;
   Fixed perFadeBand;
   const uint8_t* input;
   int32_t inputStride;
@@ -70,8 +108,9 @@ Ray TraceRay(const RenderContext& context, Fixed gx, Fixed gy, Fixed h) {
   // the factor is 1.0 everywhere, so the exponential is skipped.
   std::fill(ray.transmit, ray.transmit + 3, kFixedOne);
   if ((ray.dx != 0 || ray.dy != 0 || depth != 0) && setup.absorption != 0) {
-    const Fixed length = FixSqrt(FixMul(ray.dy, ray.dy) + FixMul(ray.dx, ray.dx) + FixMul(depth, depth));
-    const Fixed q = FixExp(FixMul(setup.absorption, FixMul(length, context.perSlopeScale)));
+    // The length is FixSqrt of the sum: ISqrt (sum) << 8.
+    const int32_t root = ISqrt(FixMul(ray.dy, ray.dy) + FixMul(ray.dx, ray.dx) + FixMul(depth, depth));
+    const Fixed q = context.absorption.FactorAt(root);
     for (int32_t c = 0; c < 3; ++c) ray.transmit[c] = q + FixMul(kFixedOne - q, setup.tint[c]);
   }
 
@@ -237,8 +276,9 @@ RowRenderer RendererFor(int32_t planes, bool tiny) {
 int16_t RefractRows(HostFilterRecord* record, const RefractionSetup& setup, const WorkField& heights,
                     const uint8_t* input, int32_t planes, int32_t inputStride, uint8_t* output, int32_t outputSkip) {
   FilterRunState& run = g_RunState;
+  AbsorptionTable absorption(setup.absorption, DivisorReciprocal(setup.slopeScale));
   const RenderContext context = {.setup = setup,
-                                 .perSlopeScale = DivisorReciprocal(setup.slopeScale),
+                                 .absorption = absorption,
                                  .perFadeBand = DivisorReciprocal(kFadeBand),
                                  .input = input,
                                  .inputStride = inputStride,

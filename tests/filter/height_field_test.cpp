@@ -533,6 +533,45 @@ TEST_F(HeightFieldTest, BlurMatchesTheScatteringReference) {
   }
 }
 
+// Runs around 2K - 1 equal values, along rows and down columns, between stretches where
+// every value differs; values within 0 .. 65535 and beyond it, negative ones too.
+TEST_F(HeightFieldTest, BlurMatchesTheReferenceAroundRunsOfEveryLength) {
+  std::mt19937 rng(11);
+  for (int32_t softness = 1; softness <= 10; ++softness) {
+    const Fixed s = softness << 16;
+    std::vector<Fixed> kernel(400);
+    const int32_t k = BlurKernel(kernel.data(), s, 400);
+    const int32_t lengths[] = {1, 1, 2, 2 * k - 3, 2 * k - 2, 2 * k - 1, 2 * k, 2 * k + 1, 3 * k};
+    // Cut a line of count places into runs of those lengths; each place gets its run's index.
+    auto runs = [&](int32_t count) {
+      std::vector<int32_t> index(count);
+      for (int32_t p = 0, run = 0; p < count; ++run)
+        for (int32_t n = std::max(1, lengths[rng() % 9]); n > 0 && p < count; --n) index[p++] = run;
+      return index;
+    };
+    for (const uint32_t range : {65536u, 0u}) {  // 0: any 32 bits
+      for (int32_t i = 0; i < 6; ++i) {
+        Grid g{static_cast<int32_t>(1 + rng() % 90), static_cast<int32_t>(1 + rng() % 90), {}};
+        g.v.resize(static_cast<size_t>(g.width) * g.rows);
+        const std::vector<int32_t> columnRun = runs(g.width), rowRun = runs(g.rows);
+        std::vector<Fixed> values(static_cast<size_t>(g.width + 1) * (g.rows + 1));
+        for (auto& v : values) v = static_cast<Fixed>(range ? rng() % range : rng());
+        const bool dense = i % 3 == 0;  // no runs at all
+        for (int32_t y = 0; y < g.rows; ++y)
+          for (int32_t x = 0; x < g.width; ++x)
+            g.at(x, y) = dense ? static_cast<Fixed>(range ? rng() % range : rng())
+                               : values[static_cast<size_t>(rowRun[y]) * (g.width + 1) + columnRun[x]];
+        Grid want = g;
+        ReferenceBlur(want, s);
+        WorkField* f = Write(g);
+        ASSERT_EQ(BlurHeightField(&record_, f, s), ResultOk);
+        ExpectSameGrid(Read(f), want, "runs");
+        ReleaseWorkField(f);
+      }
+    }
+  }
+}
+
 TEST_F(HeightFieldTest, BlurLowersAFullPlateauOnlyAtTheBorders) {
   FilterParams params = Begin(50, 40, HostRect{0, 0, 40, 50}, 10, 3);
   MaskCase mc{50, 40, g_RunState.filterInWork, std::vector<uint8_t>(50 * 40, 255), 10, 3, 0};

@@ -6,6 +6,7 @@
 
 #include "filter/effects.h"
 #include "filter/shading.h"
+#include "platform/global_memory.h"
 #include "tests/filter/shade_fixture.h"
 
 using namespace shade_test;
@@ -504,6 +505,35 @@ TEST_F(Refraction, MatchesReferenceOnRandomFields) {
   EXPECT_GT(g_Counts.lastLine, 100);
   EXPECT_GT(g_Counts.cut, 1000);
   EXPECT_GT(g_Counts.clamped, 10);
+}
+
+// The absorption factors are kept per ray length in a work block; without the block they
+// are taken afresh, with the same pixels.
+TEST_F(Refraction, AbsorptionWithoutItsTableGivesTheSamePixels) {
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> side(2, 40), coin(0, 1), terrainOf(0, 4), tintOf(0, 0xFF00);
+  for (int i = 0; i < 60; ++i) {
+    const int32_t w = side(rng), r = side(rng), planes = coin(rng) ? 3 : 1;
+    HeightField h(w, r);
+    FilterParams p = RandomParams(rng, i % 3 != 0);
+    if (p.absorption == 0) p.absorption = 40;
+    FillTerrain(h, rng, static_cast<Terrain>(terrainOf(rng)));
+    SetTint(tintOf(rng), tintOf(rng), tintOf(rng));
+    PixelBuffer in(w, r, planes), out(w, r, planes), expected(w, r, planes);
+    in.FillRandom(rng);
+    ResetRunKeepingTint();
+    const int32_t live = LiveMovableCount();
+    SetMovableFailAfter(0);
+    const int16_t result = Render(in, out, p);
+    SetMovableFailAfter(-1);
+    ASSERT_EQ(result, 0) << "case " << i;
+    EXPECT_EQ(LiveMovableCount(), live) << "case " << i;
+    ResetRunKeepingTint();
+    HostFilterRecord reference = MakeRecord(in, expected);
+    ASSERT_EQ(ReferenceRender(reference, p, h, g_RunState.tint), 0);
+    ASSERT_TRUE(out.SamePixels(expected)) << "case " << i << " planes " << planes << " " << w << "x" << r;
+    ASSERT_TRUE(out.GuardsIntact()) << "case " << i;
+  }
 }
 
 }  // namespace
