@@ -83,6 +83,17 @@ int32_t MeasureNumberBoxWidth(HDC dc, HFONT font, int32_t min, int32_t max) {
   return NumberBoxWidth(minWidth, maxWidth, maxLength);
 }
 
+int32_t FitNumberBoxWidth(HWND box, int32_t min, int32_t max) {
+  HDC dc = ::GetDC(box);
+  const int32_t text = MeasureNumberBoxWidth(dc, WindowFont(box), min, max);
+  ::ReleaseDC(box, dc);
+  RECT window, client;
+  ::GetWindowRect(box, &window);
+  ::GetClientRect(box, &client);
+  const LRESULT margins = ::SendMessageA(box, EM_GETMARGINS, 0, 0);
+  return text + (window.right - window.left) - (client.right - client.left) + LOWORD(margins) + HIWORD(margins);
+}
+
 int32_t MeasureNumberTextHeight(int32_t max) {
   HDC screen = ::GetDC(nullptr);
   char text[16];

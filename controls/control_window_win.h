@@ -43,6 +43,9 @@ HFONT ParentDialogFont(HWND control);
 int32_t MeasureNumberBoxWidth(HDC dc, HFONT font, int32_t min, int32_t max);
 // The font a window draws its text in (WM_GETFONT), null when it has none of its own.
 HFONT WindowFont(HWND window);
+// The window width box needs to show every number of min..max whole: the width measured in
+// the box's own font, plus its frame and the edit's margins, where no text goes.
+int32_t FitNumberBoxWidth(HWND box, int32_t min, int32_t max);
 // Height of the max text on the screen.
 int32_t MeasureNumberTextHeight(int32_t max);
 

@@ -57,6 +57,19 @@ void InvalidateThumb(HWND window, const SliderState* state) {
   ::UpdateWindow(window);
 }
 
+// A horizontal slider's box takes the width its range needs and the track the rest.
+void FitNumberBox(HWND window, SliderState* state) {
+  if (IsVertical(window) || state->numberBox == nullptr) return;
+  const int32_t width = FitNumberBoxWidth(state->numberBox, state->v.min, state->v.max);
+  RECT current;
+  ::GetWindowRect(state->numberBox, &current);
+  if (width == current.right - current.left) return;
+  RECT box;
+  ComputeLayout(window, state, width, &box);
+  ::SetWindowPos(state->numberBox, nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
+                 SWP_NOZORDER);
+}
+
 LRESULT CALLBACK SliderBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
   HWND slider = ::GetParent(box);
   SliderState* state = GetSliderState(slider);
@@ -94,7 +107,7 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTA* cs) {
   if (state == nullptr) return -1;
   ::SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(state));
   const uint32_t style = static_cast<uint32_t>(cs->style) & 0xFFFF;
-  // Sized in the font the box is about to be given.
+  // A first size, in the font the box is about to be given; fitted once the box exists.
   const int32_t boxWidth = MeasureNumberBoxWidth(nullptr, ParentDialogFont(window), state->v.min, state->v.max);
   RECT box{};
   ComputeLayout(window, state, boxWidth, &box);
@@ -106,6 +119,7 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTA* cs) {
       return -1;
     }
     SetNumberBoxValue(state->numberBox, state->v.value);
+    FitNumberBox(window, state);
   }
   return 0;
 }
@@ -296,19 +310,7 @@ void SetDlgSlider(HWND dialog, int controlId, int32_t min, int32_t max, int32_t 
   ApplySliderSetting(state->v, min, max, step, value);
   const uint32_t style = StyleOf(window);
   SetDlgSliderTicks(dialog, controlId, (style & kSliderTickEveryStep) ? step : -1);
-  if (!(style & kSliderVertical) && state->numberBox != nullptr) {
-    HDC boxDC = ::GetDC(state->numberBox);
-    const int32_t width = MeasureNumberBoxWidth(boxDC, WindowFont(state->numberBox), state->v.min, state->v.max);
-    ::ReleaseDC(state->numberBox, boxDC);
-    RECT current;
-    ::GetWindowRect(state->numberBox, &current);
-    if (width != current.right - current.left) {
-      RECT box;
-      ComputeLayout(window, state, width, &box);
-      ::SetWindowPos(state->numberBox, nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
-                     SWP_NOZORDER);
-    }
-  }
+  FitNumberBox(window, state);
   InvalidateSliderArea(window);
   SetSliderValue(window, state, state->v.value, true);
 }

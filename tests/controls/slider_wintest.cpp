@@ -91,9 +91,11 @@ TEST_F(SliderTest, NumberBoxHoldsTheWidestValueInItsFont) {
     }
     ::SelectObject(dc, saved);
     ::ReleaseDC(box, dc);
+    // The edit's margins take their part of the client area.
     RECT client;
     ::GetClientRect(box, &client);
-    EXPECT_LE(widest, client.right - client.left) << r.min << ".." << r.max;
+    const LRESULT margins = ::SendMessageA(box, EM_GETMARGINS, 0, 0);
+    EXPECT_LE(widest + LOWORD(margins) + HIWORD(margins), client.right - client.left) << r.min << ".." << r.max;
     // The track gives the box its room.
     RECT frame;
     ::GetWindowRect(box, &frame);
