@@ -9,15 +9,19 @@
 // does not fit is refused, never cut.
 int ReadIniString(const char* section, const char* key, const char* fallback, char* out, int capacity,
                   const char* iniFile);
+// The value read as the platform reads integers (a missing or empty value: fallback).
 int ReadIniInt(const char* section, const char* key, int fallback, const char* iniFile);
 // The same for the user's profile.
 int ReadProfileString(const char* section, const char* key, const char* fallback, char* out, int capacity);
 int ReadProfileInt(const char* section, const char* key, int fallback);
+// The user's profile as a file name the private profile functions accept.
+inline constexpr const char* kUserProfileFile = "win.ini";
 // 1 when path names an existing file (not a directory). Works for paths of any length the
 // platform accepts, unlike OpenFile's 128-character limit.
 int FileExists(const char* path);
 
-// Native tree only: an in-memory set of INI files and the profile (names compare without case).
+// Native tree only: values and files of the in-memory profile store (names compare without
+// case); the profile is its file kUserProfileFile.
 void SetNativeIniValue(const char* iniFile, const char* section, const char* key, const char* value);
 void SetNativeFile(const char* path);
 void SetNativeProfileValue(const char* section, const char* key, const char* value);
