@@ -7,9 +7,8 @@
 #include <cstdint>
 
 #include "controls/kit_geometry.h"
+#include "controls/kit_shared_win.h"
 
-inline RECT ToRect(const KitRect& r) { return {r.left, r.top, r.right, r.bottom}; }
-inline KitRect ToKitRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 inline int MouseX(LPARAM lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }
 inline int MouseY(LPARAM lParam) { return static_cast<int16_t>((lParam >> 16) & 0xFFFF); }
 

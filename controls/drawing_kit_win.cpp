@@ -19,9 +19,6 @@ ControlGdi g_gdi{};
 
 const char* const kSmallFontFaces[2] = {"Small Fonts", "Arial"};
 
-KitRect ToKit(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
-RECT ToRect(const KitRect& r) { return {r.left, r.top, r.right, r.bottom}; }
-
 void FillSysColor(HDC dc, int x, int y, int cx, int cy, COLORREF color) {
   ::SetBkColor(dc, color);
   FillBkRect(dc, x, y, cx, cy);
@@ -167,7 +164,7 @@ COLORREF PaintButtonFrame(HDC dc, const RECT* rect, RECT* contentOut, ButtonDraw
       ::GetSysColor(COLOR_WINDOWFRAME),                                          // frame
   };
   const COLORREF saved = ::GetBkColor(dc);
-  const FrameLayout layout = LayoutButtonFrame(ToKit(*rect), flags);
+  const FrameLayout layout = LayoutButtonFrame(ToKitRect(*rect), flags);
   for (int i = 0; i < layout.count; ++i) {
     const KitFill& f = layout.fills[i];
     FillSysColor(dc, f.x, f.y, f.cx, f.cy, colors[f.role]);
@@ -195,7 +192,7 @@ RECT DrawButtonFace(HDC dc, const RECT* rect, RECT* contentOut, ButtonDrawFlags 
 
 void DrawArrowGlyph(HDC dc, const RECT* box, ButtonDrawFlags flags) {
   KitRect lines[64];
-  const int n = LayoutArrowGlyph(ToKit(*box), flags, ::GetSystemMetrics(SM_CYCAPTION) / 2, lines, 64);
+  const int n = LayoutArrowGlyph(ToKitRect(*box), flags, ::GetSystemMetrics(SM_CYCAPTION) / 2, lines, 64);
   if (n == 0) return;
   const COLORREF saved = ::GetBkColor(dc);
   auto pass = [&](COLORREF color, int dx, int dy) {
@@ -215,7 +212,7 @@ void DrawArrowGlyph(HDC dc, const RECT* box, ButtonDrawFlags flags) {
 
 void DrawTriangleGlyph(HDC dc, const RECT* box, ButtonDrawFlags flags) {
   KitFill fills[256];
-  const int n = LayoutTriangleGlyph(ToKit(*box), flags, fills, 256);
+  const int n = LayoutTriangleGlyph(ToKitRect(*box), flags, fills, 256);
   if (n == 0) return;
   const COLORREF outer = ::GetSysColor(COLOR_BTNHIGHLIGHT);
   const COLORREF inner = ::GetSysColor((flags & kDrawDisabled) ? COLOR_BTNSHADOW : COLOR_BTNTEXT);
@@ -228,7 +225,7 @@ void DrawTriangleGlyph(HDC dc, const RECT* box, ButtonDrawFlags flags) {
 }
 
 void DrawCornerGlyph(HDC dc, const RECT* content, ButtonDrawFlags flags) {
-  const RECT box = ToRect(CornerGlyphBox(ToKit(*content), GetControlLineHeight()));
+  const RECT box = ToRect(CornerGlyphBox(ToKitRect(*content), GetControlLineHeight()));
   DrawTriangleGlyph(dc, &box, flags);
 }
 
@@ -286,7 +283,7 @@ void DrawButtonBitmap(BitmapCache cache, HDC dc, const RECT* content, uint32_t b
     if (cx == 0) cx = info.bmWidth;
     if (cy == 0) cy = info.bmHeight;
     const int contentW = content->right - content->left, contentH = content->bottom - content->top;
-    const BitmapPlacement place = PlaceButtonBitmap(ToKit(*content), cx, cy);
+    const BitmapPlacement place = PlaceButtonBitmap(ToKitRect(*content), cx, cy);
 
     HGDIOBJ imageSaved = nullptr;
     HBITMAP doubled = nullptr;

@@ -76,50 +76,36 @@ FrameLayout LayoutButtonFrame(KitRect r, uint32_t flags) {
   return out;
 }
 
-int LayoutArrowGlyph(KitRect box, uint32_t flags, int32_t base, KitRect* out, int capacity) {
+int LayoutArrowGlyph(KitRect box, uint32_t flags, int32_t captionHalf, KitRect* out, int capacity) {
   const uint32_t code = flags & 0x1F00;
+  // Codes 0x200 and 0x800 lay out in rows; 0x100 and 0x400 are the same layout with x and y
+  // swapped, so lay them out on the transposed box and swap each line back.
+  const bool rows = code == 0x200 || code == 0x800;
+  if (!rows && code != 0x100 && code != 0x400) return 0;
+  auto transposed = [](KitRect r) { return KitRect{r.top, r.left, r.bottom, r.right}; };
+  if (!rows) box = transposed(box);
   int count = 0;
   auto add = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
-    if (count < capacity) out[count++] = {l, t, r, b};
+    const KitRect line{l, t, r, b};
+    if (count < capacity) out[count++] = rows ? line : transposed(line);
   };
-  if (code == 0x200 || code == 0x800) {
-    int32_t w = box.Width();
-    if (base - w < 1) {
-      const int32_t dx = (base - w) / 2 - 1;
-      box.left -= dx;
-      box.right += dx;
-    }
-    w = box.Width();
-    const int32_t h = box.Height();
-    const int32_t n = std::min(h, w / 2);
-    const int32_t cx = box.left + (w + 1) / 2;
-    if (n < 1) return 0;
-    if (code == 0x200) {
-      const int32_t y0 = box.bottom + (n + box.top - box.bottom) / 2 - 1;
-      for (int32_t k = n; k >= 1; --k) add(cx - k, y0 - k + 1, cx + k - 1, y0 - k + 2);
-    } else {
-      const int32_t y0 = box.top + (box.bottom - n - box.top) / 2;
-      for (int32_t i = 1; i <= n; ++i) add(cx - i, y0 + i - 1, cx + i - 1, y0 + i);
-    }
-  } else if (code == 0x100 || code == 0x400) {
-    int32_t h = box.Height();
-    if (base - h < 1) {
-      const int32_t dy = (base - h) / 2 - 1;
-      box.top -= dy;
-      box.bottom += dy;
-    }
-    h = box.Height();
-    const int32_t w = box.Width();
-    const int32_t n = std::min(w, h / 2);
-    const int32_t cy = box.top + (h + 1) / 2;
-    if (n < 1) return 0;
-    if (code == 0x100) {
-      const int32_t x0 = box.right + (n + box.left - box.right) / 2 - 1;
-      for (int32_t k = n; k >= 1; --k) add(x0 - k + 1, cy - k, x0 - k + 2, cy + k - 1);
-    } else {
-      const int32_t x0 = box.left + (box.right - n - box.left) / 2;
-      for (int32_t i = 1; i <= n; ++i) add(x0 + i - 1, cy - i, x0 + i, cy + i - 1);
-    }
+  int32_t w = box.Width();
+  if (captionHalf - w < 1) {
+    const int32_t dx = (captionHalf - w) / 2 - 1;
+    box.left -= dx;
+    box.right += dx;
+  }
+  w = box.Width();
+  const int32_t h = box.Height();
+  const int32_t n = std::min(h, w / 2);
+  const int32_t cx = box.left + (w + 1) / 2;
+  if (n < 1) return 0;
+  if (code == 0x200 || code == 0x100) {
+    const int32_t y0 = box.bottom + (n + box.top - box.bottom) / 2 - 1;
+    for (int32_t k = n; k >= 1; --k) add(cx - k, y0 - k + 1, cx + k - 1, y0 - k + 2);
+  } else {
+    const int32_t y0 = box.top + (box.bottom - n - box.top) / 2;
+    for (int32_t i = 1; i <= n; ++i) add(cx - i, y0 + i - 1, cx + i - 1, y0 + i);
   }
   return count;
 }

@@ -1,9 +1,14 @@
-// The kit's module-wide image and mask DCs, shared by the bitmap cache and the painters.
+// The kit's module-wide image and mask DCs, shared by the bitmap cache and the painters, and
+// the conversions between the kit's rectangles and the system's.
 #pragma once
 
 #include <windows.h>
 
+#include "controls/kit_geometry.h"
 #include "controls/sys_color_map.h"
+
+inline RECT ToRect(const KitRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+inline KitRect ToKitRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 HDC KitImageDC();
 HDC KitMaskDC();

@@ -61,10 +61,8 @@ Fixed FixDiv(Fixed a, Fixed b) {
   return FixMul(a, (1 << 30) / quarter);
 }
 
-Fixed FixRecip(Fixed x) {
-  if (x > 4 || x < -4) return FixDiv(kFixedOne, x);
-  return x >= 0 ? FixDiv(kFixedOne, 4) : FixDiv(kFixedOne, -4);
-}
+// FixDiv's divisor rule already makes 0 .. 4 count as 4 and -4 .. -1 as -4.
+Fixed FixRecip(Fixed x) { return FixDiv(kFixedOne, x); }
 
 Fixed FixDivRecip(Fixed a, Fixed b) { return FixMul(a, FixRecip(b)); }
 

@@ -30,6 +30,8 @@ inline Fixed FixMul(Fixed a, Fixed b) {
 }
 
 Fixed FixDiv(Fixed a, Fixed b);
+// FixDiv (a, b) equals FixMul (a, FixRecip (b)) for every a and b, so one reciprocal
+// serves every quotient by the same divisor.
 Fixed FixRecip(Fixed x);
 Fixed FixDivRecip(Fixed a, Fixed b);
 int32_t ISqrt(int32_t v);

@@ -317,8 +317,6 @@ RowSmear SelectRowSmear(int32_t planes, bool pixelPairs) {
   }
 }
 
-bool StopRequested(HostFilterRecord* record) { return record && record->stopCheck && record->stopCheck() != 0; }
-
 bool RectInside(const HostRect& r, const HostRect& outer) {
   return r.top >= outer.top && r.left >= outer.left && r.bottom <= outer.bottom && r.right <= outer.right;
 }
@@ -503,7 +501,7 @@ Fixed* NewSmearKernel(int32_t length, int32_t oneSided) {
     return kernel;
   }
   const Fixed a = FixRecip(FixMul(length << 16, kFixedHalf));
-  const Fixed b = FixMul(FixRecip(FixMul(length << 16, kFixedHalf)), a);  // (2 / length)^2
+  const Fixed b = FixMul(a, a);  // (2 / length)^2
   for (int32_t i = 0; i <= 2 * length; ++i) {
     const Fixed c = (i - length) << 16;
     kernel[i] = FixExp(-FixMul(FixMul(c, c), b));
@@ -533,7 +531,7 @@ int16_t SmearRows(HostFilterRecord* record, uint8_t* output, int32_t outputStrid
   int16_t result = ResultOk;
   const int32_t rowEnd = band.left < band.right ? band.bottom : band.top;
   for (int32_t i = band.top; i < rowEnd; ++i) {
-    if (StopRequested(record)) {
+    if (record && HostStopRequested(record)) {
       result = ResultCancelled;
       break;
     }

@@ -365,7 +365,8 @@ int32_t LinearProfile(Fixed* table, int32_t w) {
 int32_t FourthPowerProfile(Fixed* table, int32_t w) {
   table[0] = kProfileTop;
   for (int32_t i = 1; i < w; ++i) {
-    Fixed q2 = FixMul(LinearFall(i, w), LinearFall(i, w));
+    const Fixed q = LinearFall(i, w);
+    const Fixed q2 = FixMul(q, q);
     table[i] = FixMul(q2, q2);
   }
   return w;

@@ -276,10 +276,10 @@ RowRenderer RendererFor(int32_t planes, bool tiny) {
 int16_t RefractRows(HostFilterRecord* record, const RefractionSetup& setup, const WorkField& heights,
                     const uint8_t* input, int32_t planes, int32_t inputStride, uint8_t* output, int32_t outputSkip) {
   FilterRunState& run = g_RunState;
-  AbsorptionTable absorption(setup.absorption, DivisorReciprocal(setup.slopeScale));
+  AbsorptionTable absorption(setup.absorption, FixRecip(setup.slopeScale));
   const RenderContext context = {.setup = setup,
                                  .absorption = absorption,
-                                 .perFadeBand = DivisorReciprocal(kFadeBand),
+                                 .perFadeBand = FixRecip(kFadeBand),
                                  .input = input,
                                  .inputStride = inputStride,
                                  .width = heights.width,
@@ -288,9 +288,9 @@ int16_t RefractRows(HostFilterRecord* record, const RefractionSetup& setup, cons
   const ptrdiff_t rowStep = static_cast<ptrdiff_t>(heights.width) * planes + outputSkip;
   RayCache cache;
   for (int32_t y = 0; y < heights.rows; ++y, output += rowStep) {
-    if (record->stopCheck()) return ResultStopped;
+    if (HostStopRequested(record)) return ResultStopped;
     run.progressDone += 1;
-    record->progressReport(run.progressDone, run.progressTotal);
+    HostReportProgress(record, run.progressDone, run.progressTotal);
     if (render) render(context, heights, y, output, cache);
   }
   return ResultOk;

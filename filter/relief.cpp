@@ -48,7 +48,7 @@ template <int32_t Planes, Tone T>
 void ShadeValues(const ShadeSetup& setup, const Fixed* source, Fixed gx, Fixed gy, Fixed g2, Fixed* result) {
   constexpr int32_t kCount = T == Tone::Cmyk ? kShadeChannels : Planes;
   // Length of the normal (-gx, -gy, 1); one reciprocal serves both quotients by it.
-  const Fixed perLength = DivisorReciprocal(FixSqrt(g2 + kFixedOne));
+  const Fixed perLength = FixRecip(FixSqrt(g2 + kFixedOne));
   const Fixed cosine = FixMul(setup.light.z - FixMul(setup.light.x, gx) - FixMul(setup.light.y, gy), perLength);
   if (cosine < 0) {
     FillTone<T>(result, 0, kCount);
@@ -87,7 +87,7 @@ void ShadeValues(const ShadeSetup& setup, const Fixed* source, Fixed gx, Fixed g
 template <int32_t Planes, Tone T>
 void ShadeRows(const ShadeSetup& setup, const WorkField& heights, int32_t first, int32_t end, const uint8_t* input,
                int32_t inputStride, uint8_t* output, int32_t outputStride) {
-  const Fixed perBlendLimit = DivisorReciprocal(kBlendLimit);
+  const Fixed perBlendLimit = FixRecip(kBlendLimit);
   for (int32_t y = first; y < end; ++y, input += inputStride, output += outputStride) {
     ForEachGradient(heights, y, [&](int32_t x, Fixed gx, Fixed gy) {
       const uint8_t* in = input + x * Planes;
@@ -175,5 +175,5 @@ void ShadeChunk(HostFilterRecord* record, const FilterParams* params) {
     }
   }
   run.progressDone += bottom - top;
-  record->progressReport(run.progressDone, run.progressTotal);
+  HostReportProgress(record, run.progressDone, run.progressTotal);
 }

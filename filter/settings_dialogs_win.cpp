@@ -17,6 +17,7 @@
 #include "controls/slider.h"
 #include "filter/dialog_procs_win.h"
 #include "filter/host_extension.h"
+#include "filter/host_memory.h"
 #include "filter/presets.h"
 #include "platform/string_table.h"
 #include "resources/dialogs_ids.h"
@@ -40,10 +41,6 @@ constexpr int32_t kModeDrag = 2;
 
 SettingsDialog* StateOf(HWND dialog) {
   return reinterpret_cast<SettingsDialog*>(GetWindowLongPtrA(dialog, DWLP_USER));
-}
-
-FilterParams* HostParams(const HostFilterRecord* record) {
-  return record->paramsHandle ? static_cast<FilterParams*>(record->paramsHandle->data) : nullptr;
 }
 
 // The preview views. Until the image-view control is built, views 301 and 302 are plain
@@ -87,7 +84,7 @@ void AcceptSettings(HWND dialog, SettingsDialog* s) {
   if (text[0] && WritePreset(s->kind->sectionString, lastUsed, text) && FindListText(list, lastUsed) < 0)
     SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lastUsed));
   s->work.presetIndex = static_cast<int32_t>(SendMessageA(list, CB_GETCURSEL, 0, 0));
-  if (FilterParams* params = HostParams(s->record)) {
+  if (FilterParams* params = ParamsOf(s->record)) {
     *params = s->work;
     params->bitmapCache = 0;  // it goes with the dialog
   }
@@ -210,7 +207,7 @@ BOOL InitSettingsDialog(HWND dialog, HostFilterRecord* record, int32_t kindNumbe
   }
   s->record = record;
   s->kind = kind;
-  if (const FilterParams* params = HostParams(record)) {
+  if (const FilterParams* params = ParamsOf(record)) {
     s->work = *params;
   } else {
     std::memset(&s->work, 0, sizeof s->work);

@@ -24,10 +24,6 @@ inline Fixed HighlightExponent(const FilterParams* params) {
   return FixMul(params->highlightSharpness << 16, FixDiv(60 << 16, 100 << 16)) + kFixedTwo;
 }
 
-// FixDiv (a, b) equals FixMul (a, DivisorReciprocal (b)) for every a and b, so one
-// division serves every quotient by the same divisor.
-inline Fixed DivisorReciprocal(Fixed b) { return FixDiv(kFixedOne, b); }
-
 // A 16.16 channel value back to a byte: clamped to 0 .. 0xFF00, then the fraction dropped.
 inline uint8_t ChannelByte(Fixed v) { return static_cast<uint8_t>(std::clamp<Fixed>(v, 0, 0xFF00) >> 8); }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 
+#include "filter/host_memory.h"
 #include "host/text_convert.h"
 
 #define RELIEVO_SETTING(field, low, high, fallback) \
@@ -218,8 +219,6 @@ const char* SelectorName(int16_t selector) {
   return selector >= 0 && selector <= 5 ? kNames[selector] : "?";
 }
 
-bool IsEmpty(const HostRect& r) { return !(r.left < r.right && r.top < r.bottom); }
-
 std::string RectText(const HostRect& r) {
   return "(" + std::to_string(r.top) + "," + std::to_string(r.left) + "," + std::to_string(r.bottom) + "," +
          std::to_string(r.right) + ")";
@@ -407,11 +406,12 @@ class HostSession {
   }
 
   bool AnyRequest() const {
-    return !IsEmpty(record_.inputRect) || !IsEmpty(record_.outputRect) || !IsEmpty(record_.maskRect);
+    return !HostRectIsEmpty(record_.inputRect) || !HostRectIsEmpty(record_.outputRect) ||
+           !HostRectIsEmpty(record_.maskRect);
   }
 
   bool CheckRequest(const char* what, const HostRect& r) {
-    if (IsEmpty(r)) return true;
+    if (HostRectIsEmpty(r)) return true;
     if (r.top >= 0 && r.left >= 0 && r.bottom <= source_.height && r.right <= source_.width) return true;
     outcome_.failure = std::string("the module asked for ") + what + " rectangle " + RectText(r) +
                        " outside the image (" + std::to_string(source_.height) + " rows, " +
@@ -429,8 +429,8 @@ class HostSession {
   // Copies planes first..last of rect from the source into a fresh buffer; returns its stride.
   int32_t CopyFromSource(const HostRect& r, int16_t first, int16_t last, GuardedBuffer& buffer, uint8_t*& data) {
     const int32_t planes = last - first + 1;
-    const int32_t stride = (r.right - r.left) * planes;
-    data = buffer.Reset(static_cast<size_t>(stride) * (r.bottom - r.top));
+    const int32_t stride = HostRectWidth(r) * planes;
+    data = buffer.Reset(static_cast<size_t>(stride) * HostRectHeight(r));
     for (int32_t y = r.top; y < r.bottom; ++y) {
       uint8_t* dst = data + static_cast<size_t>(stride) * (y - r.top);
       for (int32_t x = r.left; x < r.right; ++x, dst += planes) std::memcpy(dst, source_.At(x, y) + first, planes);
@@ -449,12 +449,12 @@ class HostSession {
     record_.outputStride = 0;
     record_.maskData = nullptr;
     record_.maskStride = 0;
-    if (!IsEmpty(record_.inputRect)) {
+    if (!HostRectIsEmpty(record_.inputRect)) {
       if (!CheckPlanes("input", record_.inputFirstPlane, record_.inputLastPlane)) return false;
       record_.inputStride = CopyFromSource(record_.inputRect, record_.inputFirstPlane, record_.inputLastPlane, input_,
                                            record_.inputData);
     }
-    if (!IsEmpty(record_.outputRect)) {
+    if (!HostRectIsEmpty(record_.outputRect)) {
       if (!CheckPlanes("output", record_.outputFirstPlane, record_.outputLastPlane)) return false;
       // Output starts as the source: what the module leaves alone stays as it was.
       record_.outputStride = CopyFromSource(record_.outputRect, record_.outputFirstPlane, record_.outputLastPlane,
@@ -465,11 +465,11 @@ class HostSession {
     } else {
       deliveredOutput_ = HostRect{0, 0, 0, 0};
     }
-    if (!IsEmpty(record_.maskRect)) {
+    if (!HostRectIsEmpty(record_.maskRect)) {
       const HostRect& r = record_.maskRect;
-      const int32_t stride = r.right - r.left;
+      const int32_t stride = HostRectWidth(r);
       record_.maskStride = stride;
-      record_.maskData = mask_buffer_.Reset(static_cast<size_t>(stride) * (r.bottom - r.top));
+      record_.maskData = mask_buffer_.Reset(static_cast<size_t>(stride) * HostRectHeight(r));
       for (int32_t y = r.top; y < r.bottom; ++y) {
         uint8_t* dst = record_.maskData + static_cast<size_t>(stride) * (y - r.top);
         // Without a selection everything counts as selected.
@@ -491,7 +491,7 @@ class HostSession {
 
   void TakeBackOutput() {
     const HostRect& r = deliveredOutput_;
-    if (IsEmpty(r)) return;
+    if (HostRectIsEmpty(r)) return;
     const int32_t planes = deliveredLast_ - deliveredFirst_ + 1;
     const bool masked = record_.autoSelection && mask_;
     const uint8_t* src = output_.Data();

@@ -30,28 +30,21 @@ std::string LowerExtension(const std::string& path) {
   return ext;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    error = "cannot open " + path + " (error " + std::to_string(GetLastError()) + ")";
-    return false;
-  }
+// Reads an open file whole, from its first byte.
+bool ReadWholeFile(HANDLE file, const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
   LARGE_INTEGER size;
-  bool ok = GetFileSizeEx(file, &size) != 0;
+  bool ok = GetFileSizeEx(file, &size) != 0 && SetFilePointer(file, 0, nullptr, FILE_BEGIN) == 0;
   if (ok && static_cast<uint64_t>(size.QuadPart) > kMaxImageBytes * 2 + 65536) {
     error = path + " is too large for this host";
-    ok = false;
-  } else if (ok) {
+    return false;
+  }
+  if (ok) {
     bytes.resize(static_cast<size_t>(size.QuadPart));
     DWORD got = 0;
     ok = bytes.empty() || (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) &&
                            got == bytes.size());
-    if (!ok) error = "cannot read " + path;
-  } else {
-    error = "cannot read " + path;
   }
-  CloseHandle(file);
+  if (!ok) error = "cannot read " + path;
   return ok;
 }
 
@@ -320,31 +313,27 @@ bool EncodeWithCodecs(const std::string& path, const GUID& container, const Imag
 }  // namespace
 
 bool ReadImage(const std::string& path, Image& image, std::string& error) {
-  std::vector<uint8_t> head;
-  {
-    // Only the first bytes decide between the two codecs; PNM files are read whole below.
-    HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-      error = "cannot open " + path + " (error " + std::to_string(GetLastError()) + ")";
-      return false;
-    }
-    head.resize(4);
-    DWORD got = 0;
-    if (!ReadFile(file, head.data(), 4, &got, nullptr)) got = 0;
-    head.resize(got);
-    CloseHandle(file);
+  HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    error = "cannot open " + path + " (error " + std::to_string(GetLastError()) + ")";
+    return false;
   }
-  if (LooksLikePnm(head.data(), head.size())) {
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes, error)) return false;
-    if (!DecodePnm(bytes.data(), bytes.size(), image, error)) {
-      error = path + ": " + error;
-      return false;
-    }
-    return true;
+  // Only the first bytes decide between the two codecs; PNM files are read whole.
+  uint8_t head[4];
+  DWORD got = 0;
+  if (!ReadFile(file, head, sizeof head, &got, nullptr)) got = 0;
+  const bool pnm = LooksLikePnm(head, got);
+  std::vector<uint8_t> bytes;
+  const bool read = pnm && ReadWholeFile(file, path, bytes, error);
+  CloseHandle(file);
+  if (!pnm) return DecodeWithCodecs(path, image, error);
+  if (!read) return false;
+  if (!DecodePnm(bytes.data(), bytes.size(), image, error)) {
+    error = path + ": " + error;
+    return false;
   }
-  return DecodeWithCodecs(path, image, error);
+  return true;
 }
 
 bool WriteImage(const std::string& path, const Image& image, std::string& error) {

@@ -34,7 +34,7 @@ bool WriteSetting(const char* section, const char* key, const char* value, const
 
 bool WriteRegistryValue(const std::string& directory) {
   HKEY key = nullptr;
-  const char* path = RELIEVO_INSTALL_KEY_PART1 "\\" RELIEVO_INSTALL_KEY_PART2 "\\" RELIEVO_INSTALL_KEY_PART3;
+  const char* path = RELIEVO_INSTALL_KEY;
   if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key,
                       nullptr) != ERROR_SUCCESS)
     return false;

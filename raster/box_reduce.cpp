@@ -102,7 +102,7 @@ int32_t BoxReduceMonoToGrey(Pixmap* dst, const IntRect* dstRect, const Pixmap* s
     uint8_t* out = GetPixelAddress(dst, dstRect->left, dstRect->bottom + j);
     std::memset(out, 0, static_cast<size_t>(dw));
     for (int32_t k = 0; k < ry; ++k) {
-      const uint8_t* row = src->pixels + static_cast<ptrdiff_t>(srcRect->bottom + j * ry + k) * src->rowBytes;
+      const uint8_t* row = GetPixelAddress(src, 0, srcRect->bottom + j * ry + k);
       CountRow(out, dw, row, srcRect->left, rx);
     }
     for (int32_t x = 0; x < dw; ++x) out[x] = level[out[x]];

@@ -15,8 +15,6 @@ bool ClipToPixmap(const Pixmap* pixmap, const IntRect* rect, IntRect* clipped) {
   return IntersectIntRects(clipped, rect, &bounds) != 0;
 }
 
-uint8_t* Row(Pixmap* pixmap, int32_t y) { return pixmap->pixels + static_cast<ptrdiff_t>(y) * pixmap->rowBytes; }
-
 void SwapMasked(uint8_t& a, uint8_t& b, uint8_t mask) {
   uint8_t diff = static_cast<uint8_t>((a ^ b) & mask);
   a ^= diff;
@@ -47,7 +45,7 @@ int32_t FlipVerticalBits(const GraphicsState* state, Pixmap* pixmap, const IntRe
   const int64_t first = int64_t{r.left} * bits, count = (int64_t{r.right} - r.left + 1) * bits;
   for (int32_t lower = r.bottom, upper = r.top; lower < upper; ++lower, --upper) {
     if (!TickProgressCounter(&progress)) return 0;
-    SwapBitRange(Row(pixmap, lower), Row(pixmap, upper), first, count);
+    SwapBitRange(GetPixelAddress(pixmap, 0, lower), GetPixelAddress(pixmap, 0, upper), first, count);
   }
   return 1;
 }
@@ -88,7 +86,7 @@ int32_t FlipHorizontalBits(const GraphicsState* state, Pixmap* pixmap, const Int
   InitProgressCounter(&progress, state, r.top - r.bottom + 1);
   for (int32_t y = r.bottom; y <= r.top; ++y) {
     if (!TickProgressCounter(&progress)) return 0;
-    FlipRowHorizontal<Bits>(Row(pixmap, y), r.left, r.right);
+    FlipRowHorizontal<Bits>(GetPixelAddress(pixmap, 0, y), r.left, r.right);
   }
   return 1;
 }
@@ -136,8 +134,9 @@ const FlipMembers* MembersOf(const Pixmap* pixmap) {
     case PixelIndexed: fits = bits == 1 || bits == 4 || bits == 8; break;
     default: break;
   }
+  if (!fits) return nullptr;
   for (const FlipMembers& m : kFlipMembers) {
-    if (fits && m.bits == bits) return &m;
+    if (m.bits == bits) return &m;
   }
   return nullptr;
 }

@@ -60,6 +60,10 @@ int32_t ExchangeField(GraphicsState* state, Field GraphicsState::*field, int32_t
 
 uint32_t CappedPercent(uint32_t percent) { return std::min<uint32_t>(percent, 100); }
 
+int32_t ScaleLength(int32_t kind, double forwardRatio, int32_t length) {
+  return kind == ScaleDegenerate ? 0 : ClampToInt32(std::floor(length * forwardRatio));
+}
+
 }  // namespace
 
 FillStyle* NewFillStyle(uint32_t kind, int32_t parameter, uint32_t stopCount, const ColorValue* stopColors,
@@ -262,10 +266,10 @@ void MapImageRectToDevice(const GraphicsState* state, int32_t* xOut, int32_t* yO
 
 int32_t ScaleLengthToDeviceX(const GraphicsState* state, int32_t length) {
   const GraphicsState& s = StateOrIdentity(state);
-  return s.xMappingKind == ScaleDegenerate ? 0 : ClampToInt32(std::floor(length * s.xForwardRatio));
+  return ScaleLength(s.xMappingKind, s.xForwardRatio, length);
 }
 
 int32_t ScaleLengthToDeviceY(const GraphicsState* state, int32_t length) {
   const GraphicsState& s = StateOrIdentity(state);
-  return s.yMappingKind == ScaleDegenerate ? 0 : ClampToInt32(std::floor(length * s.yForwardRatio));
+  return ScaleLength(s.yMappingKind, s.yForwardRatio, length);
 }

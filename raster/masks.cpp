@@ -38,7 +38,7 @@ int32_t FindMaskRun(const MaskRow* row, int32_t x, int32_t* startOut, int32_t* l
 
 int32_t NextMaskRun(const MaskRow* row, int32_t* advanceOut, int32_t* lengthOut, int32_t index) {
   int32_t n = MaskRowEntryCount(row);
-  if (index < 0 || index + 1 >= n || index + 2 >= n) return -1;
+  if (index < 0 || index + 2 >= n) return -1;
   *advanceOut = static_cast<int32_t>(MaskRowEntry(row, index) + MaskRowEntry(row, index + 1));
   *lengthOut = static_cast<int32_t>(MaskRowEntry(row, index + 2));
   return index + 2;

@@ -1,6 +1,7 @@
 #include "raster/pixmap.h"
 
 #include "color/color_value.h"
+#include "raster/bit_span.h"
 #include "raster/global_block.h"
 
 namespace {
@@ -130,7 +131,7 @@ MaskRuns* GetPixmapMaskRuns(const Pixmap* pixmap) { return pixmap ? pixmap->mask
 int32_t ReadPixelColor(ColorValue* colorOut, const Pixmap* pixmap, int32_t x, int32_t y) {
   InitRgbColorValue(colorOut);
   if (x < 0 || x >= pixmap->width || y < 0 || y >= pixmap->height) return 0;
-  const uint8_t* row = pixmap->pixels + static_cast<ptrdiff_t>(y) * pixmap->rowBytes;
+  const uint8_t* row = GetPixelAddress(pixmap, 0, y);
   switch (pixmap->pixelType) {
     case PixelBgr24: {
       const uint8_t* p = row + 3 * x;
@@ -145,14 +146,14 @@ int32_t ReadPixelColor(ColorValue* colorOut, const Pixmap* pixmap, int32_t x, in
     }
     case PixelGrey8: colorOut->rgb = {row[x], row[x], row[x], 0}; return 1;
     case PixelMono1: {
-      uint8_t v = (row[x / 8] & (0x80 >> (x % 8))) ? 255 : 0;
+      uint8_t v = GetRowBit(row, x) ? 255 : 0;
       colorOut->rgb = {v, v, v, 0};
       return 1;
     }
     case PixelIndexed: {
       uint32_t index;
       switch (pixmap->bitsPerPixel) {
-        case 1: index = (row[x / 8] >> (7 - x % 8)) & 1; break;
+        case 1: index = GetRowBit(row, x); break;
         case 4: index = (x & 1) ? row[x / 2] & 0x0F : row[x / 2] >> 4; break;
         case 8: index = row[x]; break;
         default: return 0;

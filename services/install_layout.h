@@ -9,6 +9,7 @@
 #define RELIEVO_INSTALL_KEY_PART1 "Software"
 #define RELIEVO_INSTALL_KEY_PART2 "Relievo"
 #define RELIEVO_INSTALL_KEY_PART3 "Filters"
+#define RELIEVO_INSTALL_KEY RELIEVO_INSTALL_KEY_PART1 "\\" RELIEVO_INSTALL_KEY_PART2 "\\" RELIEVO_INSTALL_KEY_PART3
 #define RELIEVO_INSTALL_VALUE "InstallDir"
 
 // The module INI file in the install directory and the two further files kept beside it.

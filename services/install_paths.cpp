@@ -14,7 +14,7 @@
 #include "services/text_format.h"
 
 namespace {
-const char kKeyPath[] = RELIEVO_INSTALL_KEY_PART1 "\\" RELIEVO_INSTALL_KEY_PART2 "\\" RELIEVO_INSTALL_KEY_PART3;
+const char kKeyPath[] = RELIEVO_INSTALL_KEY;
 
 struct CachedDirectory {
   char text[kPathCapacity];

@@ -14,8 +14,10 @@ namespace {
 int g_useCount = 0;
 BitmapCache g_moduleBitmapCache = 0;
 
-int StartDiagnosticStrings() {
-  LoadDiagnosticStrings();
+// A step whose work cannot fail (or whose failure start-up goes on past).
+template <auto Work>
+int Always() {
+  Work();
   return 1;
 }
 int StartBitmapCache() {
@@ -26,39 +28,19 @@ void StopBitmapCache() {
   DisposeBitmapCache(g_moduleBitmapCache);
   g_moduleBitmapCache = 0;
 }
-int StartBusyCursors() {
-  LoadBusyCursors();
-  return 1;
-}
-int StartUnitNames() {
-  LoadUnitNameTables();
-  return 1;
-}
-int StartCheckMarks() {
-  CreateCheckMarkBitmaps();  // without them start-up goes on
-  return 1;
-}
-int StartCommonControls() {
-  InitCommonControls();
-  return 1;
-}
-int StartUserLanguage() {
-  DetectUserLanguage();
-  return 1;
-}
 void StopHandleTable() { ReleaseHandleTable(); }
 
 const ServiceStep kSteps[] = {
     {"handle table", InitHandleTable, StopHandleTable},
     {"brushes and fonts", CreateControlBrushesAndFonts, DeleteControlBrushesAndFonts},
-    {"diagnostic strings", StartDiagnosticStrings, nullptr},
+    {"diagnostic strings", Always<LoadDiagnosticStrings>, nullptr},
     {"bitmap cache", StartBitmapCache, StopBitmapCache},
     {"control classes", RegisterControlClasses, UnregisterControlClasses},
-    {"busy cursors", StartBusyCursors, ReleaseBusyCursors},
-    {"unit names", StartUnitNames, nullptr},
-    {"check marks", StartCheckMarks, DisposeCheckMarkBitmaps},
-    {"common controls", StartCommonControls, nullptr},
-    {"user language", StartUserLanguage, nullptr},
+    {"busy cursors", Always<LoadBusyCursors>, ReleaseBusyCursors},
+    {"unit names", Always<LoadUnitNameTables>, nullptr},
+    {"check marks", Always<CreateCheckMarkBitmaps>, DisposeCheckMarkBitmaps},  // without them start-up goes on
+    {"common controls", Always<InitCommonControls>, nullptr},
+    {"user language", Always<DetectUserLanguage>, nullptr},
 };
 }  // namespace
 

@@ -36,12 +36,7 @@ const char* FindLastChar(const char* text, char ch) {
 }
 
 int AppendBackslash(char* path, int capacity) {
-  size_t n = std::strlen(path);
-  if (EndsInBackslash(path, n)) return 1;
-  if (n + 1 >= static_cast<size_t>(capacity)) return 0;
-  path[n] = '\\';
-  path[n + 1] = 0;
-  return 1;
+  return AppendBackslashAt(path, static_cast<int>(std::strlen(path)), capacity) != 0;
 }
 
 int AppendBackslashAt(char* buffer, int length, int capacity) {

@@ -151,16 +151,8 @@ TEST_F(DialTest, DialogSideFunctions) {
 }
 
 TEST_F(DialTest, HidingRepaintsTheParentAroundTheDial) {
-  TestDialog shown;
-  shown.Add(kAngleDialClassName, 0, 4, 4, 60, 30, 500);
-  ASSERT_NE(shown.Create(80, 40, true), nullptr);
-  ::UpdateWindow(shown.Handle());
-  ::ValidateRect(shown.Handle(), nullptr);
-  ::ShowWindow(shown.Item(500), SW_HIDE);
-  RECT update{};
-  ASSERT_TRUE(::GetUpdateRect(shown.Handle(), &update, FALSE));
-  RECT item;
-  GetDlgItemRect(shown.Handle(), 500, &item);
+  RECT update, item;
+  ASSERT_NO_FATAL_FAILURE(HideInShownDialog(kAngleDialClassName, &update, &item));
   EXPECT_EQ(update.left, item.left - 1);
   EXPECT_EQ(update.top, item.top - 1);
 }

@@ -15,6 +15,7 @@
 #include "controls/angle_dial.h"
 #include "controls/arrow_button.h"
 #include "controls/dialog_template.h"
+#include "controls/dialog_utils.h"
 #include "controls/drawing_kit.h"
 #include "controls/slider.h"
 #include "services/module_instance.h"
@@ -104,6 +105,20 @@ class TestDialog {
   DialogTemplate template_{WS_POPUP, 0, 0};
   HWND dialog_ = nullptr;
 };
+
+// Shows a dialog holding one control of the class, hides the control and reads the rectangle
+// left to repaint in the dialog and the control's own. Call under ASSERT_NO_FATAL_FAILURE.
+inline void HideInShownDialog(const char* className, RECT* update, RECT* item) {
+  TestDialog shown;
+  shown.Add(className, 0, 4, 4, 60, 30, 500);
+  ASSERT_NE(shown.Create(80, 40, true), nullptr);
+  ::UpdateWindow(shown.Handle());
+  ::ValidateRect(shown.Handle(), nullptr);
+  ::ShowWindow(shown.Item(500), SW_HIDE);
+  *update = {};
+  ASSERT_TRUE(::GetUpdateRect(shown.Handle(), update, FALSE));
+  GetDlgItemRect(shown.Handle(), 500, item);
+}
 
 inline LPARAM Point(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
 

@@ -258,16 +258,8 @@ TEST_F(SliderTest, FocusGoesToTheBoxAndEnablingFollows) {
 }
 
 TEST_F(SliderTest, HidingRepaintsTheParentWhereTheSliderWas) {
-  TestDialog shown;
-  shown.Add(kSliderClassName, 0, 4, 4, 60, 30, 500);
-  ASSERT_NE(shown.Create(80, 40, true), nullptr);
-  ::UpdateWindow(shown.Handle());
-  ::ValidateRect(shown.Handle(), nullptr);
-  ::ShowWindow(shown.Item(500), SW_HIDE);
-  RECT update{};
-  ASSERT_TRUE(::GetUpdateRect(shown.Handle(), &update, FALSE));
-  RECT item;
-  GetDlgItemRect(shown.Handle(), 500, &item);
+  RECT update, item;
+  ASSERT_NO_FATAL_FAILURE(HideInShownDialog(kSliderClassName, &update, &item));
   EXPECT_LE(update.left, item.left);
   EXPECT_GE(update.bottom, item.bottom);
 }

@@ -44,8 +44,7 @@ std::string DllPath() {
 // the test makes one and removes its registry value again.
 class TestInstallation {
  public:
-  static constexpr const char* kKey =
-      RELIEVO_INSTALL_KEY_PART1 "\\" RELIEVO_INSTALL_KEY_PART2 "\\" RELIEVO_INSTALL_KEY_PART3;
+  static constexpr const char* kKey = RELIEVO_INSTALL_KEY;
 
   TestInstallation() {
     if (Present()) return;

@@ -255,7 +255,7 @@ TEST(RefractionSettings, DerivedConstants) {
   EXPECT_EQ(full.light.x, light.x);
   EXPECT_EQ(full.light.z, light.z);
   // The highlight's fade near the plateau's foot and top.
-  EXPECT_EQ(DivisorReciprocal(655), 6587373);
+  EXPECT_EQ(FixRecip(655), 6587373);
   EXPECT_EQ(FixDiv(652, 655), 65535);
   EXPECT_EQ(FixDiv(654, 655), 65737);
 }

@@ -217,7 +217,7 @@ TEST(ReliefArithmetic, OneReciprocalServesEveryQuotient) {
   for (int i = 0; i < 200000; ++i) {
     const Fixed a = any(rng);
     const Fixed b = i % 3 == 0 ? small(rng) : any(rng) >> (i % 24);
-    ASSERT_EQ(FixDiv(a, b), FixMul(a, DivisorReciprocal(b))) << a << " / " << b;
+    ASSERT_EQ(FixDiv(a, b), FixMul(a, FixRecip(b))) << a << " / " << b;
   }
 }
 

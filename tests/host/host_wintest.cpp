@@ -323,6 +323,13 @@ TEST(HostRuns, AnswersTheSettingsDialogAsTold) {
   }
 }
 
+// Converts a picture the host wrote to PAM with the host itself and reads it back.
+void ReadBackPicture(const ScratchDir& dir, const std::string& png, const char* name, Image& image) {
+  const std::string pam = dir.File(std::string(name) + ".pam");
+  ASSERT_EQ(RunHost({"convert", png, pam}).status, 0u) << name;
+  image = host_test::ReadPnmFile(pam);
+}
+
 TEST(HostRuns, DemoWritesTheSampleAndTheThreeResults) {
   REQUIRE_FILTERS();
   ScratchDir dir;
@@ -331,10 +338,10 @@ TEST(HostRuns, DemoWritesTheSampleAndTheThreeResults) {
   ASSERT_EQ(run.status, 0u) << run.output;
   Image sample;
   for (const char* name : {"sample", "selection", "relief", "refraction", "smear"}) {
-    const std::string png = out + "\\" + name + ".png", pam = dir.File(std::string(name) + ".pam");
+    const std::string png = out + "\\" + name + ".png";
     EXPECT_TRUE(Contains(run.output, png)) << run.output;
-    ASSERT_EQ(RunHost({"convert", png, pam}).status, 0u) << name;
-    const Image image = host_test::ReadPnmFile(pam);
+    Image image;
+    ASSERT_NO_FATAL_FAILURE(ReadBackPicture(dir, png, name, image));
     EXPECT_EQ(image.width, 512) << name;
     EXPECT_EQ(image.height, 384) << name;
     EXPECT_EQ(image.planes, std::string(name) == "selection" ? 1 : 3) << name;
@@ -353,10 +360,10 @@ TEST(HostRuns, GalleryWritesTheControlsAndEverySettingsDialog) {
   const HostRun run = RunHost({"gallery", out});
   ASSERT_EQ(run.status, 0u) << run.output;
   for (const char* name : {"controls", "relief", "refraction", "flow-smear", "preset-name", "delete-preset"}) {
-    const std::string png = out + "\\" + name + ".png", pam = dir.File(std::string(name) + ".pam");
+    const std::string png = out + "\\" + name + ".png";
     EXPECT_TRUE(Contains(run.output, "gallery written to " + png)) << run.output;
-    ASSERT_EQ(RunHost({"convert", png, pam}).status, 0u) << name;
-    const Image image = host_test::ReadPnmFile(pam);
+    Image image;
+    ASSERT_NO_FATAL_FAILURE(ReadBackPicture(dir, png, name, image));
     EXPECT_EQ(image.planes, 3) << name;
     EXPECT_GT(image.width, 40) << name;
     EXPECT_GT(image.height, 40) << name;

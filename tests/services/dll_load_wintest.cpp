@@ -13,7 +13,7 @@
 #include "services/install_layout.h"
 
 namespace {
-const char kKeyPath[] = RELIEVO_INSTALL_KEY_PART1 "\\" RELIEVO_INSTALL_KEY_PART2 "\\" RELIEVO_INSTALL_KEY_PART3;
+const char kKeyPath[] = RELIEVO_INSTALL_KEY;
 
 std::string ProgramDirectory() {
   char path[MAX_PATH];
