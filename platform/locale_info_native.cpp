@@ -1,4 +1,5 @@
 #include "platform/locale_info.h"
+#include "platform/locale_info_testing.h"
 
 #include <cstring>
 #include <string>

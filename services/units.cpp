@@ -1,4 +1,5 @@
 #include "services/units.h"
+#include "services/units_testing.h"
 
 #include <cctype>
 #include <cmath>

@@ -41,8 +41,6 @@ struct LocaleNumberFormat {
 // Reads the format once; 0 (and a debugger line) while it cannot be read.
 int EnsureLocaleNumberFormat();
 const LocaleNumberFormat* GetLocaleNumberFormat();
-// Tests: read the locale again on next use.
-void ResetUnitLocaleForTest();
 
 // Pieces of FormatUnitValue, on a value already in the unit.
 int FormatDecimalText(char* buffer, int capacity, double v, int decimals);

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "platform/locale_info.h"
+#include "platform/locale_info_testing.h"
 #include "services/units.h"
+#include "services/units_testing.h"
 #include "services_bed.h"
 
 namespace {
