@@ -248,6 +248,22 @@ const char* FormatUnitValue(double value, UnitCode unit, double resolution, int3
   return g_text;
 }
 
+namespace {
+// The steps of ParseUnitNumber, with their numbers in the walk.
+enum ParseState : int {
+  kParseSign = 0,               // an optional sign and one blank after it
+  kParseLead = 2,               // the lead string, straight into the part after it
+  kParseWhole = 3,              // the digits of the whole number
+  kParseDecimalSeparator = 4,   // units with a fraction
+  kParseListSeparator = 5,      // compound units
+  kParsePartSign = 6,           // the sign of a compound unit's part
+  kParsePart = 7,               // the digits of a compound unit's part
+  kParseFraction = 8,           // the digits after the decimal separator
+  kParseTrailingSign = 9,       // one blank, then a sign after an unsigned number
+  kParseEnd = 10,               // nothing may follow the number
+};
+}  // namespace
+
 int ParseUnitNumber(const char* text, UnitCode unit, double* valueOut) {
   if (!text || !ValidUnit(unit) || !EnsureLocaleNumberFormat()) return 0;
   const LocaleNumberFormat& f = g_locale;
@@ -255,57 +271,60 @@ int ParseUnitNumber(const char* text, UnitCode unit, double* valueOut) {
   double w = 0, p = 0;
   bool negative = false, isSigned = false, partNegative = false, seen = false;
   int result = 1;
-  int state = 0;
+  ParseState state = kParseSign;
   const char* s = text;
-  auto afterWhole = [&] { return u.compound ? 5 : u.fraction ? 4 : (isSigned ? 10 : 9); };
+  auto afterNumberEnd = [&] { return isSigned ? kParseEnd : kParseTrailingSign; };
+  auto afterWhole = [&] {
+    return u.compound ? kParseListSeparator : u.fraction ? kParseDecimalSeparator : afterNumberEnd();
+  };
   auto skipBlanks = [&] {
     while (*s && IsBlank(*s)) s = NextChar(s);
   };
   while (*s && result) {
     switch (state) {
       // A failed match of a text of several characters stays after the ones that matched.
-      case 0:
+      case kParseSign:
         if (Match(s, f.negativeSign))
           negative = isSigned = true;
         else if (Match(s, kPlusSign))
           isSigned = true;
         if (isSigned && *s && IsBlank(*s)) s = NextChar(s);
-        state = 2;
+        state = kParseLead;
         break;
-      case 2:
+      case kParseLead:
         if (Match(s, kLeadString)) {
           seen = true;
-          state = u.compound ? 5 : u.fraction ? 4 : 10;
+          state = u.compound ? kParseListSeparator : u.fraction ? kParseDecimalSeparator : kParseEnd;
         } else {
-          state = 3;
+          state = kParseWhole;
         }
         break;
-      case 3:
+      case kParseWhole:
         seen = seen || IsDigit(*s);
         while (*s && IsDigit(*s)) w = 10 * w + (*s++ - '0');
         state = afterWhole();
         break;
-      case 4:
+      case kParseDecimalSeparator:
         if (Match(s, f.decimalSeparator))
-          state = 8;
+          state = kParseFraction;
         else
-          state = seen ? (isSigned ? 10 : 9) : 10;
+          state = seen ? afterNumberEnd() : kParseEnd;
         break;
-      case 5:
-        state = Match(s, f.listSeparator) ? 6 : 10;
+      case kParseListSeparator:
+        state = Match(s, f.listSeparator) ? kParsePartSign : kParseEnd;
         break;
-      case 6:
+      case kParsePartSign:
         if (Match(s, f.negativeSign))
           partNegative = true;
         else
           Match(s, kPlusSign);
-        state = 7;
+        state = kParsePart;
         break;
-      case 7:
+      case kParsePart:
         while (*s && IsDigit(*s)) p = 10 * p + (*s++ - '0');
-        state = 10;
+        state = kParseEnd;
         break;
-      case 8: {
+      case kParseFraction: {
         double place = 1.0;
         while (*s && IsDigit(*s)) {
           place *= 0.1;
@@ -315,11 +334,11 @@ int ParseUnitNumber(const char* text, UnitCode unit, double* valueOut) {
           if (isSigned)
             result = 0;
           else
-            state = 9;
+            state = kParseTrailingSign;
         }
         break;
       }
-      case 9: {
+      case kParseTrailingSign: {
         if (IsBlank(*s)) s = NextChar(s);
         // Here a sign counts only when it matches whole.
         const char* at = s;
@@ -331,10 +350,10 @@ int ParseUnitNumber(const char* text, UnitCode unit, double* valueOut) {
         } else {
           s = at;
         }
-        state = 10;
+        state = kParseEnd;
         break;
       }
-      default:  // 10: nothing may follow the number
+      case kParseEnd:
         result = 0;
         break;
     }
