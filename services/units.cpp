@@ -66,8 +66,6 @@ const UnitInfo kUnits[kUnitCount] = {
 constexpr uint32_t kNamedUnits = 16;
 constexpr int kNameChars = 16;
 constexpr int kMaxDecimals = 9;
-// Values beyond this are shown in exponent form: their digits would not be exact anyway.
-constexpr double kLargestPlainValue = 1e15;
 // A whole-number value this little below 0 is shown as 0.
 constexpr double kWholeNegativeZero = -1e-6;
 const double kPowersOfTen[kMaxDecimals + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
@@ -107,7 +105,7 @@ int Append(char* buffer, int capacity, int used, const char* text) {
 }
 
 int AppendWhole(char* buffer, int capacity, int used, double whole) {
-  char digits[32];
+  char digits[kLargestWholeDigits + 2];
   std::snprintf(digits, sizeof digits, "%.0f", whole);
   return Append(buffer, capacity, used, digits);
 }
@@ -188,8 +186,8 @@ int FormatDecimalText(char* buffer, int capacity, double v, int decimals) {
   buffer[0] = 0;
   bool negative = v < 0;
   double a = std::fabs(v);
-  if (!(a < kLargestPlainValue)) {
-    std::snprintf(buffer, static_cast<size_t>(capacity), "%.6g", v);
+  if (!std::isfinite(a)) {  // no number to show; nothing reads it back either
+    std::snprintf(buffer, static_cast<size_t>(capacity), "%g", v);
     return static_cast<int>(std::strlen(buffer));
   }
   if (decimals > kMaxDecimals) decimals = kMaxDecimals;
@@ -213,7 +211,7 @@ int FormatDecimalText(char* buffer, int capacity, double v, int decimals) {
 int FormatCompoundText(char* buffer, int capacity, double v) {
   buffer[0] = 0;
   double a = std::fabs(v);
-  if (!(a < kLargestPlainValue)) return FormatDecimalText(buffer, capacity, v, 0);
+  if (!std::isfinite(a)) return FormatDecimalText(buffer, capacity, v, 0);
   double whole = std::floor(a);
   double part = std::floor((a - whole) * kCompoundDivisor + 0.5);
   if (part == kCompoundDivisor) {
