@@ -11,7 +11,9 @@ set(RELIEVO_SUBSYSTEMS platform framework services color raster composite displa
 
 set(RELIEVO_USES_platform)
 set(RELIEVO_USES_framework platform)
-set(RELIEVO_USES_services platform)
+# The framework is the platform's window and drawing handles as classes: the folders that
+# draw or show windows use it, the window-free ones (color, raster, composite) never do.
+set(RELIEVO_USES_services platform framework)
 set(RELIEVO_USES_color platform services)
 # raster and composite use each other: blits call the row functions, the row functions use
 # the pixel layer, the fixed palette and the row converters.
