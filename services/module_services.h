@@ -21,6 +21,3 @@ struct ServiceStep {
 int StartServiceSteps(const ServiceStep* steps, int count, int* useCount);
 void StopServiceSteps(const ServiceStep* steps, int count, int* useCount);
 
-// Windows tree: the module's bitmap cache made at start-up (0 outside it).
-#include <cstdint>
-uint32_t GetModuleBitmapCache();
