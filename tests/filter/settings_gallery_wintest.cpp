@@ -11,18 +11,12 @@
 
 #include "controls/drawing_kit.h"
 #include "filter/settings_gallery_win.h"
-#include "tests/support/classic_colors.h"
 #include "tests/support/png_file.h"
 #include "tests/support/reference_picture.h"
 
 namespace {
 
 TEST(SettingsGallery, EveryDialogHasAPictureOfItsControls) {
-  // The references are drawn in the classic scheme; the kit's brushes, taken at start-up,
-  // are made again in it.
-  PinClassicColors();
-  DeleteControlBrushesAndFonts();
-  CreateControlBrushesAndFonts();
   const int caches = GetBitmapCacheUseCount();
   const char* dir = std::getenv("RELIEVO_BUILD_DIR");
   for (int32_t i = 0; i < kSettingsPictureCount; ++i) {

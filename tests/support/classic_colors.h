@@ -1,5 +1,5 @@
-// The classic grey scheme for Windows-tree tests, so pictures do not depend on the prefix's
-// colours nor on which test process ran before (the system colours outlive a process).
+// The classic grey scheme, pinned so that pictures and colour checks do not depend on the Wine
+// prefix's colours or on which test process changed them last (they persist in the prefix).
 #pragma once
 
 #include <windows.h>
