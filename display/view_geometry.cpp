@@ -105,6 +105,11 @@ int32_t GeometryIsEmpty(const ViewGeometry* g) {
   return g->viewUnitX == 0 || g->viewUnitY == 0 || g->imageUnitX == 0 || g->imageUnitY == 0;
 }
 
+// Tiles are laid out for the image view's orientation: x as it is, y turned over.
+int32_t GeometryIsDrawable(const ViewGeometry* g) {
+  return !GeometryIsEmpty(g) && (g->viewUnitX > 0) == (g->imageUnitX > 0) && (g->viewUnitY > 0) != (g->imageUnitY > 0);
+}
+
 int32_t GetDibRowBytes(uint32_t pixelType, int32_t width) {
   const int64_t w = width;
   switch (pixelType) {
@@ -197,7 +202,7 @@ void BuildViewGeometry(const GraphicsState* state, ViewGeometry* g, const IntRec
 int32_t BuildTileLayout(TileLayout* layout, const RenderParams* renderParams, const ViewGeometry* g, int32_t x,
                         int32_t y, int32_t w, int32_t h, const Pixmap* pixmap, const IntPoint* origin) {
   std::memset(layout, 0, sizeof(*layout));
-  if (GeometryIsEmpty(g) || w <= 0 || h <= 0) return 0;
+  if (!GeometryIsDrawable(g) || w <= 0 || h <= 0) return 0;
   SnapToTiles(g, &x, &y, &w, &h);
   int32_t ix, iy, iw, ih;
   ViewToImagePoint(g, x, y, &ix, &iy);

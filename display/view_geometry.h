@@ -42,6 +42,9 @@ struct TileLayout {
 
 // 1 when a zoom axis has a zero numerator or denominator: such a view shows nothing.
 int32_t GeometryIsEmpty(const ViewGeometry* geometry);
+// 1 when the layout can be drawn: not empty, and x kept while y is turned over (rows stored
+// bottom first shown top down). BuildTileLayout shows nothing of other views.
+int32_t GeometryIsDrawable(const ViewGeometry* geometry);
 
 void BuildViewGeometry(const GraphicsState* state, ViewGeometry* geometry, const IntRect* imageRect,
                        int32_t preferWide, int32_t preferTall);
