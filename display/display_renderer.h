@@ -52,4 +52,51 @@ struct DisplayRenderer {
   ReductionCallback reductionCallback;
   TileDrawer tileDrawer;
   DibHeader* dibHeader;
+  int32_t convertAtViewSize;  // convertImage is of the view tile size, else of the image tile size
 };
+
+struct GraphicsState;
+struct IntPoint;
+struct IntRect;
+struct ViewGeometry;
+
+// One tile of a draw: window and image places (the smallest y of each) and sizes.
+struct TileJob {
+  int32_t viewX, viewY, imageX, imageY;
+  int32_t viewW, viewH, imageW, imageH;
+  void* dc;
+  const RenderParams* renderParams;
+  const Pixmap* pixmap;
+  uint32_t rop;
+};
+
+// Draws the pixmap into the window area (x, y, width, height) through the geometry made for
+// this state and pixmap; origin (or (0, 0)) is subtracted from image coordinates. 1 on
+// success, 0 when a tile could not be drawn or the renderer could not be made.
+int32_t DrawPixmapInWindow(const RenderParams* renderParams, const GraphicsState* state, void* dc, int32_t x,
+                           int32_t y, int32_t width, int32_t height, const Pixmap* pixmap,
+                           const ViewGeometry* geometry, const IntPoint* origin);
+void FillViewBackground(const RenderParams* renderParams, void* dc, const IntRect* area, const IntRect* visible,
+                        int32_t hasVisible);
+DisplayRenderer* NewDisplayRenderer(const RenderParams* renderParams, const ViewGeometry* geometry,
+                                    const TileLayout* layout, const Pixmap* pixmap);
+void DisposeDisplayRenderer(DisplayRenderer* renderer);
+DibHeader* NewDibHeader(const RenderParams* renderParams, const Pixmap* pixmap);
+void FillDibColorTable(const RenderParams* renderParams, const Pixmap* pixmap, DibRgbQuad* table, int32_t colors);
+void FillFixed16ColorTable(DibRgbQuad* table);
+uint32_t TransferModeToRop(const GraphicsState* state);
+
+// Colour hooks over the row conversions; no colour settings is no change and success.
+int32_t ApplyDisplayRgbHook(const RenderParams* renderParams, int32_t width, int32_t rows, uint8_t* bgrRows);
+int32_t ApplyDisplayCmykHook(const RenderParams* renderParams, int32_t width, int32_t rows, uint8_t* bgrDst,
+                             const uint8_t* cmykSrc, int32_t plainOnly);
+int32_t ApplyDisplayColorTableHook(const RenderParams* renderParams, int32_t count, DibRgbQuad* rgbQuads);
+
+// Widens the 4-bit pixels of src's rectangle to one byte a pixel at (0, 0) of dst.
+void UnpackNibbleRect(Pixmap* dst, const Pixmap* src, const IntRect* rect);
+
+int32_t DrawTileDirect(DisplayRenderer* renderer, const TileLayout* layout, const TileJob* job);
+int32_t DrawTileScaled(DisplayRenderer* renderer, const TileLayout* layout, const TileJob* job);
+int32_t DrawTileTwoStage(DisplayRenderer* renderer, const TileLayout* layout, const TileJob* job);
+int32_t DrawTileToPalette(DisplayRenderer* renderer, const TileLayout* layout, const TileJob* job);
+int32_t DrawTileMono(DisplayRenderer* renderer, const TileLayout* layout, const TileJob* job);

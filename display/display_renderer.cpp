@@ -1,0 +1,496 @@
+// Drawing a pixmap into a window tile by tile: each tile is converted into display-ready
+// pixels (colour-corrected, reduced to the display's colours, scaled by the engine where
+// asked) and handed to the display as one DIB.
+#include "display/display_renderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "color/color_rows.h"
+#include "display/display_target.h"
+#include "display/tile_transfer.h"
+#include "display/view_geometry.h"
+#include "raster/global_block.h"
+#include "raster/graphics_state.h"
+#include "raster/palette.h"
+#include "raster/pixmap.h"
+
+namespace {
+
+int32_t Width(const IntRect& r) { return r.right - r.left + 1; }
+int32_t Height(const IntRect& r) { return r.top - r.bottom + 1; }
+
+int32_t DisplayBits(const RenderParams* p) { return p->displayBits; }
+bool PaletteDisplay(const RenderParams* p) { return p->displayBits == 1 || p->displayBits == 4 || p->displayBits == 8; }
+bool DeepDisplay(const RenderParams* p) { return p->displayBits > 8; }
+
+bool IsMono(const Pixmap* p) {
+  return p->pixelType == PixelMono1 || (p->pixelType == PixelIndexed && p->bitsPerPixel == 1);
+}
+
+// A header over another pixmap's pixels, with its own row bytes for its own type.
+Pixmap* HeaderOver(const Pixmap* owner, uint32_t type, Palette* palette, int32_t bits) {
+  Pixmap* p = type == PixelIndexed
+                  ? NewIndexedPixmapOverData(palette, owner->width, owner->height, bits, 1, owner->creationValue1,
+                                             owner->creationValue2, owner->pixels)
+                  : NewPixmapOverData(type, owner->width, owner->height, owner->creationValue1, owner->creationValue2,
+                                      owner->pixels);
+  if (p && type != PixelIndexed && palette) {
+    p->palette = palette;
+    p->flags |= kPixmapBorrowedPalette;
+  }
+  return p;
+}
+
+// A work image like the pixmap: indexed with its palette at 1 or 8 bits (4-bit pixmaps are
+// widened), otherwise of its type with its palette borrowed.
+Pixmap* NewWorkPixmap(const Pixmap* pixmap, uint32_t type, int32_t w, int32_t h) {
+  if (type == PixelIndexed) {
+    return NewIndexedPixmap(pixmap->palette, w, h, pixmap->bitsPerPixel == 1 ? 1 : 8, 1, pixmap->creationValue1,
+                            pixmap->creationValue2);
+  }
+  Pixmap* p = NewPixmap(type, w, h, pixmap->creationValue1, pixmap->creationValue2);
+  if (p && pixmap->palette) {
+    p->palette = pixmap->palette;
+    p->flags |= kPixmapBorrowedPalette;
+  }
+  return p;
+}
+
+bool AllotErrorRow(DisplayRenderer* r) {
+  if (!r->reductionCallback) return true;
+  const int64_t bytes = int64_t{ErrorRowEntries(r->dibImage->width)} * sizeof(int16_t);
+  r->errorRow = static_cast<int16_t*>(AllocGlobalBlockChecked(bytes));
+  r->errorRowBytes = static_cast<int32_t>(bytes);
+  return r->errorRow != nullptr;
+}
+
+bool SetUpMono(DisplayRenderer* r, const Pixmap* pixmap, int32_t vw, int32_t vh) {
+  r->convertAtViewSize = 1;
+  r->convertImage = NewWorkPixmap(pixmap, pixmap->pixelType, vw, vh);
+  if (!r->convertImage) return false;
+  // A 1-bit indexed image keeps its two palette colours.
+  r->dibImage = pixmap->pixelType == PixelIndexed ? HeaderOver(r->convertImage, PixelIndexed, pixmap->palette, 1)
+                                                  : HeaderOver(r->convertImage, PixelMono1, nullptr, 1);
+  r->tileDrawer = DrawTileMono;
+  return r->dibImage != nullptr;
+}
+
+bool SetUpUnpack(DisplayRenderer* r, const Pixmap* pixmap, int32_t sw, int32_t sh) {
+  if (pixmap->pixelType != PixelIndexed || pixmap->bitsPerPixel != 4) return true;
+  r->unpackImage = NewIndexedPixmap(pixmap->palette, sw, sh, 8, 1, pixmap->creationValue1, pixmap->creationValue2);
+  return r->unpackImage != nullptr;
+}
+
+uint32_t WorkType(const Pixmap* pixmap) {
+  switch (pixmap->pixelType) {
+    case PixelBgr24:
+    case PixelCmyk32:
+      return PixelBgr24;
+    case PixelGrey8:
+      return PixelGrey8;
+    case PixelIndexed:
+      return pixmap->bitsPerPixel == 4 || pixmap->bitsPerPixel == 8 ? PixelIndexed : 0;
+    default:
+      return 0;
+  }
+}
+
+// The second view of convertImage's pixels in the work type.
+Pixmap* WorkHeader(const Pixmap* convert, const Pixmap* pixmap, uint32_t workType) {
+  return HeaderOver(convert, workType, workType == PixelIndexed || workType == PixelGrey8 ? pixmap->palette : nullptr,
+                    workType == PixelIndexed ? 8 : 0);
+}
+
+bool SetUpPaletteDisplay(DisplayRenderer* r, const RenderParams* params, const Pixmap* pixmap, int32_t sw, int32_t sh,
+                         int32_t vw, int32_t vh) {
+  const uint32_t workType = WorkType(pixmap);
+  if (!workType || !SetUpUnpack(r, pixmap, sw, sh)) return false;
+  r->convertAtViewSize = 1;
+  r->convertImage = NewWorkPixmap(pixmap, pixmap->pixelType == PixelIndexed ? PixelIndexed : pixmap->pixelType, vw, vh);
+  if (!r->convertImage) return false;
+  r->workImage = WorkHeader(r->convertImage, pixmap, workType);
+  if (!r->workImage) return false;
+  SelectReductionCallback(r, workType, pixmap->palette);
+  if (r->reductionCallback) {
+    r->dibImage = NewIndexedPixmap(params->displayPalette, vw, vh, DisplayBits(params), 1, 0, 0);
+    if (!r->dibImage) return false;
+  } else {
+    r->dibImage = WorkHeader(r->workImage, pixmap, workType);
+    if (!r->dibImage) return false;
+  }
+  r->tileDrawer = DrawTileToPalette;
+  return AllotErrorRow(r);
+}
+
+bool SetUpTrueColor(DisplayRenderer* r, const RenderParams* params, const Pixmap* pixmap, int32_t sw, int32_t sh,
+                    int32_t vw, int32_t vh) {
+  const uint32_t workType = WorkType(pixmap);
+  if (!workType || !SetUpUnpack(r, pixmap, sw, sh)) return false;
+  SelectReductionCallback(r, workType, pixmap->palette);
+  const uint32_t convertType = pixmap->pixelType == PixelIndexed ? PixelIndexed : pixmap->pixelType;
+  if ((vw > sw && params->scaleUpInEngine) || r->reductionCallback) {
+    r->tileDrawer = DrawTileTwoStage;
+    r->convertImage = NewWorkPixmap(pixmap, convertType, sw, sh);
+    if (!r->convertImage || !(r->workImage = WorkHeader(r->convertImage, pixmap, workType))) return false;
+    r->dibImage = NewWorkPixmap(pixmap, workType, vw, vh);
+    if (!r->dibImage) return false;
+  } else {
+    const bool scaled = vh < sh && params->scaleDownInEngine;
+    r->tileDrawer = scaled ? DrawTileScaled : DrawTileDirect;
+    r->convertAtViewSize = scaled;
+    r->convertImage = NewWorkPixmap(pixmap, convertType, scaled ? vw : sw, scaled ? vh : sh);
+    if (!r->convertImage || !(r->workImage = WorkHeader(r->convertImage, pixmap, workType))) return false;
+    r->dibImage = WorkHeader(r->convertImage, pixmap, workType);
+    if (!r->dibImage) return false;
+  }
+  return AllotErrorRow(r);
+}
+
+// The tile's image rectangle, y up.
+IntRect TileImageRect(const TileJob* job) {
+  return {job->imageX, job->imageY + job->imageH - 1, job->imageX + job->imageW - 1, job->imageY};
+}
+
+// The first stage: the tile's pixels into convertImage, at the job's own size.
+int32_t ConvertTile(DisplayRenderer* r, const TileJob* job) {
+  const int32_t w = r->convertAtViewSize ? job->viewW : job->imageW;
+  const int32_t h = r->convertAtViewSize ? job->viewH : job->imageH;
+  const IntRect target = {0, h - 1, w - 1, 0};
+  const IntRect source = TileImageRect(job);
+  if (r->unpackImage) {
+    UnpackNibbleRect(r->unpackImage, job->pixmap, &source);
+    const IntRect unpacked = {0, job->imageH - 1, job->imageW - 1, 0};
+    return TransferTile(r->convertImage, &target, r->unpackImage, &unpacked);
+  }
+  // The host's pixmap is never written: a 1-bit indexed image goes through as mono on a
+  // header of its own.
+  Pixmap source1 = *job->pixmap;
+  Pixmap convert1 = *r->convertImage;
+  if (IsMono(&source1)) source1.pixelType = convert1.pixelType = PixelMono1;
+  return TransferTile(&convert1, &target, &source1, &source);
+}
+
+int32_t ApplyHooks(DisplayRenderer* r, const TileJob* job, int32_t rows) {
+  if (job->pixmap->pixelType == PixelBgr24) {
+    return ApplyDisplayRgbHook(r->renderParams, r->convertImage->width, rows, r->convertImage->pixels);
+  }
+  if (job->pixmap->pixelType == PixelCmyk32) {
+    return ApplyDisplayCmykHook(r->renderParams, r->convertImage->width, rows, r->workImage->pixels,
+                                r->convertImage->pixels, 0);
+  }
+  return 1;
+}
+
+void Reduce(DisplayRenderer* r, const TileLayout* layout, const TileJob* job, const Pixmap* src) {
+  if (!r->reductionCallback) return;
+  if (r->clearErrorRow) std::memset(r->errorRow, 0, r->errorRowBytes);
+  const ReductionMode* mode = r->renderParams->reductionMode;
+  r->reductionCallback(nullptr, mode, r->errorRow, job->viewW, job->viewH, r->dibImage->pixels, r->dibImage->rowBytes,
+                       r->dibImage->palette, 0, src->pixels, src->rowBytes, src->palette,
+                       job->viewX - layout->deviceOrigin.x, job->viewY + job->viewH - layout->deviceOrigin.y - 1);
+}
+
+int32_t Show(DisplayRenderer* r, const TileJob* job, int32_t srcW, int32_t srcH) {
+  return StretchDibToTarget(job->dc, job->viewX, job->viewY, job->viewW, job->viewH, srcW, srcH, r->dibImage->pixels,
+                            r->dibHeader, job->rop);
+}
+
+void CopyPaletteEntries(const Palette* palette, DibRgbQuad* table, int32_t colors) {
+  const int32_t n = palette ? std::clamp<int32_t>(palette->count, 0, colors) : 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const uint8_t* e = PaletteEntries(palette) + 3 * i;
+    table[i] = {e[0], e[1], e[2], 0};
+  }
+  for (int32_t i = n; i < colors; ++i) table[i] = {0, 0, 0, 0};
+}
+
+bool DisplayShowsCube(const RenderParams* p) {
+  return p->displayPalette && GetPaletteKind(p->displayPalette) == PaletteFixed236;
+}
+
+}  // namespace
+
+uint32_t TransferModeToRop(const GraphicsState* state) {
+  switch (GetTransferMode(state)) {
+    case 2: return kRopSrcAnd;
+    case 3: return kRopSrcPaint;
+    case 4: return kRopSrcInvert;
+    case static_cast<int32_t>(kRopPassedOn): return kRopPassedOn;
+    default: return kRopSrcCopy;
+  }
+}
+
+void FillFixed16ColorTable(DibRgbQuad* table) {
+  for (int32_t i = 0; i < 16; ++i) {
+    const uint8_t level = i < 8 ? 128 : 255;
+    table[i] = {static_cast<uint8_t>(i & 4 ? level : 0), static_cast<uint8_t>(i & 2 ? level : 0),
+                static_cast<uint8_t>(i & 1 ? level : 0), 0};
+  }
+  table[8] = {192, 192, 192, 0};
+}
+
+void FillDibColorTable(const RenderParams* params, const Pixmap* pixmap, DibRgbQuad* table, int32_t colors) {
+  const int32_t mode = GetReductionModeKind(params->reductionMode);
+  const bool deep = DeepDisplay(params);
+  bool hook = false;
+  if (pixmap->pixelType == PixelGrey8) {
+    if (pixmap->palette) {
+      const Palette* use = pixmap->palette;
+      if (!deep && mode != ReduceImagePalette && DisplayShowsCube(params)) use = params->displayPalette;
+      CopyPaletteEntries(use, table, colors);
+      hook = deep;
+    } else {
+      for (int32_t a = 0; a < 256 && a < colors; ++a) {
+        const uint8_t v = static_cast<uint8_t>(a);
+        switch (params->greyTint) {
+          case 1: table[a] = {v, 0, 0, 0}; break;
+          case 2: table[a] = {0, v, 0, 0}; break;
+          case 3: table[a] = {0, 0, v, 0}; break;
+          case 4: table[a] = {255, 255, v, 0}; break;
+          case 5: table[a] = {255, v, 255, 0}; break;
+          case 6: table[a] = {v, 255, 255, 0}; break;
+          default: table[a] = {v, v, v, 0}; hook = deep; break;
+        }
+      }
+    }
+  } else if (pixmap->pixelType == PixelMono1) {
+    table[0] = {0, 0, 0, 0};
+    table[1] = {255, 255, 255, 0};
+  } else if (pixmap->bitsPerPixel == 1) {
+    CopyPaletteEntries(pixmap->palette, table, colors);
+    hook = deep;
+  } else if (pixmap->bitsPerPixel == 8 && (mode != ReduceHalftone || deep)) {
+    // The sixteen-colour table goes with the halftone codes, which only palette displays get.
+    const bool own = pixmap->palette && (deep || mode == ReduceImagePalette || !DisplayShowsCube(params));
+    CopyPaletteEntries(own || !params->displayPalette ? pixmap->palette : params->displayPalette, table, colors);
+    hook = deep;
+  } else {
+    FillFixed16ColorTable(table);
+    for (int32_t i = 16; i < colors; ++i) table[i] = {0, 0, 0, 0};
+  }
+  if (hook) ApplyDisplayColorTableHook(params, colors, table);
+}
+
+DibHeader* NewDibHeader(const RenderParams* params, const Pixmap* pixmap) {
+  int32_t bits, colors;
+  if (pixmap->pixelType == PixelBgr24) {
+    bits = 24, colors = 0;
+  } else if (pixmap->pixelType == PixelMono1 || (pixmap->pixelType == PixelIndexed && pixmap->bitsPerPixel == 1)) {
+    bits = 1, colors = 2;
+  } else if (pixmap->pixelType == PixelIndexed && pixmap->bitsPerPixel == 4) {
+    bits = 4, colors = 16;
+  } else if (pixmap->pixelType == PixelGrey8 || (pixmap->pixelType == PixelIndexed && pixmap->bitsPerPixel == 8)) {
+    bits = 8, colors = 256;
+  } else {
+    return nullptr;
+  }
+  auto* dib = static_cast<DibHeader*>(AllocGlobalBlock(40 + 4 * colors + (colors ? 0 : 4)));
+  if (!dib) return nullptr;
+  dib->header = {40, pixmap->width, pixmap->height, 1, static_cast<uint16_t>(bits), 0,
+                 static_cast<uint32_t>(pixmap->imageBytes), 0, 0, static_cast<uint32_t>(colors),
+                 static_cast<uint32_t>(colors)};
+  if (colors) FillDibColorTable(params, pixmap, dib->colors, colors);
+  return dib;
+}
+
+int32_t ApplyDisplayRgbHook(const RenderParams* params, int32_t width, int32_t rows, uint8_t* bgrRows) {
+  const ColorSettings* settings = params->colorSettings;
+  if (!settings) return 1;
+  switch (settings->entry[kColorSettingsPreviewKind]) {
+    case 0:
+      return CorrectDisplayRgbRows(settings, bgrRows, bgrRows, width, rows);
+    case kColorPreviewProof:
+      return HasDirectSeparation() ? ProofRgbRowsViaCmyk(settings, bgrRows, bgrRows, width, rows)
+                                   : ProofRgbRows(settings, bgrRows, bgrRows, width, rows);
+    default:
+      return 0;
+  }
+}
+
+int32_t ApplyDisplayCmykHook(const RenderParams* params, int32_t width, int32_t rows, uint8_t* bgrDst,
+                             const uint8_t* cmykSrc, int32_t plainOnly) {
+  const ColorSettings* settings = params->colorSettings;
+  // Without settings the plain formula still turns the inks into colours.
+  if (plainOnly || !settings) return ConvertCmykRowsToRgb(settings, bgrDst, cmykSrc, width, rows);
+  const int32_t kind = settings->entry[kColorSettingsPreviewKind];
+  if (kind == 0 || kind == kColorPreviewProof) return ProofCmykRowsToRgb(settings, bgrDst, cmykSrc, width, rows);
+  return 0;
+}
+
+int32_t ApplyDisplayColorTableHook(const RenderParams* params, int32_t count, DibRgbQuad* quads) {
+  if (!params->colorSettings || count <= 0) return 1;
+  uint8_t row[RgbRowBytes(256)];
+  count = std::min(count, 256);
+  for (int32_t i = 0; i < count; ++i) {
+    row[3 * i] = quads[i].blue;
+    row[3 * i + 1] = quads[i].green;
+    row[3 * i + 2] = quads[i].red;
+  }
+  const int32_t result = ApplyDisplayRgbHook(params, count, 1, row);
+  for (int32_t i = 0; i < count; ++i) quads[i] = {row[3 * i], row[3 * i + 1], row[3 * i + 2], 0};
+  return result;
+}
+
+void UnpackNibbleRect(Pixmap* dst, const Pixmap* src, const IntRect* rect) {
+  const int32_t w = Width(*rect), h = Height(*rect);
+  for (int32_t j = 0; j < h; ++j) {
+    const uint8_t* s = src->pixels + static_cast<ptrdiff_t>(rect->bottom + j) * src->rowBytes;
+    uint8_t* d = dst->pixels + static_cast<ptrdiff_t>(j) * dst->rowBytes;
+    for (int32_t i = 0; i < w; ++i) {
+      const int32_t x = rect->left + i;
+      d[i] = (x & 1) ? s[x / 2] & 15 : s[x / 2] >> 4;
+    }
+  }
+}
+
+int32_t DrawTileDirect(DisplayRenderer* r, const TileLayout* layout, const TileJob* job) {
+  if (!ConvertTile(r, job)) return 0;
+  ApplyHooks(r, job, job->imageH);
+  return Show(r, job, job->imageW, job->imageH);
+}
+
+int32_t DrawTileScaled(DisplayRenderer* r, const TileLayout* layout, const TileJob* job) {
+  if (!ConvertTile(r, job)) return 0;
+  ApplyHooks(r, job, job->viewH);
+  return Show(r, job, job->viewW, job->viewH);
+}
+
+int32_t DrawTileTwoStage(DisplayRenderer* r, const TileLayout* layout, const TileJob* job) {
+  if (!ConvertTile(r, job)) return 0;
+  ApplyHooks(r, job, job->imageH);
+  const IntRect from = {0, job->imageH - 1, job->imageW - 1, 0};
+  const IntRect to = {0, job->viewH - 1, job->viewW - 1, 0};
+  if (!TransferTile(r->dibImage, &to, r->workImage, &from)) return 0;
+  Reduce(r, layout, job, r->dibImage);
+  return Show(r, job, job->viewW, job->viewH);
+}
+
+int32_t DrawTileToPalette(DisplayRenderer* r, const TileLayout* layout, const TileJob* job) {
+  if (!ConvertTile(r, job)) return 0;
+  if (job->pixmap->pixelType == PixelCmyk32) {
+    ApplyDisplayCmykHook(r->renderParams, r->convertImage->width, job->viewH, r->workImage->pixels,
+                         r->convertImage->pixels, 1);
+  }
+  Reduce(r, layout, job, r->workImage);
+  return Show(r, job, job->viewW, job->viewH);
+}
+
+int32_t DrawTileMono(DisplayRenderer* r, const TileLayout* layout, const TileJob* job) {
+  if (!ConvertTile(r, job)) return 0;
+  return Show(r, job, job->viewW, job->viewH);
+}
+
+DisplayRenderer* NewDisplayRenderer(const RenderParams* params, const ViewGeometry* geometry, const TileLayout* layout,
+                                    const Pixmap* pixmap) {
+  auto* r = static_cast<DisplayRenderer*>(AllocGlobalBlock(sizeof(DisplayRenderer)));
+  if (!r) return nullptr;
+  std::memset(r, 0, sizeof(*r));
+  r->renderParams = params;
+  const int32_t sw = layout->imageTileW, sh = layout->imageTileH, vw = layout->viewTileW, vh = layout->viewTileH;
+  bool ok;
+  if (IsMono(pixmap)) {
+    ok = SetUpMono(r, pixmap, vw, vh);
+  } else if (PaletteDisplay(params)) {
+    ok = SetUpPaletteDisplay(r, params, pixmap, sw, sh, vw, vh);
+  } else if (params->displayBits == 15 || params->displayBits == 16 || params->displayBits == 24 ||
+             params->displayBits == 32) {
+    ok = SetUpTrueColor(r, params, pixmap, sw, sh, vw, vh);
+  } else {
+    ok = false;
+  }
+  if (ok) ok = (r->dibHeader = NewDibHeader(params, r->dibImage)) != nullptr;
+  if (!ok) {
+    DisposeDisplayRenderer(r);
+    return nullptr;
+  }
+  return r;
+}
+
+void DisposeDisplayRenderer(DisplayRenderer* r) {
+  if (!r) return;
+  FreeGlobalBlock(r->dibHeader);
+  FreeGlobalBlock(r->errorRow);
+  DisposePixmap(r->unpackImage);
+  DisposePixmap(r->workImage);
+  DisposePixmap(r->convertImage);
+  DisposePixmap(r->dibImage);
+  FreeGlobalBlock(r);
+}
+
+void FillViewBackground(const RenderParams* params, void* dc, const IntRect* area, const IntRect* visible,
+                        int32_t hasVisible) {
+  const uint8_t* bgr = params->background;
+  if (!hasVisible) {
+    FillTargetRect(dc, bgr, area->left, area->bottom, Width(*area), Height(*area));
+    return;
+  }
+  // The bands of the area outside the visible part, which may reach beyond the area.
+  IntRect v;
+  ClipIntRect(&v, visible, area);
+  if (v.left > v.right || v.bottom > v.top) {
+    FillTargetRect(dc, bgr, area->left, area->bottom, Width(*area), Height(*area));
+    return;
+  }
+  if (v.bottom > area->bottom) FillTargetRect(dc, bgr, area->left, area->bottom, Width(*area), v.bottom - area->bottom);
+  if (v.left > area->left) FillTargetRect(dc, bgr, area->left, v.bottom, v.left - area->left, Height(v));
+  if (v.right < area->right) FillTargetRect(dc, bgr, v.right + 1, v.bottom, area->right - v.right, Height(v));
+  if (v.top < area->top) FillTargetRect(dc, bgr, area->left, v.top + 1, Width(*area), area->top - v.top);
+}
+
+namespace {
+
+int32_t DrawTiles(const RenderParams* params, const GraphicsState* state, void* dc, const Pixmap* pixmap,
+                  const ViewGeometry* geometry, const TileLayout* layout) {
+  SavedTargetState saved;
+  BeginTileDrawing(dc, params->paletteHandle, &saved);
+  DisplayRenderer* renderer = NewDisplayRenderer(params, geometry, layout, pixmap);
+  int32_t result = 0;
+  if (renderer) {
+    TileJob job{};
+    job.dc = dc;
+    job.renderParams = params;
+    job.pixmap = pixmap;
+    job.rop = TransferModeToRop(state);
+    result = WalkTileLayout(*layout, [&](const TilePlace& t) {
+      job.viewX = t.viewX, job.viewY = t.viewY, job.imageX = t.imageX, job.imageY = t.imageY;
+      job.viewW = t.viewW, job.viewH = t.viewH, job.imageW = t.imageW, job.imageH = t.imageH;
+      return renderer->tileDrawer(renderer, layout, &job) != 0;
+    });
+  }
+  EndTileDrawing(dc, &saved);
+  DisposeDisplayRenderer(renderer);
+  return result;
+}
+
+// A host's pixmap is drawn only when its header describes pixels it can hold.
+bool PixmapDrawable(const Pixmap* p) {
+  if (!p || !PixmapLayoutIsSound(p) || p->planes != 1) return false;
+  switch (p->pixelType) {
+    case PixelBgr24: return p->bitsPerPixel == 24;
+    case PixelCmyk32: return p->bitsPerPixel == 32;
+    case PixelGrey8: return p->bitsPerPixel == 8;
+    case PixelMono1: return p->bitsPerPixel == 1;
+    case PixelIndexed: return p->bitsPerPixel == 1 || p->bitsPerPixel == 4 || p->bitsPerPixel == 8;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+int32_t DrawPixmapInWindow(const RenderParams* params, const GraphicsState* state, void* dc, int32_t x, int32_t y,
+                           int32_t width, int32_t height, const Pixmap* pixmap, const ViewGeometry* geometry,
+                           const IntPoint* origin) {
+  if (!params || !geometry || width <= 0 || height <= 0) return 0;
+  const IntRect area = {x, y + height - 1, x + width - 1, y};
+  TileLayout layout;
+  const bool drawable = PixmapDrawable(pixmap);
+  const int32_t visible = drawable && BuildTileLayout(&layout, params, geometry, x, y, width, height, pixmap, origin);
+  FillViewBackground(params, dc, &area, visible ? &layout.visibleView : nullptr, visible);
+  if (pixmap && !drawable) return 0;
+  if (!visible) return 1;
+  // The tiles read only inside the pixmap.
+  const IntRect& vi = layout.visibleImage;
+  if (vi.left < 0 || vi.bottom < 0 || vi.right >= pixmap->width || vi.top >= pixmap->height) return 0;
+  return DrawTiles(params, state, dc, pixmap, geometry, &layout);
+}

@@ -1,0 +1,247 @@
+#include "display/display_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "color/color_rows.h"
+#include "display/display_target.h"
+#include "display/render_params.h"
+#include "platform/global_memory.h"
+#include "raster/global_block.h"
+#include "tests/display/draw_fixture.h"
+#include "tests/display/reduction_tables.h"
+#include "tests/raster/raster_test_support.h"
+
+namespace {
+
+using DisplayRendererTest = RasterTest;
+
+struct Picture {
+  std::vector<uint32_t> pixels;
+  SoftwareTarget target;
+  Picture(int w, int h, uint32_t fill = 0x123456) : pixels(w * h, fill), target{w, h, pixels.data(), 0, -1} {}
+  uint32_t At(int x, int y) const { return pixels[y * target.width + x]; }
+};
+
+RenderParams Params(int bits, uint8_t b = 10, uint8_t g = 20, uint8_t r = 30) {
+  RenderParams p{};
+  p.displayBits = bits;
+  p.background[0] = b, p.background[1] = g, p.background[2] = r;
+  return p;
+}
+
+Pixmap* RandomBgr(TestRandom& random, int w, int h) {
+  Pixmap* p = NewPixmap(PixelBgr24, w, h, 0, 0);
+  for (int i = 0; i < p->imageBytes; ++i) p->pixels[i] = random.Byte();
+  return p;
+}
+
+TEST_F(DisplayRendererTest, OneToOneAndIntegerZoomsShowThePixelsAndTheBackground) {
+  TestRandom random(8);
+  Pixmap* image = RandomBgr(random, 37, 23);
+  const RenderParams params = Params(24);
+  for (int n : {1, 2, 3}) {
+    for (int engine = 0; engine < 2; ++engine) {
+      RenderParams p = params;
+      p.scaleUpInEngine = engine;
+      ZoomedView view(image, n, 1, {3, 5});
+      Picture pic(130, 90);
+      ASSERT_EQ(DrawPixmapInWindow(&p, view.state, &pic.target, 0, 0, 130, 90, image, &view.geometry, nullptr), 1);
+      for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 130; ++x) {
+          const int ix = (x - 3), iy = (y - 5);
+          const bool inside = ix >= 0 && iy >= 0 && ix < 37 * n && iy < 23 * n;
+          ASSERT_EQ(pic.At(x, y), inside ? PixmapColorFromTop(image, ix / n, iy / n) : Rgb(30, 20, 10))
+              << n << ":1 engine " << engine << " at " << x << "," << y;
+        }
+    }
+  }
+  // Reduced 1:2: each window pixel shows one of its 2 x 2 image pixels.
+  ZoomedView half(image, 1, 2, {0, 0});
+  Picture pic(30, 20);
+  ASSERT_EQ(DrawPixmapInWindow(&params, half.state, &pic.target, 0, 0, 30, 20, image, &half.geometry, nullptr), 1);
+  for (int y = 0; y < 11; ++y)
+    for (int x = 0; x < 18; ++x) {
+      bool found = false;
+      for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i) found |= pic.At(x, y) == PixmapColorFromTop(image, 2 * x + i, std::min(2 * y + j, 22));
+      ASSERT_TRUE(found) << x << "," << y;
+    }
+  // An area wholly outside the image is background and succeeds.
+  Picture outside(20, 20);
+  ZoomedView view(image, 1, 1, {0, 0});
+  EXPECT_EQ(DrawPixmapInWindow(&params, view.state, &outside.target, 100, 100, 20, 20, image, &view.geometry, nullptr), 1);
+  EXPECT_EQ(outside.pixels, std::vector<uint32_t>(400, 0x123456));
+  DisposePixmap(image);
+}
+
+TEST_F(DisplayRendererTest, ColourTablesOfGreyIndexedAndMonoImages) {
+  // A grey ramp without palette, tint 6: yellow from (0, 255, 255) to white.
+  Pixmap* grey = NewPixmap(PixelGrey8, 256, 1, 0, 0);
+  for (int i = 0; i < 256; ++i) grey->pixels[i] = static_cast<uint8_t>(i);
+  RenderParams params = Params(32);
+  params.greyTint = 6;
+  ZoomedView view(grey, 1, 1, {0, 0});
+  Picture pic(256, 1);
+  ASSERT_EQ(DrawPixmapInWindow(&params, view.state, &pic.target, 0, 0, 256, 1, grey, &view.geometry, nullptr), 1);
+  for (int i = 0; i < 256; ++i) ASSERT_EQ(pic.At(i, 0), Rgb(255, 255, i));
+  // A 1-bit indexed image keeps its two palette colours on every display.
+  Palette* two = NewPalette(PaletteCustom2, 2);
+  const uint8_t entries[6] = {0, 0, 255, 255, 0, 0};  // red, blue
+  std::memcpy(PaletteEntries(two), entries, 6);
+  Pixmap* bits = NewIndexedPixmap(two, 12, 2, 1, 1, 0, 0);
+  bits->pixels[0] = 0xA5, bits->pixels[1] = 0xF0;
+  bits->pixels[4] = 0x0F, bits->pixels[5] = 0x30;
+  for (int display : {1, 4, 8, 16, 24}) {
+    RenderParams p = Params(display);
+    ZoomedView v(bits, 1, 1, {0, 0});
+    Picture out(12, 2);
+    ASSERT_EQ(DrawPixmapInWindow(&p, v.state, &out.target, 0, 0, 12, 2, bits, &v.geometry, nullptr), 1) << display;
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 12; ++x) ASSERT_EQ(out.At(x, y), PixmapColorFromTop(bits, x, y)) << display;
+    EXPECT_EQ(bits->pixelType, static_cast<uint32_t>(PixelIndexed));
+  }
+  // An 8-bit indexed image in halftone mode: the sixteen-colour table only on palette
+  // displays; a deep display shows the image's own colours.
+  Palette* grey16 = NewPalette(PaletteGrey256, 0);
+  Pixmap* indexed = NewIndexedPixmap(grey16, 16, 1, 8, 1, 0, 0);
+  for (int i = 0; i < 16; ++i) indexed->pixels[i] = static_cast<uint8_t>(i);
+  ReductionMode halftone{ReduceHalftone, nullptr};
+  RenderParams deep = Params(24);
+  deep.reductionMode = &halftone;
+  DibHeader* dib = NewDibHeader(&deep, indexed);
+  ASSERT_NE(dib, nullptr);
+  EXPECT_EQ(dib->colors[8].red, 8);
+  FreeGlobalBlock(dib);
+  RenderParams four = Params(4);
+  four.reductionMode = &halftone;
+  dib = NewDibHeader(&four, indexed);
+  EXPECT_EQ(dib->colors[8].red, 192);
+  EXPECT_EQ(dib->colors[8].blue, 192);
+  EXPECT_EQ(dib->colors[15].green, 255);
+  EXPECT_EQ(dib->colors[1].red, 128);
+  EXPECT_EQ(dib->colors[16].red, 0);
+  FreeGlobalBlock(dib);
+  // A palette of more entries than the table: only the table's entries are copied.
+  Palette* big = NewPalette(PaletteCustom2, 300);
+  std::memset(PaletteEntries(big), 7, 900);
+  Pixmap* greyWithPalette = NewPixmapOverData(PixelGrey8, 4, 1, 0, 0, grey->pixels);
+  greyWithPalette->palette = big;
+  greyWithPalette->flags |= kPixmapBorrowedPalette;
+  dib = NewDibHeader(&deep, greyWithPalette);
+  EXPECT_EQ(dib->header.clrUsed, 256u);
+  EXPECT_EQ(dib->colors[255].red, 7);
+  FreeGlobalBlock(dib);
+  DisposePixmap(greyWithPalette);
+  DisposePalette(big);
+  DisposePixmap(indexed);
+  DisposePalette(grey16);
+  DisposePixmap(bits);
+  DisposePalette(two);
+  DisposePixmap(grey);
+}
+
+TEST_F(DisplayRendererTest, TransferModesChooseTheRasterOperation) {
+  GraphicsState* state = NewGraphicsState();
+  const struct {
+    int mode;
+    uint32_t rop;
+  } cases[] = {{1, kRopSrcCopy}, {2, kRopSrcAnd}, {3, kRopSrcPaint}, {4, kRopSrcInvert}, {5, kRopSrcCopy},
+               {static_cast<int>(kRopPassedOn), kRopPassedOn}};
+  for (const auto& c : cases) {
+    SetTransferMode(state, c.mode);
+    EXPECT_EQ(TransferModeToRop(state), c.rop) << c.mode;
+  }
+  DisposeGraphicsState(state);
+  // Drawn with OR over a filled picture.
+  TestRandom random(2);
+  Pixmap* image = RandomBgr(random, 9, 4);
+  ZoomedView view(image, 1, 1, {0, 0});
+  SetTransferMode(view.state, 3);
+  const RenderParams params = Params(24);
+  Picture pic(9, 4, 0x010203);
+  ASSERT_EQ(DrawPixmapInWindow(&params, view.state, &pic.target, 0, 0, 9, 4, image, &view.geometry, nullptr), 1);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 9; ++x) EXPECT_EQ(pic.At(x, y), PixmapColorFromTop(image, x, y) | 0x010203);
+  DisposePixmap(image);
+}
+
+TEST_F(DisplayRendererTest, CmykImagesShowTheirColoursOnEveryDisplay) {
+  TestRandom random(12);
+  const int w = 23, h = 14;
+  Pixmap* cmyk = NewPixmap(PixelCmyk32, w, h, 0, 0);
+  for (int i = 0; i < cmyk->imageBytes; ++i) cmyk->pixels[i] = random.Byte();
+  Pixmap* bgr = NewPixmap(PixelBgr24, w, h, 0, 0);
+  for (int y = 0; y < h; ++y) PlainCmykRowsToRgb(cmyk->pixels + y * cmyk->rowBytes, bgr->pixels + y * bgr->rowBytes, w, 1);
+  Palette* display = NewPalette(PaletteFixed16, 0);
+  display->kind = PaletteCustom2;  // any palette but the cube
+  ReductionMode diffuse{ReduceDiffuse, nullptr};
+  for (int bits : {8, 16, 24}) {
+    RenderParams p = Params(bits);
+    p.displayPalette = display;
+    p.reductionMode = &diffuse;
+    ZoomedView a(cmyk, 1, 1, {0, 0}), b(bgr, 1, 1, {0, 0});
+    Picture fromCmyk(w, h), fromBgr(w, h);
+    ASSERT_EQ(DrawPixmapInWindow(&p, a.state, &fromCmyk.target, 0, 0, w, h, cmyk, &a.geometry, nullptr), 1) << bits;
+    ASSERT_EQ(DrawPixmapInWindow(&p, b.state, &fromBgr.target, 0, 0, w, h, bgr, &b.geometry, nullptr), 1) << bits;
+    EXPECT_EQ(fromCmyk.pixels, fromBgr.pixels) << bits;
+  }
+  DisposePalette(display);
+  DisposePixmap(cmyk);
+  DisposePixmap(bgr);
+}
+
+// Each tile is diffused from a cleared error row: at 1:1 the strips of 10 rows start over.
+TEST_F(DisplayRendererTest, ReducedDisplaysDiffuseEachStripFromAClearedRow) {
+  Pixmap* grey = NewPixmap(PixelGrey8, 16, 25, 0, 0);
+  std::memset(grey->pixels, 128, grey->imageBytes);
+  Palette* mono = NewPalette(PaletteMono, 0);
+  ReductionMode diffuse{ReduceDiffuse, nullptr};
+  RenderParams p = Params(1);
+  p.displayPalette = mono;
+  p.reductionMode = &diffuse;
+  ZoomedView view(grey, 1, 1, {0, 0});
+  Picture pic(16, 25);
+  ASSERT_EQ(DrawPixmapInWindow(&p, view.state, &pic.target, 0, 0, 16, 25, grey, &view.geometry, nullptr), 1);
+  // The first stored row of each strip is its bottom row on the screen: window rows 9, 19, 24.
+  for (int y : {9, 19, 24})
+    for (int x = 0; x < 16; ++x) ASSERT_EQ(pic.At(x, y), x % 2 ? 0u : 0xFFFFFFu) << x << "," << y;
+  DisposePalette(mono);
+  DisposePixmap(grey);
+}
+
+TEST_F(DisplayRendererTest, FailuresDrawTheBackgroundAndLeakNothing) {
+  TestRandom random(3);
+  Pixmap* image = RandomBgr(random, 100, 80);
+  const std::vector<uint8_t> before(image->pixels, image->pixels + image->imageBytes);
+  Palette* display = NewPalette(PaletteFixed236, 0);
+  CubeLookup cube = tables::FixedCube();
+  ReductionMode diffuse{ReduceDiffuse, &cube};
+  RenderParams p = Params(8);
+  p.displayPalette = display;
+  p.reductionMode = &diffuse;
+  ZoomedView view(image, 2, 1, {0, 0});
+  for (int allowed = 0; allowed < 8; ++allowed) {
+    Picture pic(210, 170);
+    SetMovableFailAfter(allowed);
+    const int32_t result = DrawPixmapInWindow(&p, view.state, &pic.target, 0, 0, 210, 170, image, &view.geometry, nullptr);
+    SetMovableFailAfter(-1);
+    if (result == 1) break;
+    EXPECT_EQ(pic.At(209, 169), Rgb(30, 20, 10)) << allowed;
+  }
+  // A tile that the display refuses stops the loop.
+  Picture pic(210, 170);
+  pic.target.failStretchAt = 1;
+  EXPECT_EQ(DrawPixmapInWindow(&p, view.state, &pic.target, 0, 0, 210, 170, image, &view.geometry, nullptr), 0);
+  EXPECT_EQ(pic.target.stretchCalls, 2);
+  // A header that does not describe its pixels is not drawn.
+  Pixmap broken = *image;
+  broken.rowBytes = 3;
+  EXPECT_EQ(DrawPixmapInWindow(&p, view.state, &pic.target, 0, 0, 210, 170, &broken, &view.geometry, nullptr), 0);
+  EXPECT_EQ(std::vector<uint8_t>(image->pixels, image->pixels + image->imageBytes), before);
+  DisposePalette(display);
+  DisposePixmap(image);
+}
+
+}  // namespace
