@@ -90,7 +90,7 @@ uint32_t WorkType(const Pixmap* pixmap) {
     case PixelGrey8:
       return PixelGrey8;
     case PixelIndexed:
-      return pixmap->bitsPerPixel == 4 || pixmap->bitsPerPixel == 8 ? PixelIndexed : 0;
+      return pixmap->bitsPerPixel == 4 || pixmap->bitsPerPixel == 8 ? uint32_t{PixelIndexed} : 0u;
     default:
       return 0;
   }
