@@ -1,3 +1,5 @@
+// Natively the device is the software target; the Windows tree draws the same way through
+// GDI in display_renderer_wintest.cpp.
 #include "display/display_renderer.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include "tests/display/reduction_tables.h"
 #include "tests/raster/raster_test_support.h"
 
+#if RELIEVO_NATIVE
 namespace {
 
 using DisplayRendererTest = RasterTest;
@@ -245,3 +248,4 @@ TEST_F(DisplayRendererTest, FailuresDrawTheBackgroundAndLeakNothing) {
 }
 
 }  // namespace
+#endif
