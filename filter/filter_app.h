@@ -2,6 +2,7 @@
 // the module services, its shut-down stops them.
 #pragma once
 
+#include "display/image_view.h"
 #include "framework/app.h"
 
 class CFilterApp : public CWinApp {
@@ -13,7 +14,3 @@ class CFilterApp : public CWinApp {
   BOOL OnIdle(LONG count) override;
   int Run() override;
 };
-
-// The image-view control's class, registered after the services have started.
-int RegisterPreviewClass(HINSTANCE instance);
-void UnregisterPreviewClass(HINSTANCE instance);

@@ -12,7 +12,7 @@ BOOL CFilterApp::InitInstance() {
   g_ModuleInstance = m_hInstance;
   g_ClassInstance = m_hInstance;
   if (!InitInstallPaths() || !InitModuleServices()) return FALSE;
-  if (!RegisterPreviewClass(g_ClassInstance)) {
+  if (!RegisterPreviewClass(static_cast<HINSTANCE>(g_ClassInstance))) {
     ExitModuleServices();  // a failed start-up leaves nothing behind
     return FALSE;
   }
@@ -20,7 +20,7 @@ BOOL CFilterApp::InitInstance() {
 }
 
 int CFilterApp::ExitInstance() {
-  UnregisterPreviewClass(g_ClassInstance);
+  UnregisterPreviewClass(static_cast<HINSTANCE>(g_ClassInstance));
   ExitModuleServices();
   return CWinApp::ExitInstance();
 }
@@ -28,10 +28,6 @@ int CFilterApp::ExitInstance() {
 BOOL CFilterApp::InitApplication() { return TRUE; }
 BOOL CFilterApp::OnIdle(LONG count) { return FALSE; }
 int CFilterApp::Run() { return 0; }
-
-// Until the image-view control provides its class, there is nothing to register.
-__attribute__((weak)) int RegisterPreviewClass(HINSTANCE instance) { return 1; }
-__attribute__((weak)) void UnregisterPreviewClass(HINSTANCE instance) {}
 
 CFilterApp g_FilterApp;
 

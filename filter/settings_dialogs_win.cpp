@@ -16,6 +16,7 @@
 #include "controls/dialog_utils.h"
 #include "controls/drawing_kit.h"
 #include "controls/slider.h"
+#include "display/image_view.h"
 #include "filter/dialog_procs_win.h"
 #include "filter/host_extension.h"
 #include "filter/host_memory.h"
@@ -47,12 +48,22 @@ SettingsDialog* StateOf(HWND dialog) {
   return reinterpret_cast<SettingsDialog*>(GetWindowLongPtrA(dialog, DWLP_USER));
 }
 
-// The preview views. Until the image-view control is built, views 301 and 302 are plain
-// frames: a refresh takes the controls' settings and there is nothing to draw yet.
-void SetSourceViewMode(HWND dialog, int32_t mode) {}
-void AttachPreviewImages(HWND dialog, Pixmap* pixmap, RenderParams* renderParams) {}
-void CancelSourceViewRefresh(HWND dialog) {}
-void RefreshSmearPreview(HWND dialog, SettingsDialog* s) { ReadControls(dialog, *s->kind, &s->work); }
+// The preview views: 301 shows the host's preview image and is zoomed and dragged, 302 the
+// smeared visible part.
+void SetSourceViewMode(HWND dialog, int32_t mode) { SetPreviewMode(GetDlgItem(dialog, IDC_SMEAR_SOURCE_VIEW), mode); }
+
+void AttachPreviewImages(HWND dialog, Pixmap* pixmap, RenderParams* renderParams) {
+  SetDlgPreviewImage(dialog, IDC_SMEAR_SOURCE_VIEW, pixmap, renderParams);
+  SetDlgPreviewImage(dialog, IDC_SMEAR_RESULT_VIEW, pixmap, renderParams);
+}
+
+void CancelSourceViewRefresh(HWND dialog) { CancelDlgPreviewRefresh(dialog, IDC_SMEAR_SOURCE_VIEW); }
+
+void RefreshSmearPreview(HWND dialog, SettingsDialog* s) {
+  ReadControls(dialog, *s->kind, &s->work);
+  CopyPreviewView(GetDlgItem(dialog, IDC_SMEAR_RESULT_VIEW), GetDlgItem(dialog, IDC_SMEAR_SOURCE_VIEW));
+  RunSmearPreview(dialog, IDC_SMEAR_RESULT_VIEW, s->record, &s->work);
+}
 
 void StopPreviewTimer(HWND dialog) {
   KillTimer(dialog, kPreviewTimer);

@@ -52,3 +52,7 @@ INT_PTR RunDialog(uint32_t templateId, DLGPROC procedure, HWND parent, LPARAM pa
 INT_PTR CALLBACK PresetNameDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // Delete confirmation (4004): the parameter is the preset's name; ends with IDYES or IDNO.
 INT_PTR CALLBACK ConfirmDeleteDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The kind-2 preview refresh over view (the result view): 0 on success, 1 without memory for
+// the copy record, 2 when the preview source cannot be prepared, else the band result.
+int32_t RunSmearPreview(HWND dialog, int view, HostFilterRecord* record, const FilterParams* params);

@@ -3,6 +3,8 @@
 // help; afterwards FilterParams, the presets file and a filter run with the settings chosen.
 #include <windows.h>
 
+#include "display/image_view.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,14 +76,17 @@ class DialogModule : public ::testing::Environment {
     g_ModuleInstance = g_ClassInstance = GetModuleHandleA(nullptr);
     InitInstallPaths();
     started_ = InitModuleServices() != 0;
+    viewClass_ = RegisterPreviewClass(static_cast<HINSTANCE>(g_ClassInstance)) != 0;
     SetWinHelpFunction(RecordHelp);
   }
   void TearDown() override {
+    if (viewClass_) UnregisterPreviewClass(static_cast<HINSTANCE>(g_ClassInstance));
     if (started_) ExitModuleServices();
   }
 
  private:
   bool started_ = false;
+  bool viewClass_ = false;
 };
 ::testing::Environment* const kDialogModule = ::testing::AddGlobalTestEnvironment(new DialogModule);
 
