@@ -4,6 +4,7 @@
 
 #include "controls/angle_dial.h"
 #include "controls/arrow_button.h"
+#include "controls/direction_view.h"
 #include "controls/ramp_slider.h"
 #include "controls/slider.h"
 #include "controls/spin_field.h"
@@ -16,6 +17,7 @@ int RegisterSpinField(ModuleHandle instance) { return RegisterSpinFieldClass(ins
 int RegisterSlider(ModuleHandle instance) { return RegisterSliderClass(instance) != 0; }
 int RegisterRampSlider(ModuleHandle instance) { return RegisterRampSliderClass(instance) != 0; }
 int RegisterAngleDial(ModuleHandle instance) { return RegisterAngleDialClass(instance) != 0; }
+void UnregisterDirectionView(ModuleHandle) { UnregisterDirectionViewClass(); }
 }  // namespace
 
 // One entry per control class, in registration order: tab strip, arrow button, spin field,
@@ -27,6 +29,7 @@ const ControlClassEntry kControlClassTable[] = {
     {kSliderClassName, RegisterSlider, UnregisterSliderClass},
     {kRampSliderClassName, RegisterRampSlider, UnregisterRampSliderClass},
     {kAngleDialClassName, RegisterAngleDial, UnregisterAngleDialClass},
+    {kDirectionViewClassName, RegisterDirectionViewControl, UnregisterDirectionView},
     {nullptr, nullptr, nullptr},  // end
 };
-const int kControlClassCount = 6;
+const int kControlClassCount = 7;

@@ -14,10 +14,16 @@
 
 #include "controls/angle_dial.h"
 #include "controls/arrow_button.h"
+#include "controls/direction_panel.h"
+#include "controls/direction_view.h"
+#include "controls/ramp_slider.h"
+#include "controls/spin_field.h"
+#include "controls/tab_strip.h"
 #include "controls/dialog_template.h"
 #include "controls/dialog_utils.h"
 #include "controls/drawing_kit.h"
 #include "controls/slider.h"
+#include "services/control_class_table.h"
 #include "services/module_instance.h"
 #include "tests/support/png_file.h"
 
@@ -39,9 +45,7 @@ inline void EnsureControls() {
   g_ModuleInstance = g_ClassInstance = ::GetModuleHandleA(nullptr);
   PinClassicColors();
   CreateControlBrushesAndFonts();
-  RegisterArrowButtonClass(g_ClassInstance);
-  RegisterSliderClass(g_ClassInstance);
-  RegisterAngleDialClass(g_ClassInstance);
+  for (int i = 0; i < kControlClassCount; ++i) kControlClassTable[i].registerClass(g_ClassInstance);
 }
 
 struct Notice {
