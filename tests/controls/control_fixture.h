@@ -63,6 +63,9 @@ inline std::vector<Notice>& Notices() {
 inline INT_PTR CALLBACK RecordingDialogProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND && lParam != 0) {
     Notices().push_back({message, LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)});
+  } else if (message == WM_HSCROLL || message == WM_VSCROLL) {
+    // id: the value of SB_THUMBTRACK (the high word, signed), code: the scroll code.
+    Notices().push_back({message, static_cast<int16_t>(HIWORD(wParam)), LOWORD(wParam), reinterpret_cast<HWND>(lParam)});
   } else if (message == WM_KEYDOWN) {
     Notices().push_back({message, 0, static_cast<int>(wParam), nullptr});
   } else if (message == WM_NOTIFY) {
@@ -70,6 +73,12 @@ inline INT_PTR CALLBACK RecordingDialogProc(HWND, UINT message, WPARAM wParam, L
     Notices().push_back({message, static_cast<int>(n->idFrom), static_cast<int>(n->code), n->hwndFrom});
   }
   return FALSE;
+}
+
+inline int CountNotices(UINT message, int id, int code) {
+  int n = 0;
+  for (const Notice& notice : Notices()) n += notice.message == message && notice.id == id && notice.code == code;
+  return n;
 }
 
 inline int CountNotices(UINT message, int id) {
