@@ -1,10 +1,9 @@
 #include "controls/spin_field.h"
 
-#include <new>
-
 #include "controls/control_window_win.h"
 #include "controls/drawing_kit.h"
 #include "controls/spin_logic.h"
+#include "framework/control_class.h"
 #include "services/install_paths.h"
 #include "services/module_instance.h"
 
@@ -12,12 +11,12 @@ const char kSpinFieldClassName[] = "RelievoSpinField";
 
 namespace {
 
-ATOM g_spinAtom = 0;
+ControlClass<SpinFieldState> g_spinClass{kSpinFieldClassName};
 WNDPROC g_editProc = nullptr;
 HCURSOR g_dragCursor = nullptr;
 HCURSOR g_arrowCursor = nullptr;
 
-SpinFieldState* StateOf(HWND w) { return ControlState<SpinFieldState>(w); }
+SpinFieldState* StateOf(HWND w) { return ControlClass<SpinFieldState>::StateOf(w); }
 
 void Notify(HWND w, int code) {
   ::SendMessageA(::GetParent(w), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(w), code), reinterpret_cast<LPARAM>(w));
@@ -147,7 +146,7 @@ void OnMouseMove(HWND w, SpinFieldState* s, POINT p) {
 }
 
 LRESULT OnCreate(HWND w, const CREATESTRUCTA* cs) {
-  SpinFieldState* s = new (std::nothrow) SpinFieldState;
+  SpinFieldState* s = g_spinClass.CreateState(w);
   if (s == nullptr) return -1;
   RECT client;
   ::GetClientRect(w, &client);
@@ -157,10 +156,9 @@ LRESULT OnCreate(HWND w, const CREATESTRUCTA* cs) {
   s->edit = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, edit.Width(), edit.Height(), w,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSpinEditId)), cs->hInstance, nullptr);
   if (s->edit == nullptr) {
-    delete s;
+    g_spinClass.DestroyState(w);  // no state pointer is left for the destruction that follows
     return -1;
   }
-  ::SetWindowLongPtrA(w, 0, reinterpret_cast<LONG_PTR>(s));
   if (HFONT font = ParentDialogFont(w)) ::SendMessageA(s->edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   WNDPROC previous =
       reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(s->edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SpinEditProc)));
@@ -190,12 +188,7 @@ LRESULT OnEditCommand(HWND w, SpinFieldState* s, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-SpinFieldState* GetSpinFieldState(HWND spinField) {
-  if (spinField == nullptr || g_spinAtom == 0 || static_cast<ATOM>(::GetClassLongA(spinField, GCW_ATOM)) != g_spinAtom) {
-    return nullptr;
-  }
-  return StateOf(spinField);
-}
+SpinFieldState* GetSpinFieldState(HWND spinField) { return g_spinClass.CheckedStateOf(spinField); }
 
 void SetSpinValue(SpinFieldState* s, double value) {
   s->value = ClampSpinValue(value, s->minimum, s->maximum);
@@ -271,8 +264,7 @@ LRESULT CALLBACK SpinFieldWndProc(HWND window, UINT message, WPARAM wParam, LPAR
   const POINT p{MouseX(lParam), MouseY(lParam)};
   switch (message) {
     case WM_DESTROY:
-      ::SetWindowLongPtrA(window, 0, 0);
-      delete s;
+      g_spinClass.DestroyState(window);
       return 0;
     case WM_SETFOCUS:
       ::SetFocus(s->edit);
@@ -330,7 +322,7 @@ LRESULT CALLBACK SpinFieldWndProc(HWND window, UINT message, WPARAM wParam, LPAR
 
 namespace {
 SpinFieldState* DialogSpin(HWND dialog, int controlId, HWND* window) {
-  *window = FindControlOfClass(dialog, controlId, g_spinAtom);
+  *window = g_spinClass.Find(dialog, controlId);
   return *window != nullptr ? StateOf(*window) : nullptr;
 }
 }  // namespace
@@ -405,12 +397,8 @@ ATOM RegisterSpinFieldClass(HINSTANCE) {
   wc.style = CS_PARENTDC | CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = SpinFieldWndProc;
   wc.cbWndExtra = sizeof(LONG_PTR);
-  wc.hInstance = g_ModuleInstance;
-  wc.lpszClassName = kSpinFieldClassName;
-  g_spinAtom = ::RegisterClassA(&wc);
-  return g_spinAtom;
+  wc.hInstance = g_ModuleInstance;  // no cursor and no background: the edit and the arrows cover it
+  return g_spinClass.Register(wc);
 }
 
-void UnregisterSpinFieldClass(HINSTANCE) {
-  if (::UnregisterClassA(kSpinFieldClassName, g_ModuleInstance)) g_spinAtom = 0;
-}
+void UnregisterSpinFieldClass(HINSTANCE) { g_spinClass.Unregister(g_ModuleInstance); }

@@ -8,6 +8,7 @@
 #include "controls/control_window_win.h"
 #include "controls/drawing_kit.h"
 #include "controls/tab_logic.h"
+#include "framework/control_class.h"
 #include "services/diagnostics.h"
 
 const char kTabStripClassName[] = "RelievoTabStrip";
@@ -21,10 +22,10 @@ const char* const kMarkedClasses[] = {"Button", "Static"};
 constexpr UINT kShowFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW;  // 0x57
 constexpr UINT kHideFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW;  // 0x97
 
-ATOM g_tabAtom = 0;
+ControlClass<TabStripData> g_tabClass{kTabStripClassName};
 HPEN g_shadowPen = nullptr;
 
-TabStripData* StateOf(HWND w) { return ControlState<TabStripData>(w); }
+TabStripData* StateOf(HWND w) { return ControlClass<TabStripData>::StateOf(w); }
 
 void FreeTab(TabEntry& t) {
   std::free(t.label);
@@ -237,10 +238,10 @@ void PrepareTabPages(TabStripData* s) {
 }
 
 LRESULT OnCreate(HWND w, const CREATESTRUCTA* cs) {
-  TabStripData* s = new (std::nothrow) TabStripData;
+  TabStripData* s = g_tabClass.CreateState(w);
   TabEntry* tabs = s != nullptr ? new (std::nothrow) TabEntry[1] : nullptr;
   if (s == nullptr || tabs == nullptr) {
-    delete s;
+    g_tabClass.DestroyState(w);
     ReportDiagnostic(kDiagnosticNoMemory, __FILE__, __LINE__, nullptr, 1);
     return -1;
   }
@@ -249,7 +250,6 @@ LRESULT OnCreate(HWND w, const CREATESTRUCTA* cs) {
   s->parent = cs->hwndParent;
   s->tabs = tabs;
   s->capacity = 1;
-  ::SetWindowLongPtrA(w, 0, reinterpret_cast<LONG_PTR>(s));
   return 0;
 }
 
@@ -257,8 +257,7 @@ void OnDestroy(HWND w, TabStripData* s) {
   // Every tab's copies belong to the strip, whatever its page kind.
   for (int32_t i = 0; i < s->count; ++i) FreeTab(s->tabs[i]);
   delete[] s->tabs;
-  ::SetWindowLongPtrA(w, 0, 0);
-  delete s;
+  g_tabClass.DestroyState(w);
 }
 
 TabEntry* AppendTab(TabStripData* s) {
@@ -350,12 +349,7 @@ void SelectTab(TabStripData* s, int32_t index, bool byUser) {
   }
 }
 
-TabStripData* GetTabStripData(HWND strip) {
-  if (strip == nullptr || g_tabAtom == 0 || static_cast<ATOM>(::GetClassLongA(strip, GCW_ATOM)) != g_tabAtom) {
-    return nullptr;
-  }
-  return StateOf(strip);
-}
+TabStripData* GetTabStripData(HWND strip) { return g_tabClass.CheckedStateOf(strip); }
 
 LRESULT CALLBACK TabStripWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) return OnCreate(window, reinterpret_cast<const CREATESTRUCTA*>(lParam));
@@ -424,7 +418,7 @@ LRESULT CALLBACK TabStripWndProc(HWND window, UINT message, WPARAM wParam, LPARA
 }
 
 int32_t AddDlgTab(HWND dialog, int controlId, const char* label, int32_t bitmapId, uint32_t firstId, uint32_t lastId) {
-  HWND strip = FindControlOfClass(dialog, controlId, g_tabAtom);
+  HWND strip = g_tabClass.Find(dialog, controlId);
   TabStripData* s = StateOf(strip);
   if (s == nullptr || s->pagesAreWindowLists) return -1;
   TabEntry* t = AppendTab(s);
@@ -440,7 +434,7 @@ int32_t AddDlgTab(HWND dialog, int controlId, const char* label, int32_t bitmapI
 
 int32_t AddDlgWindowListTab(HWND dialog, int controlId, const char* label, int32_t bitmapId, const HWND* windows,
                             int32_t windowCount) {
-  HWND strip = FindControlOfClass(dialog, controlId, g_tabAtom);
+  HWND strip = g_tabClass.Find(dialog, controlId);
   TabStripData* s = StateOf(strip);
   if (s == nullptr || s->pagesAreIdRanges || windowCount < 0 || (windowCount > 0 && windows == nullptr)) return -1;
   TabEntry* t = AppendTab(s);
@@ -471,12 +465,12 @@ int32_t AddDlgWindowListTab(HWND dialog, int controlId, const char* label, int32
 }
 
 int32_t GetDlgTabSelection(HWND dialog, int controlId) {
-  TabStripData* s = StateOf(FindControlOfClass(dialog, controlId, g_tabAtom));
+  TabStripData* s = StateOf(g_tabClass.Find(dialog, controlId));
   return s != nullptr ? s->selected : -1;
 }
 
 void SelectDlgTab(HWND dialog, int controlId, int32_t index) {
-  TabStripData* s = StateOf(FindControlOfClass(dialog, controlId, g_tabAtom));
+  TabStripData* s = StateOf(g_tabClass.Find(dialog, controlId));
   if (s == nullptr) return;
   SelectTab(s, index, false);
   ::InvalidateRect(s->window, &s->tabRowRect, TRUE);
@@ -489,10 +483,8 @@ ATOM RegisterTabStripClass(HINSTANCE instance) {
   wc.lpfnWndProc = TabStripWndProc;
   wc.cbWndExtra = sizeof(LONG_PTR);
   wc.hInstance = instance;
-  wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
-  wc.lpszClassName = kTabStripClassName;
-  g_tabAtom = ::RegisterClassA(&wc);
-  return g_tabAtom;
+  wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW; no background: the page shows through
+  return g_tabClass.Register(wc);
 }
 
 void UnregisterTabStripClass(HINSTANCE instance) {
@@ -500,5 +492,5 @@ void UnregisterTabStripClass(HINSTANCE instance) {
     ::DeleteObject(g_shadowPen);
     g_shadowPen = nullptr;
   }
-  if (::UnregisterClassA(kTabStripClassName, instance)) g_tabAtom = 0;
+  g_tabClass.Unregister(instance);
 }
