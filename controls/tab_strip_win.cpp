@@ -23,6 +23,10 @@ constexpr UINT kShowFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIV
 constexpr UINT kHideFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW;  // 0x97
 
 ControlClass<TabStripData> g_tabClass{kTabStripClassName};
+
+// A page control's own visibility: a dialog still hidden (pages chosen while it starts) must
+// not make every control count as hidden.
+bool OwnVisible(HWND w) { return (::GetWindowLongA(w, GWL_STYLE) & WS_VISIBLE) != 0; }
 HPEN g_shadowPen = nullptr;
 
 TabStripData* StateOf(HWND w) { return ControlClass<TabStripData>::StateOf(w); }
@@ -208,7 +212,7 @@ HDWP ShowTabPage(HDWP batch, TabStripData* s, int32_t index, bool show, bool rem
       batch = PositionWindow(batch, w, t.savedVisible[i] != 0, failed);
     } else {
       if (remember) {
-        t.savedVisible[i] = ::IsWindowVisible(w) ? 1 : 0;
+        t.savedVisible[i] = OwnVisible(w) ? 1 : 0;
         t.savedEnabled[i] = ::IsWindowEnabled(w) ? 1 : 0;
       }
       ::SendMessageA(w, WM_SETREDRAW, 0, 0);
@@ -223,7 +227,7 @@ HDWP ShowTabPage(HDWP batch, TabStripData* s, int32_t index, bool show, bool rem
 
 void PrepareTabPages(TabStripData* s) {
   const auto prepare = [](HWND w) {
-    if (w == nullptr || ::IsWindowVisible(w)) return;
+    if (w == nullptr || OwnVisible(w)) return;
     ::EnableWindow(w, FALSE);
     MarkTabbedControl(w, 0);
   };
@@ -455,7 +459,7 @@ int32_t AddDlgWindowListTab(HWND dialog, int controlId, const char* label, int32
   for (size_t i = 0; i < n; ++i) {
     if (windows[i] == nullptr) continue;
     made.windows[kept] = windows[i];
-    made.savedVisible[kept] = ::IsWindowVisible(windows[i]) ? 1 : 0;
+    made.savedVisible[kept] = OwnVisible(windows[i]) ? 1 : 0;
     made.savedEnabled[kept] = ::IsWindowEnabled(windows[i]) ? 1 : 0;
     ++kept;
   }
