@@ -177,8 +177,9 @@ LRESULT OnEditCommand(HWND w, SpinFieldState* s, WPARAM wParam, LPARAM lParam) {
       return 0;
     case EN_CHANGE:
       if (!s->tracking && s->announceTyping) {
-        Notify(w, kSpinChangeNotice);
+        // Marked first: an owner that reads the value on the notice gets the typed one.
         s->textChanged = 1;
+        Notify(w, kSpinChangeNotice);
       }
       return 0;
     default:
