@@ -340,6 +340,14 @@ LRESULT CDirectionPanelView::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         dc.FillRect(&client, &g_SharedGdiSet.faceBrush);
       }
       return 0;
+    case WM_PRINTCLIENT:
+      if (!angleMode) return CDirectionView::WindowProc(message, wParam, lParam);
+      {
+        RECT client;
+        GetClientRect(&client);
+        ::FillRect(reinterpret_cast<HDC>(wParam), &client, g_SharedGdiSet.faceBrush);
+      }
+      return 0;
     case WM_ERASEBKGND:
       return angleMode ? Default() : 1;
     case WM_LBUTTONDOWN:

@@ -59,6 +59,8 @@ class CDirectionView : public CWnd {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void PostNcDestroy() override { delete this; }
   void OnPaint();
+  void OnPrintClient(HDC dc);
+  void PaintInto(CDC& dc);
   void OnLButtonDown(UINT flags, POINT point);
   // Notices reach the parent as WM_COMMAND (code, the view's id).
   void Notify(int code);

@@ -170,13 +170,18 @@ void CDirectionView::AbandonDrag() {
   if (m_hWnd != nullptr && ::GetCapture() == m_hWnd) ::ReleaseCapture();
 }
 
-void CDirectionView::OnPaint() {
-  CPaintDC dc(this);
-  if (dc.GetSafeHdc() == nullptr) return;
-  g_SharedGdiSet.RefreshColors();
+namespace {
+// A CDC over a DC someone else owns: given back, not deleted.
+class BorrowedDC : public CDC {
+ public:
+  explicit BorrowedDC(HDC dc) { m_hDC = dc; }
+  ~BorrowedDC() override { Detach(); }
+};
+}  // namespace
+
+void CDirectionView::PaintInto(CDC& dc) {
   RECT client;
   GetClientRect(&client);
-  ExcludeVisibleChildren(m_hWnd, dc.GetSafeHdc());
   if (dragging) {
     // The drag owns the surface: show what it composed.
     ::BitBlt(dc.GetSafeHdc(), 0, 0, client.right, client.bottom, offscreen.GetSafeHdc(), 0, 0, SRCCOPY);
@@ -186,6 +191,22 @@ void CDirectionView::OnPaint() {
   DrawBackground();
   offscreen.CopyToTarget();
   offscreen.End();
+}
+
+void CDirectionView::OnPrintClient(HDC dc) {
+  g_SharedGdiSet.RefreshColors();
+  BorrowedDC target(dc);
+  PaintInto(target);
+}
+
+void CDirectionView::OnPaint() {
+  CPaintDC dc(this);
+  if (dc.GetSafeHdc() == nullptr) return;
+  g_SharedGdiSet.RefreshColors();
+  RECT client;
+  GetClientRect(&client);
+  ExcludeVisibleChildren(m_hWnd, dc.GetSafeHdc());
+  PaintInto(dc);
 }
 
 LRESULT CDirectionView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -224,6 +245,9 @@ LRESULT CDirectionView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_PAINT:
       OnPaint();
+      return 0;
+    case WM_PRINTCLIENT:  // pictures of the view
+      OnPrintClient(reinterpret_cast<HDC>(wParam));
       return 0;
     case WM_ERASEBKGND:
       return 1;
