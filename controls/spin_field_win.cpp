@@ -71,7 +71,7 @@ void WriteText(SpinFieldState* s) {
   s->announceTyping = 1;
 }
 
-void EndTracking(HWND w, SpinFieldState* s) {
+void SpinArrowsEndTracking(HWND w, SpinFieldState* s) {
   if (!s->tracking) return;
   s->tracking = 0;  // first: releasing the capture brings a capture change here again
   ::ReleaseCapture();
@@ -82,7 +82,7 @@ void EndTracking(HWND w, SpinFieldState* s) {
   ::UpdateWindow(w);
 }
 
-void OnPress(HWND w, SpinFieldState* s, POINT p) {
+void SpinArrowsButtonDown(HWND w, SpinFieldState* s, POINT p) {
   const SpinArrows a = Arrows(w);
   const RECT strip = ToRect(a.strip), upper = ToRect(a.upper), lower = ToRect(a.lower);
   if (::PtInRect(&strip, p)) {
@@ -106,7 +106,7 @@ void OnPress(HWND w, SpinFieldState* s, POINT p) {
   }
 }
 
-void OnRepeat(HWND w, SpinFieldState* s) {
+void SpinArrowsRepeat(HWND w, SpinFieldState* s) {
   const DWORD pos = ::GetMessagePos();
   POINT p{static_cast<int16_t>(LOWORD(pos)), static_cast<int16_t>(HIWORD(pos))};
   ::ScreenToClient(w, &p);
@@ -123,7 +123,7 @@ void OnRepeat(HWND w, SpinFieldState* s) {
   }
 }
 
-void OnMouseMove(HWND w, SpinFieldState* s, POINT p) {
+void SpinArrowsMouseMove(HWND w, SpinFieldState* s, POINT p) {
   if (g_dragCursor == nullptr) {
     g_dragCursor = ::LoadCursorA(g_ModuleInstance, MAKEINTRESOURCEA(kSpinDragCursorId));
     g_arrowCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
@@ -294,26 +294,26 @@ LRESULT CALLBACK SpinFieldWndProc(HWND window, UINT message, WPARAM wParam, LPAR
         ::KillTimer(window, kSpinNoticeTimer);
         Notify(window, kSpinChangeNotice);
       } else if (wParam == kSpinRepeatTimer && s->tracking && !s->dragging) {
-        OnRepeat(window, s);
+        SpinArrowsRepeat(window, s);
       }
       return 0;
     case WM_VSCROLL:
       OnSpinScroll(s, window, LOWORD(wParam), HIWORD(wParam));
       return 0;
     case WM_MOUSEMOVE:
-      OnMouseMove(window, s, p);
+      SpinArrowsMouseMove(window, s, p);
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      OnPress(window, s, p);
+      SpinArrowsButtonDown(window, s, p);
       return 0;
     case WM_LBUTTONUP:
     case WM_CANCELMODE:
-      EndTracking(window, s);
+      SpinArrowsEndTracking(window, s);
       return 0;
     case WM_CAPTURECHANGED:
       // Another window took the mouse: tracking ends as on a release, and timer 1 stops.
-      if (reinterpret_cast<HWND>(lParam) != window) EndTracking(window, s);
+      if (reinterpret_cast<HWND>(lParam) != window) SpinArrowsEndTracking(window, s);
       return 0;
     default:
       break;
