@@ -32,4 +32,4 @@ const ControlClassEntry kControlClassTable[] = {
     {kDirectionViewClassName, RegisterDirectionViewControl, UnregisterDirectionView},
     {nullptr, nullptr, nullptr},  // end
 };
-const int kControlClassCount = 7;
+const int kControlClassCount = sizeof kControlClassTable / sizeof kControlClassTable[0] - 1;
