@@ -84,21 +84,12 @@ void CNumericField::SetRange(double minimum, double maximum, int32_t stepIndex, 
 }
 
 void CNumericField::SetValue(double value, int32_t) {
-  if (SpinFieldState* s = GetSpinFieldState(m_hWnd)) {
-    SetSpinValue(s, value);
-    s->textChanged = 0;
-  }
+  if (SpinFieldState* s = GetSpinFieldState(m_hWnd)) PutSpinValue(s, value);
 }
 
 double CNumericField::GetValue(int32_t) {
   SpinFieldState* s = GetSpinFieldState(m_hWnd);
-  if (s == nullptr) return 0.0;
-  if (s->textChanged) {
-    double out = s->value;
-    ParseSpinText(s->edit, s->unitCode, s->resolution, s->minimum, s->maximum, s->scale, &out);
-    s->value = ClampSpinValue(out, s->minimum, s->maximum);
-  }
-  return s->value;
+  return s != nullptr ? ReadSpinValue(s) : 0.0;
 }
 
 LRESULT CNumericField::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

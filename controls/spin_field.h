@@ -53,6 +53,11 @@ int ParseSpinText(HWND edit, UnitCode unitCode, double resolution, double minimu
 void CommitSpinText(HWND window);
 void OnSpinScroll(SpinFieldState* state, HWND window, int code, int count);
 
+// The owner's value: written with its text (typed text forgotten), and read from the typed
+// text first when that changed.
+void PutSpinValue(SpinFieldState* state, double value);
+double ReadSpinValue(SpinFieldState* state);
+
 // The state behind a spin field window (null for other windows).
 SpinFieldState* GetSpinFieldState(HWND spinField);
 

@@ -374,16 +374,21 @@ void SetDlgSpinNotices(HWND dialog, int controlId, int32_t noticeFlags, int32_t 
 
 void SetDlgSpinValue(HWND dialog, int controlId, double value) {
   HWND w;
-  if (SpinFieldState* s = DialogSpin(dialog, controlId, &w)) {
-    SetSpinValue(s, value);
-    s->textChanged = 0;
-  }
+  if (SpinFieldState* s = DialogSpin(dialog, controlId, &w)) PutSpinValue(s, value);
 }
 
 double GetDlgSpinValue(HWND dialog, int controlId) {
   HWND w;
   SpinFieldState* s = DialogSpin(dialog, controlId, &w);
-  if (s == nullptr) return 0.0;
+  return s != nullptr ? ReadSpinValue(s) : 0.0;
+}
+
+void PutSpinValue(SpinFieldState* s, double value) {
+  SetSpinValue(s, value);
+  s->textChanged = 0;
+}
+
+double ReadSpinValue(SpinFieldState* s) {
   if (s->textChanged) {
     // The typed text is the value until it is committed; it keeps its typed form.
     double out = s->value;

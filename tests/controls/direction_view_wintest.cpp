@@ -72,6 +72,14 @@ TEST_F(DirectionViewTest, TheStyleChoosesThePlainViewOrThePanel) {
   EXPECT_EQ(::GetDlgItem(bare->m_hWnd, kModeButtonId), nullptr);
 }
 
+TEST_F(DirectionViewTest, ASizingFrameViewIsMadeAtItsCreateMessage) {
+  // WM_GETMINMAXINFO comes before WM_NCCREATE here; it carries no CREATESTRUCT.
+  TestDialog framed;
+  framed.Add(kDirectionViewClassName, WS_THICKFRAME | WS_CLIPCHILDREN, 4, 4, 80, 80, kPanel);
+  ASSERT_NE(framed.Create(90, 90), nullptr);
+  EXPECT_NE(GetDirectionPanel(framed.Item(kPanel)), nullptr);
+}
+
 TEST_F(DirectionViewTest, APressAndReleaseAtTheCentreIsTheIdentity) {
   HWND w = view->m_hWnd;
   Press(w, centre.x, centre.y);

@@ -19,6 +19,14 @@ class RampSliderTest : public ::testing::Test {
     Notices().clear();
   }
   HWND Ramp(int id) { return dialog.Item(id); }
+  // R of a horizontal ramp, as the control lays it out.
+  KitRect HorizontalRamp(HWND r) {
+    RECT c;
+    ::GetClientRect(r, &c);
+    RampThumbMetrics m;
+    const int32_t edge = ComputeRampThumbMetrics(c.bottom - 1, &m);
+    return RampRect(ToKitRect(c), false, m, edge);
+  }
   std::vector<Notice> Scrolls() {
     std::vector<Notice> s;
     for (const Notice& n : Notices()) {
@@ -75,11 +83,7 @@ TEST_F(RampSliderTest, KeysOnlyReportScrollCodes) {
 
 TEST_F(RampSliderTest, MouseReportsTheValueUnderThePointer) {
   HWND r = Ramp(kHorizontal);
-  RECT c;
-  ::GetClientRect(r, &c);
-  RampThumbMetrics m;
-  const int32_t edge = ComputeRampThumbMetrics(c.bottom - 1, &m);
-  const KitRect ramp = RampRect(ToKitRect(c), false, m, edge);
+  const KitRect ramp = HorizontalRamp(r);
   Press(r, ramp.left + ramp.Width() / 2, 3);
   EXPECT_EQ(::GetCapture(), r);
   Move(r, ramp.right + 50, 3);
@@ -137,11 +141,7 @@ TEST_F(RampSliderTest, SettersAndTheVerticalControlsOverhang) {
 TEST_F(RampSliderTest, BandsAreTheRampsColours) {
   const auto bands = [&](int id) {
     HWND r = Ramp(id);
-    RECT c;
-    ::GetClientRect(r, &c);
-    RampThumbMetrics m;
-    const int32_t edge = ComputeRampThumbMetrics(c.bottom - 1, &m);
-    const KitRect ramp = RampRect(ToKitRect(c), false, m, edge);
+    const KitRect ramp = HorizontalRamp(r);
     const RgbPicture p = PaintControl(r);
     const int w = ramp.Width() - 2;
     std::vector<uint32_t> colors;

@@ -4,6 +4,7 @@
 
 #include "services/install_layout.h"
 #include "services/install_paths.h"
+#include "services/install_paths_testing.h"
 #include "services/module_instance.h"
 #include "services/ui_resources.h"
 #include "services_bed.h"
