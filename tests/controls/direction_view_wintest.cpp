@@ -137,6 +137,31 @@ TEST_F(DirectionViewTest, ControlDuringTheDragConstrainsItAtOnce) {
   ::SendMessageA(w, WM_LBUTTONUP, MK_CONTROL, Point(centre.x + 2, centre.y - radius + 2));
 }
 
+TEST_F(DirectionViewTest, TheDragDrawsItsArcAndTheConstrainingCircle) {
+  HWND w = view->m_hWnd;
+  const auto count = [](const RgbPicture& p, uint32_t color) {
+    int n = 0;
+    for (int y = 0; y < p.height; ++y) {
+      for (int x = 0; x < p.width; ++x) n += PixelAt(p, x, y) == color;
+    }
+    return n;
+  };
+  const RgbPicture idle = PaintControl(w);
+  EXPECT_EQ(PixelAt(idle, centre.x, centre.y), RGB(192, 192, 192));  // the disc's face
+  EXPECT_EQ(count(idle, RGB(255, 255, 0)), 0);
+  Press(w, centre.x, centre.y);
+  Move(w, centre.x + radius / 2, centre.y - radius / 3);
+  const RgbPicture arc = PaintControl(w);
+  EXPECT_GT(count(arc, RGB(255, 255, 0)), radius / 3);  // the arc colour 0x00FFFF
+  EXPECT_EQ(count(arc, RGB(127, 127, 0)), 0);
+  Release(w, centre.x + radius / 2, centre.y - radius / 3);
+  ::SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, Point(centre.x + 3, centre.y - radius + 3));
+  ::SendMessageA(w, WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, Point(centre.x + radius / 2, centre.y));
+  const RgbPicture constrained = PaintControl(w);
+  EXPECT_GT(count(constrained, RGB(127, 127, 0)), radius / 2);  // the circle in half intensity
+  ::SendMessageA(w, WM_LBUTTONUP, MK_CONTROL, Point(centre.x + radius / 2, centre.y));
+}
+
 TEST_F(DirectionViewTest, LosingTheCaptureEndsTheDragAndItsSurface) {
   HWND w = view->m_hWnd;
   Press(w, centre.x, centre.y);
