@@ -197,7 +197,9 @@ inline void ExpectMatchesReference(const RgbPicture& picture, const std::string&
   RgbPicture reference;
   std::string error;
   ASSERT_TRUE(ReadPng(path, reference, error)) << error << " (RELIEVO_UPDATE_REFERENCES=1 writes it)";
-  ASSERT_EQ(picture.width, reference.width) << name;
+  const std::string actual = ActualPicturePath(name);
+  if (picture.width != reference.width || picture.height != reference.height) WritePng(actual, picture);
+  ASSERT_EQ(picture.width, reference.width) << name << ": the picture drawn is in " << actual;
   ASSERT_EQ(picture.height, reference.height) << name;
   int differing = 0, firstX = -1, firstY = -1;
   for (int y = 0; y < picture.height; ++y) {
@@ -207,9 +209,9 @@ inline void ExpectMatchesReference(const RgbPicture& picture, const std::string&
       }
     }
   }
-  if (differing != 0) WritePng(path + ".actual.png", picture);
+  if (differing != 0) WritePng(actual, picture);
   EXPECT_EQ(differing, 0) << name << ": first at (" << firstX << ", " << firstY << "); the picture drawn is in "
-                          << path << ".actual.png";
+                          << actual;
 }
 
 }  // namespace controls_test
