@@ -1,10 +1,7 @@
 #include "tests/support/png_file.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -146,12 +143,4 @@ bool ReadPng(const std::string& path, RgbPicture& picture, std::string& error) {
     picture.rgb.insert(picture.rgb.end(), raw.begin() + y * (rowBytes + 1) + 1, raw.begin() + (y + 1) * (rowBytes + 1));
   }
   return true;
-}
-
-std::string ActualPicturePath(const std::string& name) {
-  const char* build = std::getenv("RELIEVO_BUILD_DIR");
-  const std::filesystem::path dir = std::filesystem::path(build != nullptr && build[0] != 0 ? build : ".") / "pictures";
-  std::error_code ignored;
-  std::filesystem::create_directories(dir, ignored);
-  return (dir / (name + ".actual.png")).generic_string();
 }

@@ -16,8 +16,3 @@ struct RgbPicture {
 
 bool WritePng(const std::string& path, const RgbPicture& picture);
 bool ReadPng(const std::string& path, RgbPicture& picture, std::string& error);
-
-// Where a test puts a picture that differs from its reference: pictures/NAME.actual.png in
-// the build tree (RELIEVO_BUILD_DIR, else the working directory, where CTest runs the tests),
-// never in the source tree. Makes the folder.
-std::string ActualPicturePath(const std::string& name);
