@@ -50,7 +50,7 @@ class CDirectionView : public CWnd {
   virtual void OnDragStart(const Vec3& start) {}
   virtual void OnDragMove(const Quaternion& rotation) {}
   virtual void OnDragEnd(const Vec3& current, const Quaternion& rotation) {}
-  virtual void DrawContents(CDC* dc, const ScreenMapping& mapping) {}
+  virtual void DrawContents(CDC* dc, const ScreenMapping& onto) {}
 
   void DrawBackground();
   void DrawDragFeedback();
