@@ -53,6 +53,10 @@ TEST_F(SpinFieldTest, DefaultsAndTheEditChild) {
   EXPECT_EQ(::GetDlgCtrlID(state->edit), kSpinEditId);
   EXPECT_EQ(::GetParent(state->edit), spin);
   EXPECT_EQ(::SendMessageA(spin, WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS);
+  ::EnableWindow(spin, FALSE);
+  EXPECT_FALSE(::IsWindowEnabled(state->edit));  // the edit follows the field
+  ::EnableWindow(spin, TRUE);
+  EXPECT_TRUE(::IsWindowEnabled(state->edit));
   WNDCLASSA wc{};
   ASSERT_TRUE(::GetClassInfoA(g_ModuleInstance, kSpinFieldClassName, &wc));
   EXPECT_EQ(wc.style, 0x83u);

@@ -1,6 +1,7 @@
 #include "tests/controls/control_fixture.h"
 
 #include "controls/tab_logic.h"
+#include "resources/controls_ids.h"
 
 namespace {
 
@@ -92,6 +93,25 @@ TEST_F(TabStripTest, ClicksAndKeysSwitchPagesWithOneNoticeEach) {
   EXPECT_TRUE(Shown(dialog.Item(kPageA)));
   EXPECT_EQ(WindowText(dialog.Item(kPageA)), "&First");
   EXPECT_EQ(::SendMessageA(strip, WM_GETDLGCODE, 0, 0), 0x2001);
+}
+
+TEST_F(TabStripTest, ABitmapLabelSetsTheRowHeightAndTheTabWidth) {
+  TestDialog pictures;
+  pictures.Add(kTabStripClassName, 0, 4, 4, 150, 80, kStrip);
+  ASSERT_NE(pictures.Create(160, 90), nullptr);
+  ASSERT_EQ(AddDlgTab(pictures.Handle(), kStrip, nullptr, IDB_DIAL_QUARTER, 1, 0), 0);
+  ASSERT_EQ(AddDlgTab(pictures.Handle(), kStrip, "x", 0, 1, 0), 1);
+  HWND s = pictures.Item(kStrip);
+  PaintControl(s);
+  TabStripData* d = GetTabStripData(s);
+  ASSERT_NE(d, nullptr);
+  HBITMAP b = ::LoadBitmapA(g_ModuleInstance, MAKEINTRESOURCEA(IDB_DIAL_QUARTER));
+  BITMAP info{};
+  ::GetObjectA(b, sizeof info, &info);
+  ::DeleteObject(b);
+  EXPECT_GE(d->tabRowHeight, info.bmHeight + 6);
+  EXPECT_GE(d->tabWidth, info.bmWidth + 6);
+  EXPECT_EQ(d->selected, 0);
 }
 
 TEST_F(TabStripTest, OnlyTheTabRowTakesTheMouse) {
