@@ -143,7 +143,9 @@ TEST(SmearPreview, RefusalsStopsAndFailuresPaintNothing) {
   EXPECT_TRUE(bed.painted.empty());
   bed.ExpectRecordRestored();
   bed.stopAfter = -1;
-  // Failure at every allocation: no paint unless the run got through, nothing leaked.
+#if !defined(_WIN32)
+  // Failure at every allocation: no paint unless the run got through, nothing leaked. (The
+  // native error dialog only records what it would show; the Windows one would wait.)
   const int32_t live = LiveMovableCount();
   ClearShownFilterErrors();
   for (int32_t allowed = 0; allowed < 40; ++allowed) {
@@ -156,7 +158,6 @@ TEST(SmearPreview, RefusalsStopsAndFailuresPaintNothing) {
     if (result == 0 && !bed.painted.empty()) break;
     EXPECT_TRUE(bed.painted.empty()) << allowed;
   }
-#if !defined(_WIN32)
   EXPECT_GE(ShownFilterErrorCount(), 1);  // the smear could not be prepared: text 5002
   EXPECT_EQ(ShownFilterError(0), 5002);
 #endif
