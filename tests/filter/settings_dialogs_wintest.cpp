@@ -29,6 +29,8 @@
 #include "tests/filter/dialog_driver.h"
 #include "tests/filter/fake_host.h"
 #include "tests/filter/preset_bed.h"
+#include "display/render_params.h"
+#include "raster/pixmap.h"
 
 namespace {
 
@@ -784,6 +786,72 @@ TEST_F(SettingsDialogs, FlowSmearPreviewFollowsOneSecondAfterTheLastChangeOnlyWi
   EXPECT_EQ(host.Params()->smearScale, 30);  // Silk, chosen after the scale was typed
   EXPECT_EQ(host.Params()->grainAmount, 40);
   EXPECT_EQ(host.Params()->oneSided, 1);
+}
+
+// The host's preview image and display settings, offered through the extension.
+Pixmap* g_previewImage = nullptr;
+RenderParams g_previewDisplay{};
+
+void RELIEVO_HOSTCALL AnswerWithPreview(int32_t selector, void* data) {
+  AnswerExtension(selector, data);
+  if (selector == HostExtensionQuery) {
+    auto* block = static_cast<HostExtensionBlock*>(data);
+    block->previewPixmap = g_previewImage;
+    block->renderParams = &g_previewDisplay;
+  }
+}
+
+// The inner area of a view as the window shows it.
+std::vector<uint32_t> ViewPixels(HWND dialog, int id) {
+  HWND view = GetDlgItem(dialog, id);
+  RECT r;
+  GetClientRect(view, &r);
+  POINT corner = {3, 3};
+  ClientToScreen(view, &corner);
+  OffscreenDib sheet(r.right - 6, r.bottom - 6);
+  HDC screen = GetDC(nullptr);
+  BitBlt(sheet.Dc(), 0, 0, r.right - 6, r.bottom - 6, screen, corner.x, corner.y, SRCCOPY);
+  ReleaseDC(nullptr, screen);
+  return sheet.PixelWords();
+}
+
+TEST_F(SettingsDialogs, FlowSmearPreviewShowsTheHostsImageSmearedAndLeavesItAsItWas) {
+  FakeHost host(24, 20, 3, FilterKindFlowSmear);
+  Prepare(host);
+  OfferExtension(host);
+  host.record.extensionCallback = AnswerWithPreview;
+  g_previewImage = NewPixmap(PixelBgr24, 120, 90, 0, 0);
+  for (int i = 0; i < g_previewImage->imageBytes; ++i) g_previewImage->pixels[i] = static_cast<uint8_t>((i * 7919) >> 3);
+  const std::vector<uint8_t> before(g_previewImage->pixels, g_previewImage->pixels + g_previewImage->imageBytes);
+  g_previewDisplay = RenderParams{};
+  g_previewDisplay.displayBits = 32;
+  DialogDriver driver;
+  driver.Then([&](HWND d) {
+    EXPECT_EQ(GetDlgPreviewImage(d, IDC_SMEAR_SOURCE_VIEW), g_previewImage);
+    EXPECT_EQ(GetDlgPreviewImage(d, IDC_SMEAR_RESULT_VIEW), g_previewImage);
+    SetWindowPos(d, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    UpdateWindow(d);
+    TypeIntoSlider(d, IDC_SMEAR_GRAIN, 60);
+    for (int round = 0; round < 3; ++round) {
+      Click(d, IDC_SMEAR_REFRESH);
+      Pump(100, [] { return false; }, [](const MSG&) {});
+      const std::vector<uint32_t> shown = ViewPixels(d, IDC_SMEAR_SOURCE_VIEW), result = ViewPixels(d, IDC_SMEAR_RESULT_VIEW);
+      EXPECT_NE(shown, result) << round;
+      EXPECT_NE(std::count(result.begin(), result.end(), result[0]), static_cast<long>(result.size())) << round;
+      EXPECT_NE(std::count(shown.begin(), shown.end(), shown[0]), static_cast<long>(shown.size())) << round;
+      // A zoomed source view: the magnified preview smears the visible part at image size.
+      HWND source = GetDlgItem(d, IDC_SMEAR_SOURCE_VIEW);
+      SendMessageA(source, WM_LBUTTONDOWN, 0, MAKELPARAM(40, 40));
+      SendMessageA(source, WM_LBUTTONUP, 0, MAKELPARAM(40, 40));
+    }
+    EXPECT_EQ(IsDlgPreviewMagnified(d, IDC_SMEAR_SOURCE_VIEW), 1);
+    Click(d, IDOK);
+  });
+  ASSERT_EQ(host.Send(SelectorParameters), ResultOk);
+  EXPECT_EQ(std::vector<uint8_t>(g_previewImage->pixels, g_previewImage->pixels + g_previewImage->imageBytes), before);
+  EXPECT_TRUE(fake_host::SameRect(host.record.filterRect, Rect(0, 0, 20, 24)));
+  DisposePixmap(g_previewImage);
+  g_previewImage = nullptr;
 }
 
 // The owner-drawn buttons drawn into a bitmap as the dialog draws them.
