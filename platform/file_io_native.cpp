@@ -99,6 +99,8 @@ int32_t ReplaceFileWith(const char* to, const char* from) {
   return std::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0 ? 1 : 0;
 }
 
+uint32_t CurrentProcessIdForFiles() { return static_cast<uint32_t>(getpid()); }
+
 int32_t DescendRiffChunk(FileHandle file, RiffChunk* chunk, const RiffChunk* parent, int32_t flags) {
   if (!file || !chunk || !FileOperationAllowed(kFileOpDescend)) return 0;
   const long start = std::ftell(file->stream);

@@ -110,6 +110,8 @@ int32_t ReplaceFileWith(const char* to, const char* from) {
   return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) ? 1 : 0;
 }
 
+uint32_t CurrentProcessIdForFiles() { return GetCurrentProcessId(); }
+
 namespace {
 MMCKINFO ToInfo(const RiffChunk& chunk) {
   MMCKINFO info = {};
