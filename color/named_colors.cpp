@@ -188,10 +188,13 @@ int32_t FailLoad() {
   return 0;
 }
 
-const ColorValue* EntryOf(const uint8_t* block, int32_t number) {
-  if (number < 0 || number >= kNamedColorCount) return nullptr;
+// The entry of a number (records are packed, so it is copied out); false when none.
+bool EntryOf(const uint8_t* block, int32_t number, ColorValue* out) {
+  if (number < 0 || number >= kNamedColorCount) return false;
   const uint32_t offset = reinterpret_cast<const NamedColorBlock*>(block)->byNumber[number];
-  return offset ? reinterpret_cast<const ColorValue*>(block + offset + 4) : nullptr;
+  if (!offset) return false;
+  std::memcpy(out, block + offset + 4, sizeof *out);
+  return true;
 }
 
 }  // namespace
@@ -269,7 +272,7 @@ void GetNamedColor(int32_t number, ColorValue* out) {
     if (!g_state.failed) ReportDiagnostic(kDiagnosticNoLock, __FILE__, __LINE__, nullptr, 1);
     return;
   }
-  if (const ColorValue* entry = EntryOf(block, number)) *out = *entry;
+  EntryOf(block, number, out);
   UnlockMemHandle(g_state.list);
 }
 
@@ -281,8 +284,7 @@ ColorValue* FindNearestNamedColor(ColorValue* dst, const ColorValue* src) {
   for (int32_t number = 1; number < kNamedColorCount; ++number) {
     ColorValue entry;
     InitRgbColorValue(&entry);
-    if (block)
-      if (const ColorValue* e = EntryOf(block, number)) entry = *e;
+    if (block) EntryOf(block, number, &entry);
     if (entry.model != ColorRgb) {
       ColorValue rgb;
       InitRgbColorValue(&rgb);
