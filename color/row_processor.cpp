@@ -140,8 +140,9 @@ int32_t CheckChannelOrder(int32_t channels, int32_t order) {
   if (channels != 3 && channels != 4) return -1;
   int32_t seen = 0;
   for (int32_t i = 0; i < channels; ++i) {
-    const int32_t bit = 1 << ((order >> (2 * i)) & 3);
-    if (seen & bit) return -1;
+    const int32_t code = (order >> (2 * i)) & 3;
+    const int32_t bit = 1 << code;
+    if (code >= channels || (seen & bit)) return -1;  // a code past the channels lies in the next pixel
     seen |= bit;
   }
   return 0;

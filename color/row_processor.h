@@ -52,7 +52,8 @@ struct RowProcessor {
 
 // Pointers to channels 0..3 of a row (null beyond its channels) and the pixel stride.
 void GetRowChannelPointers(const RowDescriptor* row, uint8_t* pointers[4], int32_t* stride);
-// 0 when the codes of the row's channels are all different (always for one channel), else -1.
+// 0 when the codes of the row's channels are all different and each names one of the
+// channels (always for one channel), else -1.
 int32_t CheckChannelOrder(int32_t channels, int32_t order);
 
 RowProcessor* CreateRowProcessor(const ColorTableSpec* spec);

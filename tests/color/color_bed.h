@@ -15,6 +15,7 @@
 #include "platform/file_io_testing.h"
 #include "services/install_layout.h"
 #include "services/install_paths.h"
+#include "services/install_paths_testing.h"
 #include "services/mem_handle.h"
 #include "services/string_ring.h"
 #include "tests/services/services_bed.h"

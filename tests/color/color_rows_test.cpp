@@ -11,6 +11,7 @@
 #include "color/color_table.h"
 #include "color/color_transforms.h"
 #include "platform/c_heap.h"
+#include "platform/c_heap_testing.h"
 #include "tests/color/color_bed.h"
 
 namespace {

@@ -256,6 +256,8 @@ TEST_F(RowProcessorTest, BadSpecsAndRowsAreRefused) {
 
   EXPECT_EQ(CheckChannelOrder(3, 0xE4), 0);
   EXPECT_EQ(CheckChannelOrder(3, 0x24), 0);
+  EXPECT_EQ(CheckChannelOrder(3, 0x1B), -1) << "code 3 of three channels lies in the next pixel";
+  EXPECT_EQ(CheckChannelOrder(4, 0x1B), 0);
   EXPECT_EQ(CheckChannelOrder(3, 0x14), -1) << "repeated code";
   EXPECT_EQ(CheckChannelOrder(4, 0xA4), -1);
   EXPECT_EQ(CheckChannelOrder(1, 0), 0);
