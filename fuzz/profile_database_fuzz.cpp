@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* chunk : {"head", "disp", "corA", "sepB", "gamt", "LIST", "RIFF", "abcd"}) {
       const int32_t r = ExtractProfileTable(handle, chunk, out.c_str());
       Check(Known(r), "extract code");
-      FileHandle table = OpenFileStream(out.c_str(), kFileRead);
       if (r != 0) continue;
+      FileHandle table = OpenFileStream(out.c_str(), kFileRead);
       Check(table != nullptr, "extracted table missing");
       Check(FileStreamSize(table) <= static_cast<int32_t>(size), "extracted more than the input");
       CloseFileStream(table);
