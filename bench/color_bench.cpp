@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -21,7 +22,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
 // The table's node values: a smooth separation with grey replacement.
 void Separation(const int* in, int* out) {
@@ -46,9 +47,10 @@ int32_t Consume(const RowDescriptor* row) {
   return 0;
 }
 
+// One pass over the image through the row processor.
 double RowProcessorSeconds(const std::string& table, const std::vector<uint8_t>& image, int sharpen) {
   double best = 1e30;
-  for (int run = 0; run < kRuns; ++run) {
+  {
     ColorTableSpec spec = {};
     SetColorTableMemoryPath(&spec, reinterpret_cast<const uint8_t*>(table.data()), static_cast<uint32_t>(table.size()));
     spec.inputHigh = spec.outputHigh = 255;
@@ -102,7 +104,7 @@ double LittleCmsSeconds(const std::vector<uint8_t>& image) {
   if (transform) {
     std::vector<uint8_t> out(static_cast<size_t>(kWidth) * 4);
     best = 1e30;
-    for (int run = 0; run < kRuns; ++run) {
+    {
       const auto start = Clock::now();
       for (int y = 0; y < kHeight; ++y) {
         cmsDoTransform(transform, image.data() + static_cast<size_t>(y) * kWidth * 3, out.data(), kWidth);
@@ -132,13 +134,24 @@ int main() {
   const std::vector<uint8_t> image = Image();
   const std::string table = colorfiles::TableFile(colorfiles::GridTable(0, 3, 4, 4, Separation));
   std::printf("color  4000 x 3000 RGB to CMYK, 17 x 17 x 17 nodes, best of %d, one thread\n", kRuns);
-  const double plain = RowProcessorSeconds(table, image, 0);
-  const double sharpened = RowProcessorSeconds(table, image, 8);
+  // The runs take turns, so that a busy moment of the machine falls on all of them alike.
+  double plain = 1e30, sharpened = 1e30, peer = 1e30;
+  for (int run = 0; run < kRuns; ++run) {
+    plain = std::min(plain, RowProcessorSeconds(table, image, 0));
+    sharpened = std::min(sharpened, RowProcessorSeconds(table, image, 8));
+#if defined(RELIEVO_BENCH_LCMS2)
+    peer = std::min(peer, LittleCmsSeconds(image));
+#endif
+  }
   Report("row processor, table", plain);
   Report("row processor, table then 5 x 5 sharpen 8", sharpened);
 #if defined(RELIEVO_BENCH_LCMS2)
-  Report("LittleCMS 2, 8-bit pipeline with a 17-node CLUT", LittleCmsSeconds(image));
+  Report("LittleCMS 2, 8-bit pipeline with a 17-node CLUT", peer);
+  if (peer > 0 && plain > 0)
+    std::printf("color  per pixel: table %.2f x, with sharpening %.2f x as fast as LittleCMS 2\n", peer / plain,
+                peer / sharpened);
 #else
+  (void)peer;
   std::printf("color  LittleCMS 2 comparison skipped: built without liblcms2-dev:i386\n");
 #endif
   return plain < 0 || sharpened < 0 ? 1 : 0;

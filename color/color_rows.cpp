@@ -183,28 +183,41 @@ int32_t ProofRgbRowsViaCmyk(const ColorSettings* settings, uint8_t* dst, const u
   return RgbByMethod(MethodOf(settings, id), id, true, true, dst, src, width, rows);
 }
 
+namespace {
+typedef int32_t (*RgbRowFunction)(const ColorSettings*, uint8_t*, const uint8_t*, int32_t, int32_t);
+
+// CMYK rows by the plain formula into a temporary, then an RGB function from it into dst
+// (straight into dst when no temporary can be had).
+void PlainCmykThen(RgbRowFunction then, const ColorSettings* settings, uint8_t* dst, const uint8_t* src,
+                   int32_t width, int32_t rows) {
+  Temporary plain(RgbBlockBytes(width, rows));
+  if (!plain.get()) {
+    PlainCmykRowsToRgb(src, dst, width, rows);
+    return;
+  }
+  PlainCmykRowsToRgb(src, plain.get(), width, rows);
+  then(settings, dst, plain.get(), width, rows);
+}
+
+// CMYK to RGB by the method of the id; the plain formula when it has none or it fails.
+void CmykByMethod(const ColorSettings* settings, int32_t id, int32_t overlay, uint8_t* dst, const uint8_t* src,
+                  int32_t width, int32_t rows) {
+  const int32_t method = MethodOf(settings, id);
+  if (method == kMethodEngine && TransformCmykRowsToRgbByTable(id, dst, src, width, rows, overlay)) return;
+  if (method == kMethodLookup && TransformCmykRowsByLookup(id, dst, src, width, rows, overlay)) return;
+  PlainCmykRowsToRgb(src, dst, width, rows);
+}
+}  // namespace
+
 int32_t ConvertCmykRowsToRgb(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width,
                              int32_t rows) {
   if (!Usable(dst, src, width, rows)) return 1;
-  if (!IsSeparationColorOn()) {
+  if (!IsSeparationColorOn())
     PlainCmykRowsToRgb(src, dst, width, rows);
-    return 1;
-  }
-  if (!HasDirectSeparation()) {
-    Temporary plain(RgbBlockBytes(width, rows));
-    if (!plain.get()) {
-      PlainCmykRowsToRgb(src, dst, width, rows);
-      return 1;
-    }
-    PlainCmykRowsToRgb(src, plain.get(), width, rows);
-    CorrectPlainCmykRgbRows(settings, dst, plain.get(), width, rows);
-    return 1;
-  }
-  const int32_t id = InSet(settings, kTransformCmykToRgbA, kTransformCmykToRgbB);
-  const int32_t method = MethodOf(settings, id);
-  if (method == kMethodEngine && TransformCmykRowsToRgbByTable(id, dst, src, width, rows, 0)) return 1;
-  if (method == kMethodLookup && TransformCmykRowsByLookup(id, dst, src, width, rows, 0)) return 1;
-  PlainCmykRowsToRgb(src, dst, width, rows);
+  else if (!HasDirectSeparation())
+    PlainCmykThen(CorrectPlainCmykRgbRows, settings, dst, src, width, rows);
+  else
+    CmykByMethod(settings, InSet(settings, kTransformCmykToRgbA, kTransformCmykToRgbB), 0, dst, src, width, rows);
   return 1;
 }
 
@@ -214,24 +227,12 @@ int32_t ProofCmykRowsToRgb(const ColorSettings* settings, uint8_t* dst, const ui
   if (!IsDisplayColorOn() || !IsSeparationColorOn()) {
     ConvertCmykRowsToRgb(settings, dst, src, width, rows);
     CorrectDisplayRgbRows(settings, dst, dst, width, rows);
-    return 1;
+  } else if (!HasDirectSeparation()) {
+    PlainCmykThen(ProofPlainCmykRgbRows, settings, dst, src, width, rows);
+  } else {
+    CmykByMethod(settings, InSet(settings, kTransformProofCmykA, kTransformProofCmykB), IsGamutWarningOn(), dst, src,
+                 width, rows);
   }
-  if (!HasDirectSeparation()) {
-    Temporary plain(RgbBlockBytes(width, rows));
-    if (!plain.get()) {
-      PlainCmykRowsToRgb(src, dst, width, rows);
-      return 1;
-    }
-    PlainCmykRowsToRgb(src, plain.get(), width, rows);
-    ProofPlainCmykRgbRows(settings, dst, plain.get(), width, rows);
-    return 1;
-  }
-  const int32_t id = InSet(settings, kTransformProofCmykA, kTransformProofCmykB);
-  const int32_t method = MethodOf(settings, id);
-  const int32_t overlay = IsGamutWarningOn();
-  if (method == kMethodEngine && TransformCmykRowsToRgbByTable(id, dst, src, width, rows, overlay)) return 1;
-  if (method == kMethodLookup && TransformCmykRowsByLookup(id, dst, src, width, rows, overlay)) return 1;
-  PlainCmykRowsToRgb(src, dst, width, rows);
   return 1;
 }
 

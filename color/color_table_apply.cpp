@@ -20,11 +20,14 @@ void OutputMasks(const ColorTable* t, uint8_t* mask) {
   }
 }
 
-template <int N, int M>
+// Offset says whether any output is stored less 128 (its mask is then applied per node).
+template <int N, int M, bool Offset>
 void ApplySimplex(const ColorTable* t, int32_t count, const uint8_t* const* in, int32_t inStride, uint8_t* const* out,
                   int32_t outStride) {
   uint8_t mask[kColorTableMaxChannels];
   OutputMasks(t, mask);
+  if (!Offset)
+    for (uint8_t& m : mask) m = 0;
   const uint8_t* data = t->data;
   const ColorTableChannel* ch = t->input;
   for (int32_t p = 0; p < count; ++p) {
@@ -38,39 +41,47 @@ void ApplySimplex(const ColorTable* t, int32_t count, const uint8_t* const* in, 
       f[r] = ch[r].fraction[v];
       s[r] = ch[r].stride;
     }
-    // Sort the channels by fraction, largest first; equal fractions keep channel order.
-    for (int i = 1; i < N; ++i) {
-      const int32_t fi = f[i], si = s[i];
-      int j = i - 1;
-      while (j >= 0 && f[j] < fi) {
-        f[j + 1] = f[j];
-        s[j + 1] = s[j];
-        --j;
+    // Sort the channels by fraction, largest first, equal fractions in channel order: a
+    // bubble network of adjacent compare-and-swaps, which is stable and free of branches.
+    for (int pass = N - 1; pass > 0; --pass)
+      for (int i = 0; i < pass; ++i) {
+        const bool swap = f[i + 1] > f[i];
+        const int32_t fa = f[i], fb = f[i + 1], sa = s[i], sb = s[i + 1];
+        f[i] = swap ? fb : fa;
+        f[i + 1] = swap ? fa : fb;
+        s[i] = swap ? sb : sa;
+        s[i + 1] = swap ? sa : sb;
       }
-      f[j + 1] = fi;
-      s[j + 1] = si;
-    }
     const uint8_t* node = data + base;
     int32_t acc[M];
     int32_t w = 256 - f[0];
-    for (int k = 0; k < M; ++k) acc[k] = w * (node[k] ^ mask[k]);
+    for (int k = 0; k < M; ++k) acc[k] = w * (Offset ? node[k] ^ mask[k] : node[k]);
     for (int i = 0; i < N; ++i) {
       node += s[i];
       w = f[i] - (i + 1 < N ? f[i + 1] : 0);
-      for (int k = 0; k < M; ++k) acc[k] += w * (node[k] ^ mask[k]);
+      for (int k = 0; k < M; ++k) acc[k] += w * (Offset ? node[k] ^ mask[k] : node[k]);
     }
     const int32_t to = p * outStride;
     for (int k = 0; k < M; ++k) out[k][to] = t->outputCurve[k][(acc[k] + 128) >> 8];
   }
 }
 
+template <int N, int M>
+void ApplySimplexStored(const ColorTable* t, int32_t count, const uint8_t* const* in, int32_t inStride,
+                        uint8_t* const* out, int32_t outStride) {
+  if (t->outputSpace == kColorSpaceLab7)
+    ApplySimplex<N, M, true>(t, count, in, inStride, out, outStride);
+  else
+    ApplySimplex<N, M, false>(t, count, in, inStride, out, outStride);
+}
+
 template <int N>
 int32_t ApplySimplexOutputs(const ColorTable* t, int32_t count, const uint8_t* const* in, int32_t inStride,
                             uint8_t* const* out, int32_t outStride) {
   switch (t->outputChannels) {
-    case 1: ApplySimplex<N, 1>(t, count, in, inStride, out, outStride); return 0;
-    case 3: ApplySimplex<N, 3>(t, count, in, inStride, out, outStride); return 0;
-    case 4: ApplySimplex<N, 4>(t, count, in, inStride, out, outStride); return 0;
+    case 1: ApplySimplexStored<N, 1>(t, count, in, inStride, out, outStride); return 0;
+    case 3: ApplySimplexStored<N, 3>(t, count, in, inStride, out, outStride); return 0;
+    case 4: ApplySimplexStored<N, 4>(t, count, in, inStride, out, outStride); return 0;
     default: return kColorTableBadArgument;
   }
 }

@@ -1,6 +1,7 @@
 #include "color/row_processor.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -35,26 +36,25 @@ int32_t ApplyInPlace(const ColorTransform* transform, const RowDescriptor* slot,
   return ApplyTo(transform, slot, slot, width);
 }
 
-// One channel of the middle row sharpened into out (stride outStride), with the unclamped
-// change per pixel in delta when asked for. The box sum runs over a ring of five column
-// sums, so out may be one of the five input rows: column x is read before x - 2 is written.
-void SharpenChannel(const RowProcessor* p, uint8_t* const rows[5], int32_t stride, uint8_t* out, int32_t* delta) {
-  const int32_t width = p->rowWidth;
+// Walks one channel of the five rows with a 5 x 5 box sum kept over a ring of five column
+// sums, and hands each sharpenable column x - 2 of the middle row, with its value before
+// clamping, to put. Column x is read before put sees x - 2, so put may write into one of
+// the five rows (slot 0's buffer holds the oldest row and takes the result).
+template <typename Put>
+void WalkSharpened(const RowProcessor* p, uint8_t* const rows[5], int32_t stride, Put put) {
   const int32_t s = p->sharpenAmount;
   int32_t column[5] = {};
   int32_t box = 0;
-  for (int32_t x = 0; x < width; ++x) {
-    int32_t sum = 0;
-    for (int r = 0; r < 5; ++r) sum += rows[r][x * stride];
-    box += sum - column[x % 5];
-    column[x % 5] = sum;
+  for (int32_t x = 0, ring = 0; x < p->rowWidth; ++x, ring = ring == 4 ? 0 : ring + 1) {
+    const int32_t at5 = x * stride;
+    const int32_t sum = rows[0][at5] + rows[1][at5] + rows[2][at5] + rows[3][at5] + rows[4][at5];
+    box += sum - column[ring];
+    column[ring] = sum;
     if (x < 4) continue;
     const int32_t at = x - 2;
     const int32_t c = rows[2][at * stride];
     const int32_t a = (box * p->weight + 16384) >> 15;
-    const int32_t result = (25 * c - a + ((25 - s) >> 1)) / (25 - s);
-    if (delta) delta[at] = result - c;
-    if (out) out[at * stride] = Clamp(result);
+    put(at, c, (25 * c - a + ((25 - s) >> 1)) / (25 - s));  // c + s (c - mean) / (25 - s)
   }
 }
 
@@ -65,15 +65,19 @@ void SharpenMiddleRow(RowProcessor* p, int32_t channels, int32_t space) {
   int32_t stride = 1;
   for (int r = 0; r < 5; ++r) GetRowChannelPointers(&p->slot[r], ptr[r], &stride);
   auto copyColumn = [&](int32_t c, int32_t x) { ptr[0][c][x * stride] = ptr[2][c][x * stride]; };
-  const int32_t edges[4] = {0, 1, width - 2, width - 1};
+  // Columns 0, 1, width - 2 and width - 1 as far as they exist, after the walk has read them.
+  auto copyEdges = [&](int32_t c) {
+    for (int32_t x : {0, 1, width - 2, width - 1})
+      if (x >= 0 && x < width) copyColumn(c, x);
+  };
   if (IsLabSpace(space) || p->sharpenChannel < 0) {
     const int32_t sharpened = IsLabSpace(space) ? 1 : channels;
     for (int32_t c = 0; c < channels; ++c) {
       if (c < sharpened) {
         uint8_t* rows[5] = {ptr[0][c], ptr[1][c], ptr[2][c], ptr[3][c], ptr[4][c]};
-        SharpenChannel(p, rows, stride, ptr[0][c], nullptr);
-        for (int32_t x : edges)
-          if (x >= 0 && x < width && (x < 2 || x >= width - 2)) copyColumn(c, x);
+        uint8_t* out = ptr[0][c];
+        WalkSharpened(p, rows, stride, [&](int32_t at, int32_t, int32_t result) { out[at * stride] = Clamp(result); });
+        copyEdges(c);
       } else {
         for (int32_t x = 0; x < width; ++x) copyColumn(c, x);
       }
@@ -86,27 +90,12 @@ void SharpenMiddleRow(RowProcessor* p, int32_t channels, int32_t space) {
       for (int32_t x = 0; x < width; ++x) copyColumn(ch, x);
     return;
   }
-  // The one channel's change goes to every channel. The deltas are kept in a small window
-  // so that column x - 2 of every channel is written only after column x was read.
+  // The one channel's change (before clamping) goes to every channel of the pixel.
   uint8_t* rows[5] = {ptr[0][c], ptr[1][c], ptr[2][c], ptr[3][c], ptr[4][c]};
-  int32_t column[5] = {};
-  int32_t box = 0;
-  const int32_t s = p->sharpenAmount;
-  for (int32_t x = 0; x < width; ++x) {
-    int32_t sum = 0;
-    for (int r = 0; r < 5; ++r) sum += rows[r][x * stride];
-    box += sum - column[x % 5];
-    column[x % 5] = sum;
-    if (x < 4) continue;
-    const int32_t at = x - 2;
-    const int32_t v = rows[2][at * stride];
-    const int32_t a = (box * p->weight + 16384) >> 15;
-    const int32_t change = (25 * v - a + ((25 - s) >> 1)) / (25 - s) - v;
-    for (int32_t ch = 0; ch < channels; ++ch) ptr[0][ch][at * stride] = Clamp(ptr[2][ch][at * stride] + change);
-  }
-  for (int32_t x : edges)
-    if (x >= 0 && x < width && (x < 2 || x >= width - 2))
-      for (int32_t ch = 0; ch < channels; ++ch) copyColumn(ch, x);
+  WalkSharpened(p, rows, stride, [&](int32_t at, int32_t value, int32_t result) {
+    for (int32_t ch = 0; ch < channels; ++ch) ptr[0][ch][at * stride] = Clamp(ptr[2][ch][at * stride] + result - value);
+  });
+  for (int32_t ch = 0; ch < channels; ++ch) copyEdges(ch);
 }
 
 void CopySlot(RowProcessor* p, int32_t from, int32_t to) {
