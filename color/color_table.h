@@ -141,7 +141,10 @@ int64_t ColorTableNodeCount(const ColorTable* table);
 
 // Converts count pixels: channel c of pixel p is read at input[c] + p x inputStride and
 // written at output[c] + p x outputStride. A pixel's channels are all read before any is
-// written, so output may be input.
+// written, so output may be input. Grids of three and four inputs are interpolated over a
+// simplex of the cell (tetrahedral for three): N + 1 nodes instead of 2^N, exact at the nodes
+// and for grids linear along each axis, integers only, so both trees give the same bytes
+// (color_table_apply.cpp states the rule).
 int32_t ApplyColorTransform(const ColorTransform* transform, int32_t count, const uint8_t* const* input,
                             int32_t inputStride, uint8_t* const* output, int32_t outputStride);
 
