@@ -2,10 +2,10 @@
 // 17 nodes per channel (RGB to CMYK), plain and with 5 x 5 sharpening, in megapixels per
 // second; beside it, in the same run and thread, LittleCMS 2 transforming the same pixels
 // 8-bit through a pipeline with a CLUT of the same grid (when the bench was built with it).
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -65,7 +65,8 @@ double RowProcessorSeconds(const std::string& table, const std::vector<uint8_t>&
     RowProcessor* p = CreateRowProcessor(&spec);
     if (!p) return -1;
     for (int y = 0; y < kHeight; ++y) {
-      RowDescriptor row = {kWidth, 3, 1, 0, 0xE4, const_cast<uint8_t*>(image.data()) + static_cast<size_t>(y) * kWidth * 3, y};
+      RowDescriptor row = {
+          kWidth, 3, 1, 0, 0xE4, const_cast<uint8_t*>(image.data()) + static_cast<size_t>(y) * kWidth * 3, y};
       ProcessRow(p, &row);
     }
     DisposeRowProcessor(p);

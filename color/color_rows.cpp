@@ -188,8 +188,8 @@ typedef int32_t (*RgbRowFunction)(const ColorSettings*, uint8_t*, const uint8_t*
 
 // CMYK rows by the plain formula into a temporary, then an RGB function from it into dst
 // (straight into dst when no temporary can be had).
-void PlainCmykThen(RgbRowFunction then, const ColorSettings* settings, uint8_t* dst, const uint8_t* src,
-                   int32_t width, int32_t rows) {
+void PlainCmykThen(RgbRowFunction then, const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width,
+                   int32_t rows) {
   Temporary plain(RgbBlockBytes(width, rows));
   if (!plain.get()) {
     PlainCmykRowsToRgb(src, dst, width, rows);
@@ -238,8 +238,7 @@ int32_t ProofCmykRowsToRgb(const ColorSettings* settings, uint8_t* dst, const ui
 
 namespace {
 // Profile-space rows and RGB rows are both 3 bytes a pixel, padded to 4 bytes a row.
-int32_t ThroughProfileTransform(int32_t id, bool toRgb, uint8_t* dst, const uint8_t* src, int32_t width,
-                                int32_t rows) {
+int32_t ThroughProfileTransform(int32_t id, bool toRgb, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows) {
   if (!Usable(dst, src, width, rows) || !LoadColorTransform(id)) return 0;
   const ColorTransform* t = GetColorTransform(id);
   if (!t || t->inputChannels != 3 || t->outputChannels != 3) return 0;
@@ -249,8 +248,10 @@ int32_t ThroughProfileTransform(int32_t id, bool toRgb, uint8_t* dst, const uint
     uint8_t* d = dst + y * stride;
     const uint8_t* in[3] = {s, s + 1, s + 2};
     uint8_t* out[3] = {d, d + 1, d + 2};
-    if (toRgb) out[0] = d + 2, out[2] = d;  // R, G, B from B, G, R bytes
-    else in[0] = s + 2, in[2] = s;
+    if (toRgb)
+      out[0] = d + 2, out[2] = d;  // R, G, B from B, G, R bytes
+    else
+      in[0] = s + 2, in[2] = s;
     if (ApplyColorTransform(t, width, in, 3, out, 3) != 0) return 0;
   }
   return 1;

@@ -22,13 +22,18 @@ struct ColorSettings {
 // Bytes of one RGB row of width pixels.
 inline int32_t RgbRowBytes(int32_t width) { return (3 * width + 3) & ~3; }
 
-int32_t CorrectDisplayRgbRows(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows);
+int32_t CorrectDisplayRgbRows(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width,
+                              int32_t rows);
 int32_t CorrectRgbRows(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows);
 int32_t ProofRgbRows(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows);
-int32_t ProofRgbRowsViaCmyk(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows);
-int32_t ConvertRgbRowsToCmyk(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows);
-int32_t ConvertCmykRowsToRgb(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows);
-int32_t ProofCmykRowsToRgb(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows);
+int32_t ProofRgbRowsViaCmyk(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width,
+                            int32_t rows);
+int32_t ConvertRgbRowsToCmyk(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width,
+                             int32_t rows);
+int32_t ConvertCmykRowsToRgb(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width,
+                             int32_t rows);
+int32_t ProofCmykRowsToRgb(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width,
+                           int32_t rows);
 // RGB rows made by the plain CMYK formula, corrected or proofed.
 int32_t CorrectPlainCmykRgbRows(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width,
                                 int32_t rows);

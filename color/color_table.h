@@ -77,8 +77,8 @@ struct ColorTableMemory {
 void SetColorTableMemoryPath(ColorTableSpec* spec, const uint8_t* bytes, uint32_t size);
 
 struct ColorTableChannel {
-  int32_t nodes;       // node count n (256 until breakpoints are given)
-  int32_t stride;      // bytes between neighbouring nodes along this channel
+  int32_t nodes;   // node count n (256 until breakpoints are given)
+  int32_t stride;  // bytes between neighbouring nodes along this channel
   int32_t hasBreakpoints;
   uint8_t breakpoints[256];
   int32_t offset[256];    // v -> start of its cell along this channel
@@ -126,7 +126,7 @@ enum ColorTableQuery : int32_t {
   kQueryOutputSpace = 3,
   kQueryGrid = 4,
   kQueryType = 5,
-  kQueryNodeCounts = 6,  // one int32 per input channel
+  kQueryNodeCounts = 6,   // one int32 per input channel
   kQueryBreakpoints = 7,  // every input channel's breakpoints, one after the other
 };
 int32_t QueryColorTable(const ColorTable* table, int32_t what, void* out);

@@ -96,8 +96,7 @@ int32_t ApplyPerChannel(const ColorTable* t, int32_t count, const uint8_t* const
     uint8_t v[kColorTableMaxChannels];
     for (int32_t c = 0; c < channels; ++c) v[c] = in[c][p * inStride];
     for (int32_t c = 0; c < channels; ++c)
-      out[c][p * outStride] =
-          t->outputCurve[c][t->data[256 * c + t->input[c].inputCurve[v[c]]] ^ mask[c]];
+      out[c][p * outStride] = t->outputCurve[c][t->data[256 * c + t->input[c].inputCurve[v[c]]] ^ mask[c]];
   }
   return kColorTableOk;
 }

@@ -90,7 +90,8 @@ bool ValidId(int32_t id) { return id > 0 && id < kColorTransformCount && TypeOf(
 // The temporary rows of a conversion: on the stack when small, else the runtime heap.
 class RowBuffer {
  public:
-  explicit RowBuffer(size_t bytes) : data_(bytes <= sizeof local_ ? local_ : static_cast<uint8_t*>(HeapAllocZeroed(bytes))) {}
+  explicit RowBuffer(size_t bytes)
+      : data_(bytes <= sizeof local_ ? local_ : static_cast<uint8_t*>(HeapAllocZeroed(bytes))) {}
   ~RowBuffer() {
     if (data_ != local_) HeapRelease(data_);
   }

@@ -144,8 +144,10 @@ class ListBuilder {
         EndLine();
         continue;
       }
-      if (length_ < kNamedColorLineLimit) line_[length_++] = c;
-      else overlong_ = true;
+      if (length_ < kNamedColorLineLimit)
+        line_[length_++] = c;
+      else
+        overlong_ = true;
     }
     return !ended_;
   }
@@ -158,7 +160,8 @@ class ListBuilder {
     if (ended_) return;
     if (length_ > 0) {
       ParsedLine parsed;
-      if (ParseLine(line_, length_, &parsed) && (count_ >= kNamedColorCount || !AddRecord(parsed, block_, used_, count_)))
+      if (ParseLine(line_, length_, &parsed) &&
+          (count_ >= kNamedColorCount || !AddRecord(parsed, block_, used_, count_)))
         ended_ = true;
       if (count_ >= kNamedColorCount) ended_ = true;
     }
@@ -235,8 +238,7 @@ int32_t LoadNamedColors() {
   if (file) {
     uint8_t chunk[4096];
     int32_t got;
-    while ((got = ReadFileBytes(file, chunk, sizeof chunk)) > 0 && builder.Feed(chunk, static_cast<size_t>(got))) {
-    }
+    while ((got = ReadFileBytes(file, chunk, sizeof chunk)) > 0 && builder.Feed(chunk, static_cast<size_t>(got))) {}
     builder.Finish();
     CloseFileStream(file);
   } else {
@@ -312,7 +314,7 @@ void ShowNamedColorWarning(int32_t kind, const char* path) {
     std::snprintf(format, sizeof format, "%s", LoadStr(IDS_NAMED_COLORS_WARN_PATH));
     FormatChecked(text, sizeof text, format, "%s", "s", shown);
   } else {
-    const uint32_t id = kind == 1 ? IDS_NAMED_COLORS_WARN_MISSING
+    const uint32_t id = kind == 1   ? IDS_NAMED_COLORS_WARN_MISSING
                         : kind == 2 ? IDS_NAMED_COLORS_WARN_READ
                                     : IDS_NAMED_COLORS_WARN_OTHER;
     char message[256];

@@ -117,9 +117,8 @@ void FreeBuffers(RowProcessor* p) {
 void GetRowChannelPointers(const RowDescriptor* row, uint8_t* pointers[4], int32_t* stride) {
   for (int32_t i = 0; i < 4; ++i) {
     const int32_t code = (row->channelOrder >> (2 * i)) & 3;
-    pointers[i] = i < row->channels
-                      ? row->data + (row->planar ? static_cast<ptrdiff_t>(code) * row->width : code)
-                      : nullptr;
+    pointers[i] =
+        i < row->channels ? row->data + (row->planar ? static_cast<ptrdiff_t>(code) * row->width : code) : nullptr;
   }
   *stride = row->planar ? 1 : row->channels;
 }

@@ -39,8 +39,8 @@ struct RowProcessor {
   ColorTransform* transform;  // null without table
   int32_t sharpenChannel;     // -1 every channel, 0..3 one
   int32_t sharpenAmount;
-  int32_t divisor;  // 25 - amount
-  int32_t weight;   // (amount x 32768 + 12) / 25
+  int32_t divisor;        // 25 - amount
+  int32_t weight;         // (amount x 32768 + 12) / 25
   RowDescriptor slot[5];  // slot 0 the oldest, slot 4 the newest
   int32_t rowWidth;
   int32_t rowCount;

@@ -31,7 +31,8 @@ void Exercise(ColorTransform* t, const uint8_t* data, size_t size) {
   const int count = static_cast<int>(16 + size % 48);
   for (int planar = 0; planar <= 1; ++planar) {
     std::vector<uint8_t> in(static_cast<size_t>(count) * inputs), out(static_cast<size_t>(count) * outputs);
-    for (size_t i = 0; i < in.size(); ++i) in[i] = i < 2u * inputs ? (i < static_cast<size_t>(inputs) ? 0 : 255) : data[i % size];
+    for (size_t i = 0; i < in.size(); ++i)
+      in[i] = i < 2u * inputs ? (i < static_cast<size_t>(inputs) ? 0 : 255) : data[i % size];
     const uint8_t* ip[4] = {};
     uint8_t* op[4] = {};
     for (int c = 0; c < inputs; ++c) ip[c] = planar ? in.data() + c * count : in.data() + c;

@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ColorValue v;
       std::memcpy(&v, block.data() + offset + 4, sizeof v);
       Check(v.marker == 5 && v.reserved == 0, "marker");
-      Check(v.model == ColorRgb || (v.model == ColorCmykPercent && v.ink.c <= 100 && v.ink.m <= 100 &&
-                                    v.ink.y <= 100 && v.ink.k <= 100),
+      Check(v.model == ColorRgb ||
+                (v.model == ColorCmykPercent && v.ink.c <= 100 && v.ink.m <= 100 && v.ink.y <= 100 && v.ink.k <= 100),
             "model or cap");
       const uint8_t* name = block.data() + offset + 16;
       Check(std::memchr(name, 0, used - (offset + 16)) != nullptr, "name not ended in the block");

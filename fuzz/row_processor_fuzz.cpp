@@ -32,12 +32,14 @@ int32_t Collect(const RowDescriptor* row) {
 
 const std::string& TableOf(int which) {
   static const std::string tables[3] = {
-      colorfiles::TableFile(colorfiles::GridTable(0, 3, 4, 1, [](const int* in, int* out) {
-        for (int k = 0; k < 4; ++k) out[k] = (in[k % 3] * (k + 1)) & 255;
-      })),
-      colorfiles::TableFile(colorfiles::GridTable(1, 4, 3, 1, [](const int* in, int* out) {
-        for (int k = 0; k < 3; ++k) out[k] = 255 - in[k];
-      })),
+      colorfiles::TableFile(colorfiles::GridTable(0, 3, 4, 1,
+                                                  [](const int* in, int* out) {
+                                                    for (int k = 0; k < 4; ++k) out[k] = (in[k % 3] * (k + 1)) & 255;
+                                                  })),
+      colorfiles::TableFile(colorfiles::GridTable(1, 4, 3, 1,
+                                                  [](const int* in, int* out) {
+                                                    for (int k = 0; k < 3; ++k) out[k] = 255 - in[k];
+                                                  })),
       colorfiles::TableFile(colorfiles::GridTable(0, 3, 3, 2, colorfiles::Identity)),
   };
   return tables[which];

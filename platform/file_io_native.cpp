@@ -59,7 +59,10 @@ int32_t WriteFileBytes(FileHandle file, const void* buffer, int32_t count) {
 
 int32_t SeekFileStream(FileHandle file, int32_t offset, int32_t origin) {
   if (!file || !FileOperationAllowed(kFileOpSeek)) return -1;
-  const int whence = origin == kSeekStart ? SEEK_SET : origin == kSeekCurrent ? SEEK_CUR : origin == kSeekEnd ? SEEK_END : -1;
+  const int whence = origin == kSeekStart     ? SEEK_SET
+                     : origin == kSeekCurrent ? SEEK_CUR
+                     : origin == kSeekEnd     ? SEEK_END
+                                              : -1;
   if (whence < 0 || std::fseek(file->stream, offset, whence) != 0) return -1;
   const long at = std::ftell(file->stream);
   return at < 0 || at > kLargestPosition ? -1 : static_cast<int32_t>(at);

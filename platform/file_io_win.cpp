@@ -4,6 +4,8 @@
 #include "platform/file_io_testing.h"
 
 #include <windows.h>
+
+// After windows.h, whose types it uses.
 #include <mmsystem.h>
 
 #include <cstring>

@@ -59,11 +59,12 @@ struct ColorRowsTest : ::testing::Test {
         {ColorBed::HeaderChunk(), colorfiles::DatabaseHeader(direct, 0, display, separation)}};
     for (uint32_t type = 14810; type <= 14828; ++type) {
       if (type == 14822 || std::find(without.begin(), without.end(), type) != without.end()) continue;
-      const bool separation = type == 14812 || type == 14819;
+      const bool separates = type == 14812 || type == 14819;
       const bool cmyk = type == 14816 || type == 14817 || type == 14824 || type == 14825;
-      chunks.push_back({ColorBed::ChunkOf(type), type == 14826 ? GamutOfRed() : separation ? Separate()
-                                                                   : cmyk             ? CmykToRgb()
-                                                                                      : Invert()});
+      chunks.push_back({ColorBed::ChunkOf(type), type == 14826 ? GamutOfRed()
+                                                 : separates   ? Separate()
+                                                 : cmyk        ? CmykToRgb()
+                                                               : Invert()});
     }
     bed.WriteDatabase(colorfiles::Database(ColorBed::Form(), chunks));
     const std::string identity = Table(colorfiles::GridTable(0, 3, 3, 1, colorfiles::Identity));
@@ -76,8 +77,8 @@ typedef int32_t (*RowFunction)(const ColorSettings*, uint8_t*, const uint8_t*, i
 
 TEST_F(ColorRowsTest, EveryRowFunctionThroughTheEngine) {
   WriteDatabase(0, 2, 2);
-  const Bytes rgb = {10, 20, 30, 0};       // B, G, R and the row's pad byte
-  const Bytes cmyk = {10, 20, 30, 40};     // C, M, Y, K
+  const Bytes rgb = {10, 20, 30, 0};    // B, G, R and the row's pad byte
+  const Bytes cmyk = {10, 20, 30, 40};  // C, M, Y, K
   const Bytes inverted = {245, 235, 225, 0};
   struct Case {
     const char* name;

@@ -408,7 +408,7 @@ TEST_F(ColorTableTest, OneInputGridAndOpponentOffsets) {
   d.data = colorfiles::GridData(d, [](const int* in, int* out) {
     out[0] = in[0];
     out[1] = static_cast<uint8_t>(in[0] - 128);  // stored less 128
-    out[2] = 0;                                   // value 128
+    out[2] = 0;                                  // value 128
   });
   ColorTransform* t = TransformFromBytes(colorfiles::TableFile(d));
   ASSERT_NE(t, nullptr);

@@ -21,7 +21,9 @@ struct NamedColorsTest : ::testing::Test {
   }
 };
 
-std::vector<int> Parts(const ColorValue& v) { return {v.model, v.marker, v.bytes[0], v.bytes[1], v.bytes[2], v.bytes[3]}; }
+std::vector<int> Parts(const ColorValue& v) {
+  return {v.model, v.marker, v.bytes[0], v.bytes[1], v.bytes[2], v.bytes[3]};
+}
 std::vector<int> Rgb(int r, int g, int b) { return {ColorRgb, 5, b, g, r, 0}; }
 std::vector<int> Cmyk(int c, int m, int y, int k) { return {ColorCmykPercent, 5, c, m, y, k}; }
 
@@ -41,7 +43,9 @@ TEST_F(NamedColorsTest, LinesBecomeColoursByTheirNumbers) {
       "21 4 5 6 \"unterminated\n"
       "4294967308 9 9 9\n"
       "22 99999999999999999999 0 0\n"
-      "x" + std::string(140, 'y') + " 23 1 2 3\n"
+      "x" +
+      std::string(140, 'y') +
+      " 23 1 2 3\n"
       "24\t7\t8\t9");
   ASSERT_EQ(LoadNamedColors(), 1);
   EXPECT_EQ(Parts(Get(12)), Rgb(1, 2, 3)) << "a later line replaces an earlier";

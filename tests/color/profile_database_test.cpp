@@ -74,7 +74,8 @@ TEST_F(ProfileDatabaseTest, HeaderIsReadOnlyFromAWholeChunk) {
       {"header first", Database(form, {{id, Header()}, {"abcd", "xy"}}), 0},
       {"header after another chunk", Database(form, {{"abcd", "xyz"}, {id, Header() + "more"}}), 0},
       {"119 bytes, the last chunk", Database(form, {{id, Header().substr(0, 119)}}), -5},
-      {"100 bytes, then another chunk", Database(form, {{id, Header().substr(0, 100)}, {"abcd", std::string(40, 'z')}}), -5},
+      {"100 bytes, then another chunk", Database(form, {{id, Header().substr(0, 100)}, {"abcd", std::string(40, 'z')}}),
+       -5},
       {"header missing", Database(form, {{"abcd", std::string(200, 'z')}}), -5},
       {"header runs past the file", Database(form, {{id, Header()}}).substr(0, 100), -5},
       {"header only inside a list", Database(form, {{"LIST", "info" + colorfiles::Chunk(id, Header())}}), -5},
@@ -98,7 +99,8 @@ TEST_F(ProfileDatabaseTest, ExtractionCopiesTheChunkWholeOrNotAtAll) {
   std::string big(70000, '\0');
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + i / 300);
   const std::string form = ColorBed::Form();
-  bed.WriteDatabase(Database(form, {{ColorBed::HeaderChunk(), Header()}, {"odd ", "abc"}, {"big ", big}, {"zero", ""}}));
+  bed.WriteDatabase(
+      Database(form, {{ColorBed::HeaderChunk(), Header()}, {"odd ", "abc"}, {"big ", big}, {"zero", ""}}));
   const std::string out = bed.dir().File("out.tbl");
   FileHandle handle = nullptr;
   ASSERT_EQ(Open(&handle), 0);
@@ -158,7 +160,8 @@ TEST_F(ProfileDatabaseTest, CopyChunkReportsShortReads) {
 
 TEST_F(ProfileDatabaseTest, ExtractAndInstallLoadsTheTable) {
   const std::string table = colorfiles::TableFile(colorfiles::GridTable(0, 3, 3, 1, colorfiles::Identity));
-  bed.WriteDatabase(Database(ColorBed::Form(), {{ColorBed::ChunkOf(14810), table}, {ColorBed::ChunkOf(14811), "junk"}}));
+  bed.WriteDatabase(
+      Database(ColorBed::Form(), {{ColorBed::ChunkOf(14810), table}, {ColorBed::ChunkOf(14811), "junk"}}));
   FileHandle handle = nullptr;
   ASSERT_EQ(Open(&handle), 0);
   ColorTableSpec spec = {};

@@ -141,8 +141,9 @@ TEST_F(RowProcessorTest, EveryRowComesOutOnceInOrder) {
       const bool table = mode == 1 || mode == 3 || mode == 4;
       const bool sharpen = mode >= 2;
       ColorTableSpec spec = Spec(6, n, sharpen ? 5 : 0, -1, mode == 4 ? 1 : 0);
-      if (table) SetColorTableMemoryPath(&spec, reinterpret_cast<const uint8_t*>(RgbToCmykTable().data()),
-                                         RgbToCmykTable().size());
+      if (table)
+        SetColorTableMemoryPath(&spec, reinterpret_cast<const uint8_t*>(RgbToCmykTable().data()),
+                                RgbToCmykTable().size());
       RowProcessor* p = CreateRowProcessor(&spec);
       ASSERT_NE(p, nullptr);
       const int32_t expectedMode = !sharpen || n <= 4 ? (table ? 1 : 0) : mode;
@@ -197,8 +198,9 @@ TEST_F(RowProcessorTest, TableAndSharpenInEitherOrder) {
     // Automatic order: fewer inputs than outputs sharpens first.
     EXPECT_EQ(p->mode, order == 0 ? kRowTableThenSharpen : kRowSharpenThenTable);
     const Sink sink = Feed(p, image, width, 3, 1);
-    const Image expected = order == 0 ? ReferenceSharpen(ApplyTable(table, image, width, 3, 4), width, 4, 10, -1, false)
-                                      : ApplyTable(table, ReferenceSharpen(image, width, 3, 10, -1, false), width, 3, 4);
+    const Image expected = order == 0
+                               ? ReferenceSharpen(ApplyTable(table, image, width, 3, 4), width, 4, 10, -1, false)
+                               : ApplyTable(table, ReferenceSharpen(image, width, 3, 10, -1, false), width, 3, 4);
     EXPECT_EQ(sink.rows, expected) << "order " << order << ": 3 -> 4 in place at the slot's stride";
     DisposeRowProcessor(p);
   }

@@ -159,8 +159,8 @@ class InstallBed {
   void SetValue(const void* data, uint32_t size, uint32_t type) {
 #if defined(_WIN32)
     HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKeyPath, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY, nullptr,
-                              &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKeyPath, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key,
+                              nullptr),
               ERROR_SUCCESS);
     RegSetValueExA(key, kValueName, 0, type, static_cast<const BYTE*>(data), size);
     RegCloseKey(key);

@@ -79,8 +79,7 @@ inline std::string TableFile(const TableDesc& d) {
 
 // Grid data from a function of the node's input values (breakpoint values, channel 0
 // fastest) giving the output values; values as stored (space 7 offsets are the caller's).
-inline std::string GridData(const TableDesc& d,
-                            const std::function<void(const int* in, int* out)>& f) {
+inline std::string GridData(const TableDesc& d, const std::function<void(const int* in, int* out)>& f) {
   std::vector<std::vector<uint8_t>> bp;
   for (int c = 0; c < d.inputs; ++c) bp.push_back(d.inputs > 1 ? Breakpoints(d, c) : std::vector<uint8_t>());
   if (d.inputs == 1) {

@@ -21,8 +21,7 @@ bool ReadToken(std::istream& in, std::string& token) {
   token.clear();
   for (int c; (c = in.get()) != EOF;) {
     if (c == '#') {
-      while ((c = in.get()) != EOF && c != '\n') {
-      }
+      while ((c = in.get()) != EOF && c != '\n') {}
       continue;
     }
     if (std::isspace(c)) {
@@ -80,7 +79,8 @@ bool WriteImage(const std::string& path, const Image& image) {
   std::ofstream out(path, std::ios::binary);
   if (!out) return false;
   if (image.channels == 4)
-    out << "P7\nWIDTH " << image.width << "\nHEIGHT " << image.height << "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE CMYK\nENDHDR\n";
+    out << "P7\nWIDTH " << image.width << "\nHEIGHT " << image.height
+        << "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE CMYK\nENDHDR\n";
   else
     out << (image.channels == 1 ? "P5\n" : "P6\n") << image.width << " " << image.height << "\n255\n";
   out.write(reinterpret_cast<const char*>(image.pixels.data()), static_cast<std::streamsize>(image.pixels.size()));
@@ -260,25 +260,36 @@ int RunMakeTableCommand(const std::vector<std::string>& args) {
     bool ok = true;
     while (words >> word) {
       int v;
-      if (ToInt(word, v)) values.push_back(v);
-      else if (key == "fill" && values.empty()) fill = word;
-      else ok = false;
+      if (ToInt(word, v))
+        values.push_back(v);
+      else if (key == "fill" && values.empty())
+        fill = word;
+      else
+        ok = false;
     }
     auto one = [&](int& target) { ok = ok && values.size() == 1 && (target = values[0], true); };
     auto byte = [](int v) { return v >= 0 && v <= 255; };
-    if (key == "type") one(d.type);
-    else if (key == "inputs") one(d.inputs);
-    else if (key == "outputs") one(d.outputs);
-    else if (key == "input-space") one(d.inputSpace);
-    else if (key == "output-space") one(d.outputSpace);
-    else if (key == "grid") one(d.grid);
+    if (key == "type")
+      one(d.type);
+    else if (key == "inputs")
+      one(d.inputs);
+    else if (key == "outputs")
+      one(d.outputs);
+    else if (key == "input-space")
+      one(d.inputSpace);
+    else if (key == "output-space")
+      one(d.outputSpace);
+    else if (key == "grid")
+      one(d.grid);
     else if (key == "nodes") {
       ok = ok && !values.empty() && values.size() <= 4;
-      for (size_t i = 0; ok && i < values.size(); ++i) ok = byte(values[i]), d.nodeBytes[i] = static_cast<uint8_t>(values[i]);
+      for (size_t i = 0; ok && i < values.size(); ++i)
+        ok = byte(values[i]), d.nodeBytes[i] = static_cast<uint8_t>(values[i]);
     } else if (key == "breakpoints" || key == "table") {
       ok = ok && values.size() >= 2 && values[0] >= 0 && values[0] < 4;
       std::vector<uint8_t> list;
-      for (size_t i = 1; ok && i < values.size(); ++i) ok = byte(values[i]), list.push_back(static_cast<uint8_t>(values[i]));
+      for (size_t i = 1; ok && i < values.size(); ++i)
+        ok = byte(values[i]), list.push_back(static_cast<uint8_t>(values[i]));
       if (ok && key == "breakpoints") {
         if (d.breakpoints.size() <= static_cast<size_t>(values[0])) d.breakpoints.resize(values[0] + 1);
         d.breakpoints[values[0]] = list;

@@ -8,9 +8,9 @@
 // Exit statuses.
 enum ToolStatus : int {
   kToolOk = 0,
-  kToolFailed = 1,      // the engine refused (its negative code is printed)
-  kToolUsage = 2,       // bad arguments
-  kToolBadInput = 3,    // an input file missing or not in its format
+  kToolFailed = 1,       // the engine refused (its negative code is printed)
+  kToolUsage = 2,        // bad arguments
+  kToolBadInput = 3,     // an input file missing or not in its format
   kToolCannotWrite = 4,  // the output could not be written
 };
 
