@@ -8,6 +8,7 @@
 
 #include "color/color_table.h"
 #include "color/color_transforms.h"
+#include "color/row_buffer.h"
 #include "platform/c_heap.h"
 
 namespace {
@@ -45,19 +46,6 @@ int32_t Copied(uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows) {
   CopyRgbRows(dst, src, width, rows);
   return 0;
 }
-
-// A temporary block of the runtime heap, freed on leaving.
-class Temporary {
- public:
-  explicit Temporary(size_t bytes) : data_(static_cast<uint8_t*>(HeapAllocZeroed(bytes))) {}
-  ~Temporary() { HeapRelease(data_); }
-  Temporary(const Temporary&) = delete;
-  Temporary& operator=(const Temporary&) = delete;
-  uint8_t* get() const { return data_; }
-
- private:
-  uint8_t* data_;
-};
 
 // RGB to RGB by the method: none copies (done), the engine or the lookup (with the gamut
 // overlay when asked and the warning is on); a failure copies and answers 0.
@@ -129,7 +117,7 @@ int32_t ConvertRgbRowsToCmyk(const ColorSettings* settings, uint8_t* dst, const 
   }
   if (!HasDirectSeparation()) {
     // Corrected, then the plain formula; done when the correction was.
-    Temporary corrected(RgbBlockBytes(width, rows));
+    RowBuffer corrected(RgbBlockBytes(width, rows));
     const int32_t done = corrected.get() && CorrectRgbRows(settings, corrected.get(), src, width, rows);
     PlainRgbRowsToCmyk(done ? corrected.get() : src, dst, width, rows);
     return done;
@@ -174,7 +162,7 @@ int32_t ProofRgbRowsViaCmyk(const ColorSettings* settings, uint8_t* dst, const u
   if (!Usable(dst, src, width, rows)) return 0;
   if (!IsDisplayColorOn() || !IsSeparationColorOn()) {
     // Separate, then proof the separation.
-    Temporary cmyk(CmykBlockBytes(width, rows));
+    RowBuffer cmyk(CmykBlockBytes(width, rows));
     if (!cmyk.get()) return Copied(dst, src, width, rows);
     ConvertRgbRowsToCmyk(settings, cmyk.get(), src, width, rows);
     return ProofCmykRowsToRgb(settings, dst, cmyk.get(), width, rows);
@@ -190,7 +178,7 @@ typedef int32_t (*RgbRowFunction)(const ColorSettings*, uint8_t*, const uint8_t*
 // (straight into dst when no temporary can be had).
 void PlainCmykThen(RgbRowFunction then, const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width,
                    int32_t rows) {
-  Temporary plain(RgbBlockBytes(width, rows));
+  RowBuffer plain(RgbBlockBytes(width, rows));
   if (!plain.get()) {
     PlainCmykRowsToRgb(src, dst, width, rows);
     return;

@@ -6,6 +6,7 @@
 #include "color/color_table.h"
 #include "color/color_transforms_testing.h"
 #include "color/profile_database.h"
+#include "color/row_buffer.h"
 #include "platform/c_heap.h"
 #include "resources/color_ids.h"
 #include "services/diagnostics.h"
@@ -86,23 +87,6 @@ void ReadDatabaseHeader() {
 }
 
 bool ValidId(int32_t id) { return id > 0 && id < kColorTransformCount && TypeOf(id) != 0; }
-
-// The temporary rows of a conversion: on the stack when small, else the runtime heap.
-class RowBuffer {
- public:
-  explicit RowBuffer(size_t bytes)
-      : data_(bytes <= sizeof local_ ? local_ : static_cast<uint8_t*>(HeapAllocZeroed(bytes))) {}
-  ~RowBuffer() {
-    if (data_ != local_) HeapRelease(data_);
-  }
-  RowBuffer(const RowBuffer&) = delete;
-  RowBuffer& operator=(const RowBuffer&) = delete;
-  uint8_t* get() const { return data_; }
-
- private:
-  uint8_t local_[1024];
-  uint8_t* data_;
-};
 
 bool Shaped(const ColorTransform* t, int32_t inputs, int32_t outputs) {
   return t && t->inputChannels == inputs && t->outputChannels == outputs;
