@@ -224,32 +224,10 @@ int32_t ProofCmykRowsToRgb(const ColorSettings* settings, uint8_t* dst, const ui
   return 1;
 }
 
-namespace {
-// Profile-space rows and RGB rows are both 3 bytes a pixel, padded to 4 bytes a row.
-int32_t ThroughProfileTransform(int32_t id, bool toRgb, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows) {
-  if (!Usable(dst, src, width, rows) || !LoadColorTransform(id)) return 0;
-  const ColorTransform* t = GetColorTransform(id);
-  if (!t || t->inputChannels != 3 || t->outputChannels != 3) return 0;
-  const size_t stride = static_cast<size_t>(RgbRowBytes(width));
-  for (int32_t y = 0; y < rows; ++y) {
-    const uint8_t* s = src + y * stride;
-    uint8_t* d = dst + y * stride;
-    const uint8_t* in[3] = {s, s + 1, s + 2};
-    uint8_t* out[3] = {d, d + 1, d + 2};
-    if (toRgb)
-      out[0] = d + 2, out[2] = d;  // R, G, B from B, G, R bytes
-    else
-      in[0] = s + 2, in[2] = s;
-    if (ApplyColorTransform(t, width, in, 3, out, 3) != 0) return 0;
-  }
-  return 1;
-}
-}  // namespace
-
 int32_t ProfileToRgbRows(const ColorSettings*, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows) {
-  return ThroughProfileTransform(kTransformProfileToRgb, true, dst, src, width, rows);
+  return TransformRowsOfLayout(kTransformProfileToRgb, kProfileRowLayout, kRgbRowLayout, dst, src, width, rows, 0);
 }
 
 int32_t RgbToProfileRows(const ColorSettings*, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows) {
-  return ThroughProfileTransform(kTransformRgbToProfile, false, dst, src, width, rows);
+  return TransformRowsOfLayout(kTransformRgbToProfile, kRgbRowLayout, kProfileRowLayout, dst, src, width, rows, 0);
 }

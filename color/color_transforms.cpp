@@ -200,69 +200,53 @@ const ColorSettings* ProofColorSettings() { return &g_proofSettings; }
 ColorSettings* DefaultColorSettingsForUpdate() { return &g_defaultSettings; }
 ColorSettings* ProofColorSettingsForUpdate() { return &g_proofSettings; }
 
-int32_t GamutCheckRows(uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows) {
-  if (!dst || !src || !UsableSize(width, rows) || !LoadColorTransform(kTransformGamut)) return 0;
-  const ColorTransform* t = g_state.transform[kTransformGamut];
-  if (!Shaped(t, 3, 1)) return 0;
+namespace {
+int32_t CmykRowBytes(int32_t width) { return 4 * width; }
+int32_t PlaneRowBytes(int32_t width) { return width; }
+}  // namespace
+
+const RowLayout kRgbRowLayout = {3, RgbRowBytes, {2, 1, 0, 0}};
+const RowLayout kCmykRowLayout = {4, CmykRowBytes, {0, 1, 2, 3}};
+const RowLayout kProfileRowLayout = {3, RgbRowBytes, {0, 1, 2, 0}};
+const RowLayout kGamutRowLayout = {1, PlaneRowBytes, {0, 0, 0, 0}};
+
+int32_t TransformRowsOfLayout(int32_t id, const RowLayout& from, const RowLayout& to, uint8_t* dst, const uint8_t* src,
+                              int32_t width, int32_t rows, int32_t gamut) {
+  if (!dst || !src || !UsableSize(width, rows) || !LoadColorTransform(id)) return 0;
+  const ColorTransform* t = g_state.transform[id];
+  if (!Shaped(t, from.channels, to.channels)) return 0;
+  RowBuffer marks(gamut ? static_cast<size_t>(width) : 1);
   for (int32_t y = 0; y < rows; ++y) {
-    const uint8_t* s = src + static_cast<size_t>(y) * RgbRowBytes(width);
-    const uint8_t* in[3] = {s + 2, s + 1, s};
-    uint8_t* out[1] = {dst + static_cast<size_t>(y) * width};
-    if (ApplyColorTransform(t, width, in, 3, out, 1) != 0) return 0;
+    const uint8_t* s = src + static_cast<size_t>(y) * from.rowBytes(width);
+    uint8_t* d = dst + static_cast<size_t>(y) * to.rowBytes(width);
+    // Gamut values first: d may be s, or trail it in the same block.
+    const bool overlay =
+        gamut && marks.get() &&
+        (from.channels == 4 ? GamutOfCmykRow(id, s, width, marks.get()) : GamutOfRgbRow(s, width, marks.get()));
+    const uint8_t* in[4] = {s + from.order[0], s + from.order[1], s + from.order[2], s + from.order[3]};
+    uint8_t* out[4] = {d + to.order[0], d + to.order[1], d + to.order[2], d + to.order[3]};
+    if (ApplyColorTransform(t, width, in, from.channels, out, to.channels) != 0) return 0;
+    if (overlay) OverlayGamut(d, marks.get(), width);
   }
   return 1;
+}
+
+int32_t GamutCheckRows(uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows) {
+  return TransformRowsOfLayout(kTransformGamut, kRgbRowLayout, kGamutRowLayout, dst, src, width, rows, 0);
 }
 
 int32_t TransformRgbRowsByTable(int32_t id, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows,
                                 int32_t gamut) {
-  if (!dst || !src || !UsableSize(width, rows) || !LoadColorTransform(id)) return 0;
-  const ColorTransform* t = g_state.transform[id];
-  if (!Shaped(t, 3, 3)) return 0;
-  RowBuffer marks(gamut ? static_cast<size_t>(width) : 1);
-  const size_t stride = static_cast<size_t>(RgbRowBytes(width));
-  for (int32_t y = 0; y < rows; ++y) {
-    const uint8_t* s = src + y * stride;
-    uint8_t* d = dst + y * stride;
-    const bool overlay = gamut && marks.get() && GamutOfRgbRow(s, width, marks.get());
-    const uint8_t* in[3] = {s + 2, s + 1, s};
-    uint8_t* out[3] = {d + 2, d + 1, d};
-    if (ApplyColorTransform(t, width, in, 3, out, 3) != 0) return 0;
-    if (overlay) OverlayGamut(d, marks.get(), width);
-  }
-  return 1;
+  return TransformRowsOfLayout(id, kRgbRowLayout, kRgbRowLayout, dst, src, width, rows, gamut);
 }
 
 int32_t TransformRgbRowsToCmykByTable(int32_t id, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows) {
-  if (!dst || !src || !UsableSize(width, rows) || !LoadColorTransform(id)) return 0;
-  const ColorTransform* t = g_state.transform[id];
-  if (!Shaped(t, 3, 4)) return 0;
-  for (int32_t y = 0; y < rows; ++y) {
-    const uint8_t* s = src + static_cast<size_t>(y) * RgbRowBytes(width);
-    uint8_t* d = dst + static_cast<size_t>(y) * 4 * width;
-    const uint8_t* in[3] = {s + 2, s + 1, s};
-    uint8_t* out[4] = {d, d + 1, d + 2, d + 3};
-    if (ApplyColorTransform(t, width, in, 3, out, 4) != 0) return 0;
-  }
-  return 1;
+  return TransformRowsOfLayout(id, kRgbRowLayout, kCmykRowLayout, dst, src, width, rows, 0);
 }
 
 int32_t TransformCmykRowsToRgbByTable(int32_t id, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows,
                                       int32_t gamut) {
-  if (!dst || !src || !UsableSize(width, rows) || !LoadColorTransform(id)) return 0;
-  const ColorTransform* t = g_state.transform[id];
-  if (!Shaped(t, 4, 3)) return 0;
-  RowBuffer marks(gamut ? static_cast<size_t>(width) : 1);
-  for (int32_t y = 0; y < rows; ++y) {
-    const uint8_t* s = src + static_cast<size_t>(y) * 4 * width;
-    uint8_t* d = dst + static_cast<size_t>(y) * RgbRowBytes(width);
-    // Gamut values first: d may trail s in the same block.
-    const bool overlay = gamut && marks.get() && GamutOfCmykRow(id, s, width, marks.get());
-    const uint8_t* in[4] = {s, s + 1, s + 2, s + 3};
-    uint8_t* out[3] = {d + 2, d + 1, d};
-    if (ApplyColorTransform(t, width, in, 4, out, 3) != 0) return 0;
-    if (overlay) OverlayGamut(d, marks.get(), width);
-  }
-  return 1;
+  return TransformRowsOfLayout(id, kCmykRowLayout, kRgbRowLayout, dst, src, width, rows, gamut);
 }
 
 namespace {

@@ -62,6 +62,23 @@ ColorSettings* ProofColorSettingsForUpdate();
 // transform is not available (nothing written).
 int32_t GamutCheckRows(uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows);
 
+// How rows of a kind lie in memory: channels, bytes of a row, and the byte of each channel
+// in the order the engine takes them (RGB rows hold B, G, R: R is byte 2).
+struct RowLayout {
+  int32_t channels;
+  int32_t (*rowBytes)(int32_t width);
+  uint8_t order[4];
+};
+extern const RowLayout kRgbRowLayout;      // B, G, R bytes, rows padded to 4 bytes
+extern const RowLayout kCmykRowLayout;     // C, M, Y, K bytes, rows unpadded
+extern const RowLayout kProfileRowLayout;  // lightness and the two axes, padded like RGB
+extern const RowLayout kGamutRowLayout;    // one byte a pixel
+// Rows through the id's transform from one layout to another; with gamut (RGB or CMYK
+// sources), marked pixels get the gamut-warning colour. 0 when the transform is missing or
+// of another shape.
+int32_t TransformRowsOfLayout(int32_t id, const RowLayout& from, const RowLayout& to, uint8_t* dst, const uint8_t* src,
+                              int32_t width, int32_t rows, int32_t gamut);
+
 // The methods: through the engine, or through the own lookup tables (built on first use).
 int32_t TransformRgbRowsByTable(int32_t id, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows,
                                 int32_t gamut);
