@@ -98,3 +98,15 @@ constexpr int32_t PixelBytes(PixelKind kind) {
   }
   return 0;
 }
+
+// What the blit drivers derive from a pair. The nearest path stretches rows in the
+// source's own format (the 1-bit from 1-bit pair: converted to grey, written through its
+// second member); the smoothing path works in the format of the second member's source,
+// or in the source's own format when the pair has no second member.
+constexpr PixelKind NearestScratchKind(PixelPair pair) {
+  return pair == PixelPair::MonoFromMono ? PixelKind::Grey : kPixelPairs[static_cast<int32_t>(pair)].src;
+}
+constexpr PixelKind SmoothingWorkingKind(PixelPair pair) {
+  const PixelPairSpec& spec = kPixelPairs[static_cast<int32_t>(pair)];
+  return spec.second == PixelPair::None ? spec.src : kPixelPairs[static_cast<int32_t>(spec.second)].src;
+}

@@ -5,6 +5,7 @@
 #include "raster/bit_runs.h"
 #include "raster/bit_span.h"
 #include "raster/palette.h"
+#include "raster/reindex.h"
 
 namespace {
 
@@ -76,29 +77,6 @@ struct Source<K::Indexed> {
   bool MonoBit(int32_t i) const { return LuminanceSum(Color(i)) >= kEntrySumWhite; }
 };
 
-// The destination palette's index of a colour: computed for the fixed 236-colour palette,
-// else the nearest entry (attaching the palette's inverse map on first use). Runs of one
-// colour are looked up once.
-class ReIndexer {
- public:
-  explicit ReIndexer(Palette* palette) : palette_(palette), fixed_(GetPaletteKind(palette) == PaletteFixed236) {}
-  uint8_t operator()(Bgr c) {
-    uint32_t key = static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | static_cast<uint32_t>(c.b);
-    if (key != last_) {
-      last_ = key;
-      index_ = fixed_ ? GetFixedPaletteIndex(c.r, c.g, c.b)
-                      : static_cast<uint8_t>(NearestPaletteIndex(palette_, c.r, c.g, c.b));
-    }
-    return index_;
-  }
-
- private:
-  Palette* palette_;
-  bool fixed_;
-  uint32_t last_ = 0xFFFFFFFFu;
-  uint8_t index_ = 0;
-};
-
 void WriteBgr(uint8_t* p, Bgr c) {
   p[0] = static_cast<uint8_t>(c.b);
   p[1] = static_cast<uint8_t>(c.g);
@@ -138,7 +116,10 @@ void ConvertPixels(uint8_t* dst, PixelArg da, const uint8_t* src, PixelArg sa, c
       }
     }
     ReIndexer reIndex(da.palette);
-    for (int32_t i = 0; i < count; ++i) dst[i] = reIndex(s.Color(i));
+    for (int32_t i = 0; i < count; ++i) {
+      Bgr c = s.Color(i);
+      dst[i] = reIndex(c.r, c.g, c.b);
+    }
   }
 }
 
@@ -168,7 +149,8 @@ void BlendPixels(uint8_t* dst, PixelArg da, const uint8_t* src, PixelArg sa, con
     ReIndexer reIndex(da.palette);
     for (int32_t i = 0; i < count; ++i) {
       PaletteColor e = PaletteEntryColor(da.palette, dst[i]);
-      dst[i] = reIndex(Blend(Bgr{e.b, e.g, e.r}, s.Color(i), weights[i]));
+      Bgr c = Blend(Bgr{e.b, e.g, e.r}, s.Color(i), weights[i]);
+      dst[i] = reIndex(c.r, c.g, c.b);
     }
   }
 }
