@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "raster/bit_span.h"
-#include "raster/palette.h"
-#include "raster/reindex.h"
+#include "platform/byte_rules.h"
+#include "raster/pixel_traits.h"
 #include "raster/span_walk.h"
 
 namespace {
@@ -16,35 +15,29 @@ using K = PixelKind;
 // with a 1-bit source leaves a pixel alone (-1: none).
 struct OpInvert {
   static uint8_t Byte(uint8_t, uint8_t s) { return static_cast<uint8_t>(~s); }
-  static bool FromValue(bool, int32_t v) { return v <= 128; }
+  static bool FromValue(bool, int32_t v) { return v <= kGreyWhite; }
   static constexpr int32_t kIdleBit = -1;
 };
 struct OpAnd {
   static uint8_t Byte(uint8_t d, uint8_t s) { return d & s; }
-  static bool FromValue(bool d, int32_t v) { return d && v >= 128; }
+  static bool FromValue(bool d, int32_t v) { return d && v >= kGreyWhite; }
   static constexpr int32_t kIdleBit = 1;
 };
 struct OpOr {
   static uint8_t Byte(uint8_t d, uint8_t s) { return d | s; }
-  static bool FromValue(bool d, int32_t v) { return d || v >= 128; }
+  static bool FromValue(bool d, int32_t v) { return d || v >= kGreyWhite; }
   static constexpr int32_t kIdleBit = 0;
 };
 struct OpXor {
   static uint8_t Byte(uint8_t d, uint8_t s) { return d ^ s; }
-  static bool FromValue(bool d, int32_t v) { return d != (v >= 128); }
+  static bool FromValue(bool d, int32_t v) { return d != (v >= kGreyWhite); }
   static constexpr int32_t kIdleBit = 0;
 };
 struct OpAndNot {
   static uint8_t Byte(uint8_t d, uint8_t s) { return static_cast<uint8_t>(d & ~s); }
-  static bool FromValue(bool d, int32_t v) { return d && v < 128; }
+  static bool FromValue(bool d, int32_t v) { return d && v < kGreyWhite; }
   static constexpr int32_t kIdleBit = 0;
 };
-
-struct Rgb {
-  int32_t r, g, b;
-};
-
-int32_t Luminance(Rgb c) { return (c.b + 6 * c.g + 3 * c.r) / 10; }
 
 // Combines count bits of src into dst by the operation on whole bytes, keeping the
 // destination's other bits; reads no source byte outside the run, allocates nothing.
@@ -73,87 +66,45 @@ void CombineBitRun(uint8_t* dst, int32_t dstBit, const uint8_t* src, int32_t src
   }
 }
 
-// Source pixel i in the destination's terms: a colour, or for a 1-bit source its bit.
-template <K S>
-struct OpSource {
-  const uint8_t* row;
-  PixelArg arg;
-  Rgb Color(int32_t i) const {
-    if constexpr (S == K::Grey) {
-      return {row[i], row[i], row[i]};
-    } else if constexpr (S == K::Bgr) {
-      return {row[3 * i + 2], row[3 * i + 1], row[3 * i]};
-    } else if constexpr (S == K::Indexed) {
-      PaletteColor e = PaletteEntryColor(arg.palette, row[i]);
-      return {e.r, e.g, e.b};
-    } else {
-      int32_t v = Bit(i) ? 255 : 0;
-      return {v, v, v};
-    }
-  }
-  bool Bit(int32_t i) const { return GetRowBit(row, arg.bitOffset + i); }
-  int32_t Value(int32_t i) const {
-    if constexpr (S == K::Grey) {
-      return row[i];
-    } else {
-      return Luminance(Color(i));
-    }
-  }
-};
-
 template <class Op>
-Rgb Apply(Rgb d, Rgb s) {
-  return {Op::Byte(static_cast<uint8_t>(d.r), static_cast<uint8_t>(s.r)),
-          Op::Byte(static_cast<uint8_t>(d.g), static_cast<uint8_t>(s.g)),
-          Op::Byte(static_cast<uint8_t>(d.b), static_cast<uint8_t>(s.b))};
+BgrColor Apply(BgrColor d, BgrColor s) {
+  auto op = [](int32_t a, int32_t b) { return Op::Byte(static_cast<uint8_t>(a), static_cast<uint8_t>(b)); };
+  return {op(d.b, s.b), op(d.g, s.g), op(d.r, s.r)};
 }
 
 // One member's work over count pixels; both rows at the span's first pixel.
 template <class Op, K D, K S>
 void RasterOpRow(uint8_t* dst, PixelArg da, const uint8_t* src, PixelArg sa, int32_t count) {
   if (count <= 0) return;
-  const OpSource<S> s{src, sa};
-  // A 1-bit source leaves the pixels under its idle bit alone.
-  auto idle = [&](int32_t i) {
-    if constexpr (S == K::Mono) {
-      return Op::kIdleBit >= 0 && s.Bit(i) == (Op::kIdleBit == 1);
-    } else {
-      return false;
-    }
-  };
   if constexpr (D == K::Mono && S == K::Mono) {
     CombineBitRun<Op>(dst, da.bitOffset, src, sa.bitOffset, count);
-  } else if constexpr (D == K::Mono) {
-    BitRowWriter out(dst, da.bitOffset);
-    for (int32_t i = 0; i < count; ++i) out.Put(Op::FromValue(out.Old(), s.Value(i)));
   } else if constexpr (D == S && D != K::Indexed) {
     const int32_t n = count * PixelBytes(D);
     for (int32_t i = 0; i < n; ++i) dst[i] = Op::Byte(dst[i], src[i]);
-  } else if constexpr (D == K::Grey) {
-    for (int32_t i = 0; i < count; ++i) {
-      if (idle(i)) continue;
-      Rgb c = s.Color(i);
-      uint8_t g = dst[i];
-      dst[i] = static_cast<uint8_t>((Op::Byte(g, static_cast<uint8_t>(c.b)) + 6 * Op::Byte(g, static_cast<uint8_t>(c.g)) +
-                                     3 * Op::Byte(g, static_cast<uint8_t>(c.r))) /
-                                    10);
-    }
-  } else if constexpr (D == K::Bgr) {
-    for (int32_t i = 0; i < count; ++i) {
-      if (idle(i)) continue;
-      uint8_t* p = dst + 3 * i;
-      Rgb c = Apply<Op>(Rgb{p[2], p[1], p[0]}, s.Color(i));
-      p[0] = static_cast<uint8_t>(c.b);
-      p[1] = static_cast<uint8_t>(c.g);
-      p[2] = static_cast<uint8_t>(c.r);
-    }
-  } else if constexpr (D == K::Indexed) {
-    ReIndexer reIndex(da.palette);
-    for (int32_t i = 0; i < count; ++i) {
-      if (idle(i)) continue;
-      PaletteColor e = PaletteEntryColor(da.palette, dst[i]);
-      Rgb c = Apply<Op>(Rgb{e.r, e.g, e.b}, s.Color(i));
-      dst[i] = reIndex(c.r, c.g, c.b);
+  } else {
+    const PixelSource<S> s(src, sa);
+    // A 1-bit source leaves the pixels under its idle bit alone.
+    auto idle = [&](int32_t i) {
+      if constexpr (S == K::Mono) {
+        return Op::kIdleBit >= 0 && s.White(i) == (Op::kIdleBit == 1);
+      } else {
+        return false;
+      }
+    };
+    if constexpr (D == K::Mono) {
+      BitRowWriter out(dst, da.bitOffset);
+      for (int32_t i = 0; i < count; ++i) out.Put(Op::FromValue(out.Old(), s.Grey(i)));
+    } else if constexpr (D == K::Grey) {
+      for (int32_t i = 0; i < count; ++i) {
+        if (idle(i)) continue;
+        const uint8_t g = dst[i];
+        dst[i] = static_cast<uint8_t>(Luminance(Apply<Op>(BgrColor{g, g, g}, s.Color(i))));
+      }
+    } else {
+      PixelDest<D> d(dst, da);
+      for (int32_t i = 0; i < count; ++i) {
+        if (!idle(i)) d.Put(i, Apply<Op>(d.Color(i), s.Color(i)));
+      }
     }
   }
 }
