@@ -72,14 +72,34 @@ int32_t RowRepeatCount(int32_t sourceRows, int32_t destinationRows, int32_t sour
 
 namespace {
 
+// Source pixel i is written floor((i + 1) D / S) - floor(i D / S) times, so output j takes
+// source ((j + 1) S - 1) / D: walked per output pixel by its quotient and remainder.
+class NearestWalk {
+ public:
+  NearestWalk(int32_t dstCount, int32_t srcCount)
+      : d_(dstCount), qStep_(srcCount / dstCount), rStep_(srcCount % dstCount),
+        q_((srcCount - 1) / dstCount), r_((srcCount - 1) % dstCount) {}
+  int32_t Source() const { return q_; }
+  void Next() {
+    q_ += qStep_;
+    r_ += rStep_;
+    if (r_ >= d_) {
+      r_ -= d_;
+      ++q_;
+    }
+  }
+
+ private:
+  int32_t d_, qStep_, rStep_, q_, r_;
+};
+
 template <int32_t Bytes>
 void StretchRowBytes(uint8_t* dst, const uint8_t* src, int32_t dstCount, int32_t srcCount) {
   if (dstCount <= 0 || srcCount <= 0) return;
-  int64_t acc = 0;
-  uint8_t* end = dst + static_cast<ptrdiff_t>(dstCount) * Bytes;
-  for (int32_t i = 0; i < srcCount; ++i, src += Bytes) {
-    acc += dstCount;
-    for (; acc >= srcCount && dst < end; acc -= srcCount, dst += Bytes) std::memcpy(dst, src, Bytes);
+  NearestWalk walk(dstCount, srcCount);
+  for (int32_t j = 0; j < dstCount; ++j, walk.Next(), dst += Bytes) {
+    const uint8_t* p = src + static_cast<ptrdiff_t>(walk.Source()) * Bytes;
+    for (int32_t c = 0; c < Bytes; ++c) dst[c] = p[c];
   }
 }
 
@@ -100,15 +120,10 @@ void StretchRow1(uint8_t* dst, const uint8_t* src, int32_t srcBit, int32_t dstCo
   std::memset(dst, 0, (static_cast<size_t>(dstCount) + 7) / 8);
   src += srcBit >> 3;
   srcBit &= 7;
-  int64_t acc = 0;
-  int32_t out = 0;
-  for (int32_t i = 0; i < srcCount; ++i) {
-    int32_t pos = srcBit + i;
-    bool set = (src[pos >> 3] >> (7 - (pos & 7))) & 1;
-    acc += dstCount;
-    for (; acc >= srcCount && out < dstCount; acc -= srcCount, ++out) {
-      if (set) dst[out >> 3] |= static_cast<uint8_t>(0x80u >> (out & 7));
-    }
+  NearestWalk walk(dstCount, srcCount);
+  for (int32_t j = 0; j < dstCount; ++j, walk.Next()) {
+    const int32_t pos = srcBit + walk.Source();
+    if ((src[pos >> 3] >> (7 - (pos & 7))) & 1) dst[j >> 3] |= static_cast<uint8_t>(0x80u >> (j & 7));
   }
 }
 

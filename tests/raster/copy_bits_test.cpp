@@ -110,6 +110,19 @@ TEST(BlitDriver, RowRepeatCountsAndStretchers) {
   EXPECT_EQ(std::vector<uint8_t>(out, out + 3), (std::vector<uint8_t>{11, 13, 14}));
   StretchRow8(out, src, 5, 3);
   EXPECT_EQ(std::vector<uint8_t>(out, out + 5), (std::vector<uint8_t>{10, 11, 11, 12, 12}));
+  // Every ratio against the accumulator rule: add D per source pixel, emit while >= S.
+  for (int32_t S = 1; S <= 60; ++S) {
+    for (int32_t D = 1; D <= 60; ++D) {
+      std::vector<uint8_t> in(S), got(D + 1, 0xEE), want;
+      for (int32_t i = 0; i < S; ++i) in[i] = static_cast<uint8_t>(i);
+      for (int32_t i = 0, acc = 0; i < S; ++i) {
+        for (acc += D; acc >= S; acc -= S) want.push_back(in[i]);
+      }
+      want.push_back(0xEE);
+      StretchRow8(got.data(), in.data(), D, S);
+      ASSERT_EQ(got, want) << S << " to " << D;
+    }
+  }
   // A 1-bit source at bit offset 3 reads its first pixel at mask 16.
   uint8_t bits[2] = {0x10, 0x00}, stretched[2] = {0xFF, 0xFF};
   StretchRow1(stretched, bits, 3, 2, 1);
