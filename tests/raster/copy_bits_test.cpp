@@ -143,6 +143,94 @@ TEST(SpanWalk, RunsCutAtTheSpan) {
   EXPECT_EQ(got, (std::vector<std::pair<int32_t, int32_t>>{{2, 3}, {9, 2}}));
 }
 
+// The span callbacks with a recording row function: what each call receives.
+struct RecordedCall {
+  const uint8_t* dst;
+  int32_t dstArg;
+  const uint8_t* src;
+  int32_t srcArg;
+  const uint8_t* a;
+  const uint8_t* b;
+  int32_t count;
+};
+std::vector<RecordedCall> g_calls;
+void RecordRow(uint8_t* dst, PixelArg da, const uint8_t* src, PixelArg sa, const uint8_t* a, const uint8_t* b,
+               uint32_t, int32_t count, int32_t) {
+  g_calls.push_back({dst, da.bitOffset, src, sa.bitOffset, a, b, count});
+}
+
+TEST(SpanCallbacks, AddressesWeightsAndRuns) {
+  SpanContext c{};
+  c.rowFunction = RecordRow;
+  c.opacity = 255;
+  uint8_t dst[64] = {}, src[64] = {}, plane[64] = {}, srcPlane[64] = {};
+  std::vector<uint32_t> runs = MakeMaskRow({2, 3, 4, 2});  // pixels 2..4 and 9..10
+  // Copy family, grey from grey, destination runs from origin 3 over 7 pixels.
+  c.pixelCount = 7;
+  c.dstRunOrigin = 3;
+  g_calls.clear();
+  kCopyMembers[static_cast<int32_t>(PixelPair::GreyFromGrey)](&c, dst, AsMaskRow(runs), nullptr, src, nullptr, nullptr);
+  ASSERT_EQ(g_calls.size(), 2u);
+  EXPECT_EQ(g_calls[0].dst, dst);
+  EXPECT_EQ(g_calls[0].count, 2);
+  EXPECT_EQ(g_calls[1].dst, dst + 6);
+  EXPECT_EQ(g_calls[1].src, src + 6);
+  EXPECT_EQ(g_calls[1].count, 1);
+  // A 1-bit destination at bit offset 5 from grey; a run starting 4 pixels in writes from bit
+  // 1 of the next destination byte and from source byte 4.
+  std::vector<uint32_t> from4 = MakeMaskRow({17, 3});
+  c.pixelCount = 10;
+  c.dstRunOrigin = 13;
+  c.dstBitOffset = 5;
+  g_calls.clear();
+  kCopyMembers[static_cast<int32_t>(PixelPair::MonoFromGrey)](&c, dst, AsMaskRow(from4), nullptr, src, nullptr, nullptr);
+  ASSERT_EQ(g_calls.size(), 1u);
+  EXPECT_EQ(g_calls[0].dst, dst + 1);
+  EXPECT_EQ(g_calls[0].dstArg, 1);
+  EXPECT_EQ(g_calls[0].src, src + 4);
+  // Grey from 1-bit at source bit offset 6, a run starting 3 pixels in: the next source byte, bit 1.
+  std::vector<uint32_t> from3 = MakeMaskRow({3, 2});
+  c.dstBitOffset = 0;
+  c.srcBitOffset = 6;
+  c.dstRunOrigin = 0;
+  g_calls.clear();
+  kCopyMembers[static_cast<int32_t>(PixelPair::GreyFromMono)](&c, dst, AsMaskRow(from3), nullptr, src, nullptr, nullptr);
+  ASSERT_EQ(g_calls.size(), 1u);
+  EXPECT_EQ(g_calls[0].src, src + 1);
+  EXPECT_EQ(g_calls[0].srcArg, 1);
+  EXPECT_EQ(g_calls[0].dst, dst + 3);
+  // Destination plane: weight A at each span's own column.
+  c.srcBitOffset = 0;
+  c.dstRunOrigin = 3;
+  c.pixelCount = 7;
+  g_calls.clear();
+  kDestinationPlaneMembers[static_cast<int32_t>(PixelPair::IndexedFromMono)](&c, dst, AsMaskRow(runs), plane, src,
+                                                                            nullptr, nullptr);
+  ASSERT_EQ(g_calls.size(), 2u);
+  EXPECT_EQ(g_calls[1].a, plane + 6);
+  EXPECT_EQ(g_calls[1].b, nullptr);
+  // Source plane without runs on either side: one call per row, A the source plane, B null.
+  c.pixelCount = 9;
+  g_calls.clear();
+  kSourcePlaneMembers[static_cast<int32_t>(PixelPair::BgrFromGrey)](&c, dst, nullptr, nullptr, src, nullptr, srcPlane);
+  ASSERT_EQ(g_calls.size(), 1u);
+  EXPECT_EQ(g_calls[0].a, srcPlane);
+  EXPECT_EQ(g_calls[0].b, nullptr);
+  EXPECT_EQ(g_calls[0].count, 9);
+  // Both planes and source runs at the source's own columns: A source, B destination.
+  std::vector<uint32_t> srcRuns = MakeMaskRow({12, 2});  // source pixels 12..13
+  c.srcRunOrigin = 10;
+  g_calls.clear();
+  kSourcePlaneMembers[static_cast<int32_t>(PixelPair::BgrFromBgr)](&c, dst, nullptr, plane, src, AsMaskRow(srcRuns),
+                                                                   srcPlane);
+  ASSERT_EQ(g_calls.size(), 1u);
+  EXPECT_EQ(g_calls[0].dst, dst + 6);
+  EXPECT_EQ(g_calls[0].src, src + 6);
+  EXPECT_EQ(g_calls[0].a, srcPlane + 2);
+  EXPECT_EQ(g_calls[0].b, plane + 2);
+  EXPECT_EQ(g_calls[0].count, 2);
+}
+
 // One random copy of a family and pair against the reference model.
 struct SweepCase {
   Family family;
@@ -152,7 +240,7 @@ constexpr SweepCase kSweepOps[] = {
     {Family::Copy, 1},          {Family::DestinationPlane, 7}, {Family::SourceRuns, 8},  {Family::SourceRuns, 9},
     {Family::SourcePlane, 10},  {Family::SourcePlane, 11},     {Family::SourcePlane, 12}, {Family::SourcePlane, 13},
     {Family::Copy, 14},         {Family::And, 2},              {Family::Or, 3},          {Family::Xor, 4},
-    {Family::AndNot, 5},        {Family::Invert, 17},
+    {Family::AndNot, 5},        {Family::Invert, 17},       {Family::Invert, 6},
 };
 
 class PaletteChoice {
@@ -177,6 +265,8 @@ class PaletteChoice {
 void RunCase(const SweepCase& c, PixelPair pair, TestRandom& random, PaletteChoice& palettes, bool scaled,
              GraphicsState* state, int32_t trial) {
   const PixelPairSpec spec = kPixelPairs[static_cast<int32_t>(pair)];
+  const bool inPlace = c.op == 6;
+  if (inPlace && (spec.dst != spec.src || scaled)) return;
   Palette* dstPalette = spec.dst == PixelKind::Indexed ? palettes.Pick(random) : nullptr;
   Palette* srcPalette = spec.src == PixelKind::Indexed ? palettes.Pick(random) : nullptr;
   if (dstPalette && srcPalette && random.Range(0, 2) == 0) srcPalette = dstPalette;
@@ -208,12 +298,20 @@ void RunCase(const SweepCase& c, PixelPair pair, TestRandom& random, PaletteChoi
     sy = random.Range(-3, 3);
   }
 
-  GuardedBytes expectedBytes(0);
+  if (inPlace) {  // the destination is its own source, with its own rectangle
+    sx = dx;
+    sy = dy;
+    sw = dw;
+    sh = dh;
+  }
+  GuardedBytes expectedBytes(0), originalBytes(0);
   std::unique_ptr<Pixmap> expected = dst.CloneOver(expectedBytes);
+  std::unique_ptr<Pixmap> original = dst.CloneOver(originalBytes);
+  const Pixmap* modelSrc = inPlace ? original.get() : src.get();
   const std::vector<uint8_t> srcBefore = src.Snapshot();
   reference::Rect rd, rs;
-  bool clipped = scaled ? reference::ClipScaled(dst.get(), dx, dy, dw, dh, src.get(), sx, sy, sw, sh, &rd, &rs)
-                        : reference::ClipEqual(dst.get(), dx, dy, src.get(), sx, sy, dw, dh, &rd, &rs);
+  bool clipped = scaled ? reference::ClipScaled(dst.get(), dx, dy, dw, dh, modelSrc, sx, sy, sw, sh, &rd, &rs)
+                        : reference::ClipEqual(dst.get(), dx, dy, modelSrc, sx, sy, dw, dh, &rd, &rs);
   reference::Copy copy{c.family, c.op, state != nullptr, state ? state->opacity : 255, state ? state->blendMode : 0};
   if (c.op == 14) {
     copy.family = src->maskPlane ? Family::SourcePlane
@@ -222,10 +320,12 @@ void RunCase(const SweepCase& c, PixelPair pair, TestRandom& random, PaletteChoi
                                                            : Family::Copy;
     copy.op = copy.family == Family::SourcePlane ? 13 : copy.family == Family::SourceRuns ? 9 : 7;
   }
-  bool modelDone = clipped && reference::Model(copy, expected.get(), rd, src.get(), rs);
+  bool modelDone = clipped && reference::Model(copy, expected.get(), rd, modelSrc, rs);
   if (!modelDone) expectedBytes = dst.bytes();
 
-  int32_t result = CopyBits(state, dst.get(), dx, dy, dw, dh, src.get(), sx, sy, sw, sh, c.op);
+  // Operation 6 ignores the source arguments: they are set apart to show it.
+  int32_t result = inPlace ? CopyBits(state, dst.get(), dx, dy, dw, dh, src.get(), 1, 2, 3, 4, c.op)
+                           : CopyBits(state, dst.get(), dx, dy, dw, dh, src.get(), sx, sy, sw, sh, c.op);
   SCOPED_TRACE(testing::Message() << "op " << c.op << " pair " << static_cast<int>(pair) << " trial " << trial
                                   << " dst " << dx << "," << dy << " " << dw << "x" << dh << " src " << sx << ","
                                   << sy << " " << sw << "x" << sh << (state ? " state" : ""));
@@ -506,6 +606,24 @@ TEST_F(CopyBitsTest, SmoothingAgainstTheClosedForms) {
       }
     }
   }
+  DisposeGraphicsState(state);
+}
+
+TEST_F(CopyBitsTest, ASingleSourceRowIsScaledByNearestNeighbour) {
+  TestRandom random(10);
+  GraphicsState* state = NewGraphicsState();
+  state->scalingMode = 0;
+  TestPixmap a(PixelKind::Bgr, 17, 5), b(PixelKind::Bgr, 17, 5), src(PixelKind::Bgr, 7, 1);
+  src.Randomize(random);
+  ASSERT_EQ(CopyBits(state, a.get(), 0, 0, 17, 5, src.get(), 0, 0, 7, 1, 1), 1);
+  ASSERT_EQ(CopyBits(nullptr, b.get(), 0, 0, 17, 5, src.get(), 0, 0, 7, 1, 1), 1);
+  EXPECT_EQ(a.Snapshot(), b.Snapshot());
+  state->scalingMode = kScalingNearest;
+  TestPixmap tall(PixelKind::Bgr, 7, 3), c(PixelKind::Bgr, 17, 5);
+  tall.Randomize(random);
+  ASSERT_EQ(CopyBits(state, c.get(), 0, 0, 17, 5, tall.get(), 0, 0, 7, 3, 1), 1);
+  ASSERT_EQ(CopyBits(nullptr, b.get(), 0, 0, 17, 5, tall.get(), 0, 0, 7, 3, 1), 1);
+  EXPECT_EQ(c.Snapshot(), b.Snapshot());
   DisposeGraphicsState(state);
 }
 
