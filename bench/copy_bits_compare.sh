@@ -50,19 +50,7 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 trap 'exit 1' HUP INT PIPE TERM
 
-now_us() { echo $(($(date +%s%N) / 1000)); }
-best_us() {
-  best=""
-  i=0
-  while [ "$i" -lt "$RUNS" ]; do
-    t0=$(now_us)
-    "$@" >/dev/null 2>&1 || return 1
-    t=$(($(now_us) - t0))
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-    i=$((i + 1))
-  done
-  echo "$best"
-}
+. "$ROOT/bench/timing.sh"
 
 # The bench's bytes (s = s * 1103515245 + 12345 from 12345, byte = bits 16..23) as a PPM, then
 # in vips' own format so that reading costs as little as it can.

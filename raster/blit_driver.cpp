@@ -129,17 +129,6 @@ void StretchRow1(uint8_t* dst, const uint8_t* src, int32_t srcBit, int32_t dstCo
 
 namespace {
 
-uint32_t TypeOfKind(PixelKind kind) {
-  switch (kind) {
-    case PixelKind::Mono: return PixelMono1;
-    case PixelKind::Grey: return PixelGrey8;
-    case PixelKind::Bgr: return PixelBgr24;
-    case PixelKind::Cmyk: return PixelCmyk32;
-    case PixelKind::Indexed: return PixelIndexed;
-  }
-  return 0;
-}
-
 int32_t BitsOfKind(PixelKind kind) { return kind == PixelKind::Mono ? 1 : 8 * PixelBytes(kind); }
 
 // The nearest path: each source row is stretched once into a row of the scratch format and
@@ -147,14 +136,11 @@ int32_t BitsOfKind(PixelKind kind) { return kind == PixelKind::Mono ? 1 : 8 * Pi
 int32_t BlitNearest(PixelPair pair, const GraphicsState* state, Pixmap* dst, const IntRect* dstRect,
                     const Pixmap* src, const IntRect* srcRect, int32_t flags, SpanCallback callback) {
   const PixelKind scratchKind = NearestScratchKind(pair);
-  Pixmap scratch;
-  MakeScratchHeader(&scratch, scratchKind, dst, src);
-  SpanContext contextA, contextB;
-  SpanRows rowsA, rowsB;
-  PrepareSpanContext(&contextA, state, &rowsA, dst, dstRect, &scratch, dstRect, flags & (kSpanDstRuns | kSpanDstPlane));
-  PrepareSpanContext(&contextB, state, &rowsB, &scratch, dstRect, src, srcRect, flags);
-  if (rowsB.srcRuns || rowsB.srcPlane) return 0;  // masked scaling is not offered
-  contextA.srcBitOffset = 0;
+  ScaledCopy copy;
+  if (!PrepareScaledCopy(&copy, scratchKind, state, dst, dstRect, src, srcRect, flags)) return 0;
+  const SpanContext& contextA = copy.contextA;
+  const SpanContext& contextB = copy.contextB;
+  SpanRows& rowsA = copy.rowsA;
 
   const int32_t dstW = dstRect->right - dstRect->left + 1, dstH = dstRect->top - dstRect->bottom + 1;
   const int32_t srcW = srcRect->right - srcRect->left + 1, srcH = srcRect->top - srcRect->bottom + 1;
@@ -167,7 +153,7 @@ int32_t BlitNearest(PixelPair pair, const GraphicsState* state, Pixmap* dst, con
   const RowStepper step(dst, src);
   ProgressCounter progress;
   InitProgressCounter(&progress, state, srcH);
-  const uint8_t* srcRow = rowsB.src;
+  const uint8_t* srcRow = copy.rowsB.src;
   int32_t rowsDone = 0;
   for (int32_t i = 0; i < srcH; ++i) {
     if (i > 0) StepRow(srcRow, step.srcRowBytes);
@@ -218,18 +204,24 @@ int32_t RunDriver(const GraphicsState* state, Pixmap* dst, const IntRect* dstRec
 
 }  // namespace
 
-Pixmap* MakeScratchHeader(Pixmap* header, PixelKind kind, const Pixmap* dst, const Pixmap* src) {
-  *header = Pixmap{};
-  header->pixelType = TypeOfKind(kind);
-  header->reserved1 = 1;
-  header->width = dst->width;
-  header->height = dst->height;
-  header->planes = 1;
-  header->bitsPerPixel = BitsOfKind(kind);
-  header->rowBytes = PixmapRowBytes(dst->width, header->bitsPerPixel);
-  header->palette = kind == PixelKind::Indexed ? src->palette : nullptr;
-  header->flags = kPixmapBorrowedPalette;
-  return header;
+bool PrepareScaledCopy(ScaledCopy* copy, PixelKind kind, const GraphicsState* state, const Pixmap* dst,
+                       const IntRect* dstRect, const Pixmap* src, const IntRect* srcRect, int32_t flags) {
+  Pixmap& header = copy->scratch;
+  header = Pixmap{};
+  header.pixelType = PixelTypeOfKind(kind);
+  header.reserved1 = 1;
+  header.width = dst->width;
+  header.height = dst->height;
+  header.planes = 1;
+  header.bitsPerPixel = BitsOfKind(kind);
+  header.rowBytes = PixmapRowBytes(dst->width, header.bitsPerPixel);
+  header.palette = kind == PixelKind::Indexed ? src->palette : nullptr;
+  header.flags = kPixmapBorrowedPalette;
+  PrepareSpanContext(&copy->contextA, state, &copy->rowsA, dst, dstRect, &header, dstRect,
+                     flags & (kSpanDstRuns | kSpanDstPlane));
+  PrepareSpanContext(&copy->contextB, state, &copy->rowsB, &header, dstRect, src, srcRect, flags);
+  copy->contextA.srcBitOffset = 0;
+  return !copy->rowsB.srcRuns && !copy->rowsB.srcPlane;
 }
 
 #define RELIEVO_DEFINE_DRIVER(name, d, s, second)                                                               \

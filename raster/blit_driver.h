@@ -6,8 +6,10 @@
 #include <cstdint>
 
 #include "raster/int_rect.h"
+#include "raster/copy_bits.h"
 #include "raster/masks.h"
 #include "raster/pixel_pairs.h"
+#include "raster/pixmap.h"
 #include "raster/span_context.h"
 
 struct GraphicsState;
@@ -58,9 +60,18 @@ bool BlitInputsAreSound(const Pixmap* dst, const IntRect* dstRect, const Pixmap*
 int32_t RunBlitFamily(const GraphicsState* state, Pixmap* dst, const IntRect* dstRect, const Pixmap* src,
                       const IntRect* srcRect, int32_t flags, const SpanCallback family[kPixelPairCount]);
 
-// A header without pixels that describes a converted row of the kind to a span callback:
-// the destination's size, the source's palette for an indexed kind.
-Pixmap* MakeScratchHeader(Pixmap* header, PixelKind kind, const Pixmap* dst, const Pixmap* src);
+// What a scaled copy prepares: a header without pixels that describes its converted rows
+// (of the kind, the destination's size, the source's palette for an indexed kind), context
+// A for the destination from those rows (the one its callback gets, source bit offset 0) and
+// context B for them from the source, which gives the source's first row and bit offset.
+struct ScaledCopy {
+  Pixmap scratch;
+  SpanContext contextA, contextB;
+  SpanRows rowsA, rowsB;
+};
+// False when a source mask takes part: masked scaling is not offered.
+bool PrepareScaledCopy(ScaledCopy* copy, PixelKind kind, const GraphicsState* state, const Pixmap* dst,
+                       const IntRect* dstRect, const Pixmap* src, const IntRect* srcRect, int32_t flags);
 
 // The work blocks of one scaled copy, all freed together.
 class ScratchBlocks {

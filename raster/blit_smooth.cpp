@@ -177,14 +177,8 @@ int32_t BlitSmooth(const GraphicsState* state, Pixmap* dst, const IntRect* dstRe
       srcW > kMaxSmoothCount || R > kMaxSmoothCount) {
     return 0;
   }
-  Pixmap work;
-  MakeScratchHeader(&work, working, dst, src);
-  SpanContext contextA, contextB;
-  SpanRows rowsA, rowsB;
-  PrepareSpanContext(&contextA, state, &rowsA, dst, dstRect, &work, dstRect, flags & (kSpanDstRuns | kSpanDstPlane));
-  PrepareSpanContext(&contextB, state, &rowsB, &work, dstRect, src, srcRect, flags);
-  if (rowsB.srcRuns || rowsB.srcPlane) return 0;  // masked scaling is not offered
-  contextA.srcBitOffset = 0;
+  ScaledCopy copy;
+  if (!PrepareScaledCopy(&copy, working, state, dst, dstRect, src, srcRect, flags)) return 0;
 
   const int32_t C = PixelBytes(working);
   const uint64_t outBytes = static_cast<uint64_t>(outW) * C;
@@ -194,10 +188,10 @@ int32_t BlitSmooth(const GraphicsState* state, Pixmap* dst, const IntRect* dstRe
   uint8_t* rowB = blocks.Take(outBytes);
   uint8_t* out = blocks.Take(outBytes);
   if (!conversion || !rowA || !rowB || !out) return 0;
-  RowResampler resample(working, src, &contextB, outW, srcW, conversion);
-  RowSink sink(state, &contextA, rowsA, dst, callback, H);
+  RowResampler resample(working, src, &copy.contextB, outW, srcW, conversion);
+  RowSink sink(state, &copy.contextA, copy.rowsA, dst, callback, H);
   const int32_t srcRowBytes = src->rowBytes;
-  const uint8_t* srcRow = rowsB.src;
+  const uint8_t* srcRow = copy.rowsB.src;
   auto nextSource = [&](int32_t r) {
     return r == 0 ? srcRow : (srcRow += srcRowBytes);
   };

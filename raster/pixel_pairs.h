@@ -84,6 +84,9 @@ constexpr PixelPair PairOfKinds(PixelKind dst, PixelKind src) {
   return PixelPair::None;
 }
 
+// The PixelType of a kind (indexed: PixelIndexed).
+uint32_t PixelTypeOfKind(PixelKind kind);
+
 // The supported pair of two pixmaps (the copy engine's one choice rule), or None.
 PixelPair ChoosePixelPair(const Pixmap* dst, const Pixmap* src);
 

@@ -6,19 +6,9 @@
 #include <vector>
 
 #include "raster/masks.h"
+#include "raster/pixel_pairs.h"
 #include "raster/pixmap.h"
 #include "tests/raster/raster_test_support.h"
-
-inline uint32_t TypeOf(PixelKind kind) {
-  switch (kind) {
-    case PixelKind::Mono: return PixelMono1;
-    case PixelKind::Grey: return PixelGrey8;
-    case PixelKind::Bgr: return PixelBgr24;
-    case PixelKind::Cmyk: return PixelCmyk32;
-    case PixelKind::Indexed: return PixelIndexed;
-  }
-  return 0;
-}
 
 // A pixmap whose pixels lie inside guard bytes; it owns its masks, not its palette.
 class TestPixmap {
@@ -27,7 +17,7 @@ class TestPixmap {
       : bytes_(static_cast<size_t>(PixmapRowBytes(width, kind == PixelKind::Mono ? 1 : 8 * PixelBytes(kind))) *
                static_cast<size_t>(height)) {
     pixmap_ = kind == PixelKind::Indexed ? NewIndexedPixmapOverData(palette, width, height, 8, 1, 0, 0, bytes_.data())
-                                         : NewPixmapOverData(TypeOf(kind), width, height, 0, 0, bytes_.data());
+                                         : NewPixmapOverData(PixelTypeOfKind(kind), width, height, 0, 0, bytes_.data());
   }
   ~TestPixmap() { DisposePixmap(pixmap_); }
   TestPixmap(const TestPixmap&) = delete;
