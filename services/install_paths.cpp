@@ -1,4 +1,5 @@
 #include "services/install_paths.h"
+#include "services/install_paths_testing.h"
 
 #include <cstring>
 
