@@ -1,5 +1,5 @@
-// The same-type compositing kernels, and their six-entry tables per pixel type (entry t
-// serving WeightTier t) to which the row-function grid refers.
+// The same-type compositing kernels: one six-entry table per pixel type, entry t serving
+// WeightTier t. The row-function grid refers to these tables; the kernels define them.
 #pragma once
 
 #include "composite/weight_tier.h"

@@ -65,9 +65,9 @@ constexpr RowFunction kIdle[kWeightTierCount] = {EmptyRowFunction, EmptyRowFunct
 
 }  // namespace
 
-// One row per source type, one column per destination type. The same-type cells are the
-// compositing kernels' tables (until the kernels land, their stand-ins copy in the normal
-// mode at tier 0 and leave the destination alone at every other tier).
+// Source across, destination down within each source. The same-type kernel tables belong
+// to the compositing kernels (until they land: a copy in the normal mode at tier 0, and
+// EmptyRowFunction in every other entry).
 const RowFunction* const kRowFunctionGrid[kGridTypeCount][kGridTypeCount] = {
     //        mono                          grey                              BGR                              CMYK             indexed
     /* BGR */ {kConverting<P::MonoFromBgr>, kConverting<P::GreyFromBgr>, kBgrRowKernels, kIdle, kConverting<P::IndexedFromBgr>},
