@@ -71,7 +71,7 @@ int main() {
     int32_t j = (i * 97) % 256;
     if (j < 216) {
       e[3 * i] = static_cast<uint8_t>(51 * (j % 6)), e[3 * i + 1] = static_cast<uint8_t>(51 * (j / 6 % 6)),
-      e[3 * i + 2] = static_cast<uint8_t>(51 * (j / 36));
+            e[3 * i + 2] = static_cast<uint8_t>(51 * (j / 36));
     } else {
       e[3 * i] = e[3 * i + 1] = e[3 * i + 2] = static_cast<uint8_t>(6 * (j - 216) + 3);
     }

@@ -76,7 +76,8 @@ Made MakePixmap(Input& in, uint32_t like) {
   if (type == PixelIndexed) {
     m.palette = in.Byte() < 128 ? NewPalette(PaletteFixed236, 0) : NewPalette(PaletteCustom2, in.Range(1, 256));
     if (!m.palette) return m;
-    if (m.palette->kind == PaletteCustom2) in.Fill(PaletteEntries(m.palette), 3 * static_cast<size_t>(m.palette->count));
+    if (m.palette->kind == PaletteCustom2)
+      in.Fill(PaletteEntries(m.palette), 3 * static_cast<size_t>(m.palette->count));
     m.pixmap = NewIndexedPixmap(m.palette, w, h, 8, 1, 0, 0);
   } else {
     m.pixmap = NewPixmap(type, w, h, 0, 0);
@@ -144,7 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Made dst = MakePixmap(in, 0);
   Made src = MakePixmap(in, dst.pixmap ? dst.pixmap->pixelType : 0);
   const uint32_t dstType = dst.pixmap ? dst.pixmap->pixelType : 0, srcType = src.pixmap ? src.pixmap->pixelType : 0;
-  const int32_t dstBits = dst.pixmap ? dst.pixmap->bitsPerPixel : 0, srcBits = src.pixmap ? src.pixmap->bitsPerPixel : 0;
+  const int32_t dstBits = dst.pixmap ? dst.pixmap->bitsPerPixel : 0,
+                srcBits = src.pixmap ? src.pixmap->bitsPerPixel : 0;
   const int32_t dstCount = dst.pixmap && dst.pixmap->palette ? dst.pixmap->palette->count : 0;
   const int32_t srcCount = src.pixmap && src.pixmap->palette ? src.pixmap->palette->count : 0;
 
@@ -190,9 +192,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     IntRect sr = {in.Coordinate(), in.Coordinate(), in.Coordinate(), in.Coordinate()};
     const int32_t flags = in.Range(0, 15);
     int32_t (*const dispatchers[])(const GraphicsState*, Pixmap*, const IntRect*, const Pixmap*, const IntRect*,
-                                   int32_t) = {BlitTransfer, BlitDestinationPlane, BlitSourceRuns, BlitSourcePlane,
-                                               BlitInvert,   BlitAnd,              BlitOr,         BlitXor,
-                                               BlitAndNot};
+                                   int32_t) = {
+        BlitTransfer, BlitDestinationPlane, BlitSourceRuns, BlitSourcePlane, BlitInvert, BlitAnd, BlitOr, BlitXor,
+        BlitAndNot};
     int32_t r = dispatchers[in.Range(0, 8)](state, dst.pixmap, &dr, src.pixmap, &sr, flags);
     Check(r == 0 || r == 1, "a dispatcher result other than 0 or 1");
   }

@@ -77,8 +77,11 @@ namespace {
 class NearestWalk {
  public:
   NearestWalk(int32_t dstCount, int32_t srcCount)
-      : d_(dstCount), qStep_(srcCount / dstCount), rStep_(srcCount % dstCount),
-        q_((srcCount - 1) / dstCount), r_((srcCount - 1) % dstCount) {}
+      : d_(dstCount),
+        qStep_(srcCount / dstCount),
+        rStep_(srcCount % dstCount),
+        q_((srcCount - 1) / dstCount),
+        r_((srcCount - 1) % dstCount) {}
   int32_t Source() const { return q_; }
   void Next() {
     q_ += qStep_;
@@ -133,8 +136,8 @@ int32_t BitsOfKind(PixelKind kind) { return kind == PixelKind::Mono ? 1 : 8 * Pi
 
 // The nearest path: each source row is stretched once into a row of the scratch format and
 // handed to the callback for every destination row that it fills.
-int32_t BlitNearest(PixelPair pair, const GraphicsState* state, Pixmap* dst, const IntRect* dstRect,
-                    const Pixmap* src, const IntRect* srcRect, int32_t flags, SpanCallback callback) {
+int32_t BlitNearest(PixelPair pair, const GraphicsState* state, Pixmap* dst, const IntRect* dstRect, const Pixmap* src,
+                    const IntRect* srcRect, int32_t flags, SpanCallback callback) {
   const PixelKind scratchKind = NearestScratchKind(pair);
   ScaledCopy copy;
   if (!PrepareScaledCopy(&copy, scratchKind, state, dst, dstRect, src, srcRect, flags)) return 0;
@@ -224,10 +227,10 @@ bool PrepareScaledCopy(ScaledCopy* copy, PixelKind kind, const GraphicsState* st
   return !copy->rowsB.srcRuns && !copy->rowsB.srcPlane;
 }
 
-#define RELIEVO_DEFINE_DRIVER(name, d, s, second)                                                               \
-  int32_t Blit##name(const GraphicsState* state, Pixmap* dst, const IntRect* dstRect, const Pixmap* src,        \
+#define RELIEVO_DEFINE_DRIVER(name, d, s, second)                                                                 \
+  int32_t Blit##name(const GraphicsState* state, Pixmap* dst, const IntRect* dstRect, const Pixmap* src,          \
                      const IntRect* srcRect, int32_t flags, SpanCallback callback, SpanCallback secondCallback) { \
-    return RunDriver<PixelPair::name>(state, dst, dstRect, src, srcRect, flags, callback, secondCallback);      \
+    return RunDriver<PixelPair::name>(state, dst, dstRect, src, srcRect, flags, callback, secondCallback);        \
   }
 RELIEVO_PIXEL_PAIRS(RELIEVO_DEFINE_DRIVER)
 #undef RELIEVO_DEFINE_DRIVER
@@ -294,7 +297,7 @@ int32_t RunBlitFamily(const GraphicsState* state, Pixmap* dst, const IntRect* ds
   PixelPair pair = ChoosePixelPair(dst, src);
   if (pair == PixelPair::None) return 0;
   const PixelPair second = kPixelPairs[static_cast<int32_t>(pair)].second;
-  return kBlitDrivers[static_cast<int32_t>(pair)](state, dst, dstRect, src, srcRect, flags,
-                                                  family[static_cast<int32_t>(pair)],
-                                                  second == PixelPair::None ? nullptr : family[static_cast<int32_t>(second)]);
+  return kBlitDrivers[static_cast<int32_t>(pair)](
+      state, dst, dstRect, src, srcRect, flags, family[static_cast<int32_t>(pair)],
+      second == PixelPair::None ? nullptr : family[static_cast<int32_t>(second)]);
 }

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "raster/int_rect.h"
 #include "raster/copy_bits.h"
+#include "raster/int_rect.h"
 #include "raster/masks.h"
 #include "raster/pixel_pairs.h"
 #include "raster/pixmap.h"
@@ -26,7 +26,7 @@ typedef int32_t (*SpanCallback)(const SpanContext* context, uint8_t* dstRow, con
 typedef int32_t (*BlitDriver)(const GraphicsState* state, Pixmap* dst, const IntRect* dstRect, const Pixmap* src,
                               const IntRect* srcRect, int32_t flags, SpanCallback callback, SpanCallback second);
 
-#define RELIEVO_DECLARE_DRIVER(name, d, s, second)                                                        \
+#define RELIEVO_DECLARE_DRIVER(name, d, s, second)                                                       \
   int32_t Blit##name(const GraphicsState* state, Pixmap* dst, const IntRect* dstRect, const Pixmap* src, \
                      const IntRect* srcRect, int32_t flags, SpanCallback callback, SpanCallback second);
 RELIEVO_PIXEL_PAIRS(RELIEVO_DECLARE_DRIVER)

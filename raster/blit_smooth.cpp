@@ -80,7 +80,8 @@ void Linear(uint8_t* out, int32_t D, const uint8_t* src, int32_t S) {
 }  // namespace
 
 void BuildMultiples(int32_t* multiples, int32_t n) {
-  for (int32_t k = 0; k < 256; ++k) multiples[k] = static_cast<int32_t>(static_cast<uint32_t>(k) * static_cast<uint32_t>(n));
+  for (int32_t k = 0; k < 256; ++k)
+    multiples[k] = static_cast<int32_t>(static_cast<uint32_t>(k) * static_cast<uint32_t>(n));
 }
 void BoxReduceRow8(const int32_t* m, uint8_t* out, int32_t outW, const uint8_t* src, int32_t srcW) {
   BoxReduce<1>(m, out, outW, src, srcW);
@@ -108,7 +109,7 @@ class RowResampler {
       PixelPair pair = PairOfKinds(working, static_cast<PixelKind>(s));
       if (pair != PixelPair::None) convert_ = kRowConverters[static_cast<int32_t>(pair)].plain;
       srcArg_ = s == static_cast<int32_t>(PixelKind::Indexed) ? PaletteArg(src->palette)
-                                                               : BitArg(sourceContext->srcBitOffset);
+                                                              : BitArg(sourceContext->srcBitOffset);
     }
     BuildMultiples(multiples_, outW);
   }
@@ -192,9 +193,7 @@ int32_t BlitSmooth(const GraphicsState* state, Pixmap* dst, const IntRect* dstRe
   RowSink sink(state, &copy.contextA, copy.rowsA, dst, callback, H);
   const int32_t srcRowBytes = src->rowBytes;
   const uint8_t* srcRow = copy.rowsB.src;
-  auto nextSource = [&](int32_t r) {
-    return r == 0 ? srcRow : (srcRow += srcRowBytes);
-  };
+  auto nextSource = [&](int32_t r) { return r == 0 ? srcRow : (srcRow += srcRowBytes); };
 
   if (H < R) {
     // Area average over rows, streaming: each source row is resampled once and added to the

@@ -17,9 +17,7 @@ struct Edges {
   int64_t left, bottom, right, top;
 };
 
-Edges MakeEdges(int32_t x, int32_t y, int64_t width, int64_t height) {
-  return {x, y, x + width - 1, y + height - 1};
-}
+Edges MakeEdges(int32_t x, int32_t y, int64_t width, int64_t height) { return {x, y, x + width - 1, y + height - 1}; }
 
 bool Intersect(Edges* out, const Edges& a, const Pixmap* pixmap) {
   out->left = std::max<int64_t>(a.left, 0);
@@ -135,8 +133,8 @@ int32_t CopyBitsAuto(const GraphicsState* state, Pixmap* dst, const IntRect* dst
 }
 
 int32_t CopyBits(const GraphicsState* state, Pixmap* dst, int32_t dstX, int32_t dstY, int32_t dstWidth,
-                 int32_t dstHeight, const Pixmap* src, int32_t srcX, int32_t srcY, int32_t srcWidth,
-                 int32_t srcHeight, int32_t op) {
+                 int32_t dstHeight, const Pixmap* src, int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight,
+                 int32_t op) {
   if (op < CopyBitsCopy || op > CopyBitsInvertSource || !dst) return 0;
   const bool inPlace = op == CopyBitsInvertDestination || op == CopyBitsFlipVertical || op == CopyBitsFlipHorizontal;
   if (inPlace) {
@@ -148,8 +146,7 @@ int32_t CopyBits(const GraphicsState* state, Pixmap* dst, int32_t dstX, int32_t 
   }
   if (!src || !PixmapLayoutIsSound(dst) || !PixmapLayoutIsSound(src)) return 0;
   IntRect dstRect, srcRect;
-  if (!ClipCopyRects(dst, dstX, dstY, dstWidth, dstHeight, &dstRect, src, srcX, srcY, srcWidth, srcHeight,
-                     &srcRect)) {
+  if (!ClipCopyRects(dst, dstX, dstY, dstWidth, dstHeight, &dstRect, src, srcX, srcY, srcWidth, srcHeight, &srcRect)) {
     return 0;
   }
   const int32_t d = HasRunRows(dst) ? kSpanDstRuns : 0;
@@ -193,8 +190,8 @@ void PrepareSide(const Pixmap* pixmap, const IntRect* rect, bool runs, bool plan
     *runOriginOut = rect->left;
   }
   const MaskPlane* p = pixmap->maskPlane;
-  *planeRowOut = plane && p && p->base ? p->base + static_cast<ptrdiff_t>(rect->bottom) * p->rowBytes + rect->left
-                                       : nullptr;
+  *planeRowOut =
+      plane && p && p->base ? p->base + static_cast<ptrdiff_t>(rect->bottom) * p->rowBytes + rect->left : nullptr;
 }
 
 }  // namespace

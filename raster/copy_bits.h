@@ -39,8 +39,8 @@ enum CopyBitsOp : int32_t {
 // 0 for an operation outside 1..17, bad arguments, rectangles that clip to nothing, a
 // refused pair or mask, a progress stop or a failed allocation.
 int32_t CopyBits(const GraphicsState* state, Pixmap* dst, int32_t dstX, int32_t dstY, int32_t dstWidth,
-                 int32_t dstHeight, const Pixmap* src, int32_t srcX, int32_t srcY, int32_t srcWidth,
-                 int32_t srcHeight, int32_t op);
+                 int32_t dstHeight, const Pixmap* src, int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight,
+                 int32_t op);
 
 int32_t ClipCopyRects(const Pixmap* dst, int32_t dstX, int32_t dstY, int32_t dstWidth, int32_t dstHeight,
                       IntRect* dstRectOut, const Pixmap* src, int32_t srcX, int32_t srcY, int32_t srcWidth,

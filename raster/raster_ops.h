@@ -19,4 +19,3 @@ int32_t BlitXor(const GraphicsState* state, Pixmap* dst, const IntRect* dstRect,
 // Destination AND the complement of the source.
 int32_t BlitAndNot(const GraphicsState* state, Pixmap* dst, const IntRect* dstRect, const Pixmap* src,
                    const IntRect* srcRect, int32_t flags);
-

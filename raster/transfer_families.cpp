@@ -52,9 +52,8 @@ struct SourcePlaneFamily {
   template <class Call>
   static void OnSpan(const Call& call, const SpanContext* c, int32_t k, int32_t m, const uint8_t* dstPlane,
                      const MaskRow* srcRuns, const uint8_t* srcPlane) {
-    ForEachSourceSplit(c, srcRuns, k, m, [&](int32_t at, int32_t n) {
-      call(at, n, WeightsAt(srcPlane, at), WeightsAt(dstPlane, at));
-    });
+    ForEachSourceSplit(c, srcRuns, k, m,
+                       [&](int32_t at, int32_t n) { call(at, n, WeightsAt(srcPlane, at), WeightsAt(dstPlane, at)); });
   }
 };
 
@@ -62,9 +61,8 @@ template <class Family, K D, K S>
 int32_t TransferSpan(const SpanContext* c, uint8_t* dstRow, const MaskRow* dstRuns, const uint8_t* dstPlane,
                      const uint8_t* srcRow, const MaskRow* srcRuns, const uint8_t* srcPlane) {
   const SpanCall<D, S> call{c, dstRow, srcRow};
-  ForEachDestinationSpan(c, dstRuns, [&](int32_t k, int32_t m) {
-    Family::OnSpan(call, c, k, m, dstPlane, srcRuns, srcPlane);
-  });
+  ForEachDestinationSpan(c, dstRuns,
+                         [&](int32_t k, int32_t m) { Family::OnSpan(call, c, k, m, dstPlane, srcRuns, srcPlane); });
   return 1;
 }
 

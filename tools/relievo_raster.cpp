@@ -53,7 +53,8 @@ class Reader {
       }
     }
     out->clear();
-    while (pos_ < data_.size() && !std::strchr(" \t\r\n#", data_[pos_]) && out->size() < 32) out->push_back(char(data_[pos_++]));
+    while (pos_ < data_.size() && !std::strchr(" \t\r\n#", data_[pos_]) && out->size() < 32)
+      out->push_back(char(data_[pos_++]));
     return !out->empty();
   }
   bool Number(int32_t* out, int32_t max) {
@@ -131,8 +132,8 @@ bool ReadImage(const std::string& path, Image* image) {
   }
   if (!r.Number(&image->width, kMaxSide) || !r.Number(&image->height, kMaxSide)) return Fail(path + ": bad size");
   if (image->magic != "P4" && (!r.Number(&maxval, 65535) || maxval != 255)) return Fail(path + ": MAXVAL must be 255");
-  size_t rowBytes = image->magic == "P4" ? (size_t(image->width) + 7) / 8
-                                         : size_t(image->width) * (image->magic == "P6" ? 3 : 1);
+  size_t rowBytes =
+      image->magic == "P4" ? (size_t(image->width) + 7) / 8 : size_t(image->width) * (image->magic == "P6" ? 3 : 1);
   return r.Bytes(rowBytes * size_t(image->height), &image->bytes) || Fail(path + ": short");
 }
 
@@ -174,7 +175,9 @@ bool WriteImage(const std::string& path, const Image& like, const Pixmap* p) {
   for (int32_t y = like.height - 1; y >= 0; --y) {
     const uint8_t* in = p->pixels + size_t(y) * size_t(p->rowBytes);
     for (size_t i = 0; i < fileRow; ++i) {
-      row[i] = like.magic == "P4" ? static_cast<uint8_t>(~in[i]) : like.magic == "P6" ? in[i - i % 3 + 2 - i % 3] : in[i];
+      row[i] = like.magic == "P4"   ? static_cast<uint8_t>(~in[i])
+               : like.magic == "P6" ? in[i - i % 3 + 2 - i % 3]
+                                    : in[i];
     }
     if (like.magic == "P4" && like.width % 8) row[fileRow - 1] &= static_cast<uint8_t>(0xFF << (8 - like.width % 8));
     std::fwrite(row.data(), 1, row.size(), f);
@@ -239,7 +242,10 @@ bool LoadSide(const std::string& path, const std::string& palettePath, Side* sid
     if (!(side->palette = ReadPalette(palettePath))) return false;
     side->pixmap = NewIndexedPixmap(side->palette, im.width, im.height, 8, 1, 0, 0);
   } else {
-    uint32_t type = im.magic == "P4" ? PixelMono1 : im.magic == "P5" ? PixelGrey8 : im.magic == "P6" ? PixelBgr24 : PixelCmyk32;
+    uint32_t type = im.magic == "P4"   ? PixelMono1
+                    : im.magic == "P5" ? PixelGrey8
+                    : im.magic == "P6" ? PixelBgr24
+                                       : PixelCmyk32;
     side->pixmap = NewPixmap(type, im.width, im.height, 0, 0);
   }
   if (!side->pixmap) return Fail(path + ": too large");
@@ -261,7 +267,8 @@ bool AttachMasks(Pixmap* p, const std::string& runsPath, const std::string& plan
     MaskPlane* plane = NewMaskPlane(p->width, p->height);
     if (!plane) return Fail("out of memory");
     for (int32_t y = 0; y < p->height; ++y) {
-      std::memcpy(plane->base + size_t(y) * size_t(plane->rowBytes), w.data() + size_t(y) * size_t(p->width), size_t(p->width));
+      std::memcpy(plane->base + size_t(y) * size_t(plane->rowBytes), w.data() + size_t(y) * size_t(p->width),
+                  size_t(p->width));
     }
     DisposeMaskPlane(p->maskPlane);
     p->maskPlane = plane;
@@ -315,19 +322,32 @@ int main(int argc, char** argv) {
     if (i + 1 >= argc) return Usage(("missing value of " + flag).c_str());
     const char* v = argv[++i];
     bool ok = true;
-    if (flag == "--op") ok = ParseInt(v, &op);
-    else if (flag == "--mode") ok = ParseInt(v, &mode);
-    else if (flag == "--opacity") ok = ParseInt(v, &opacity) && opacity >= 0 && opacity <= 255;
-    else if (flag == "--scaling") ok = ParseInt(v, &scaling);
-    else if (flag == "--dst-rect") ok = haveDstRect = ParseRect(v, dstRect);
-    else if (flag == "--src-rect") ok = haveSrcRect = ParseRect(v, srcRect);
-    else if (flag == "--dst-palette") dstPalette = v;
-    else if (flag == "--src-palette") srcPalette = v;
-    else if (flag == "--dst-runs") dstRuns = v;
-    else if (flag == "--src-runs") srcRuns = v;
-    else if (flag == "--dst-plane") dstPlane = v;
-    else if (flag == "--src-plane") srcPlane = v;
-    else return Usage(("unknown option " + flag).c_str());
+    if (flag == "--op")
+      ok = ParseInt(v, &op);
+    else if (flag == "--mode")
+      ok = ParseInt(v, &mode);
+    else if (flag == "--opacity")
+      ok = ParseInt(v, &opacity) && opacity >= 0 && opacity <= 255;
+    else if (flag == "--scaling")
+      ok = ParseInt(v, &scaling);
+    else if (flag == "--dst-rect")
+      ok = haveDstRect = ParseRect(v, dstRect);
+    else if (flag == "--src-rect")
+      ok = haveSrcRect = ParseRect(v, srcRect);
+    else if (flag == "--dst-palette")
+      dstPalette = v;
+    else if (flag == "--src-palette")
+      srcPalette = v;
+    else if (flag == "--dst-runs")
+      dstRuns = v;
+    else if (flag == "--src-runs")
+      srcRuns = v;
+    else if (flag == "--dst-plane")
+      dstPlane = v;
+    else if (flag == "--src-plane")
+      srcPlane = v;
+    else
+      return Usage(("unknown option " + flag).c_str());
     if (!ok) return Usage(("bad value of " + flag).c_str());
   }
   Side dst, src;

@@ -31,8 +31,8 @@ class TestPixmap {
   void Randomize(TestRandom& random) { random.Fill(bytes_.data(), bytes_.size()); }
   // Runs from weights (non-zero inside), one row per pixmap row.
   void SetRuns(const std::vector<uint8_t>& weights) {
-    DisposeMaskRuns(SetPixmapMaskRuns(pixmap_, NewMaskRunsFromWeights(weights.data(), pixmap_->width, pixmap_->width,
-                                                                      pixmap_->height)));
+    DisposeMaskRuns(SetPixmapMaskRuns(
+        pixmap_, NewMaskRunsFromWeights(weights.data(), pixmap_->width, pixmap_->width, pixmap_->height)));
   }
   void SetPlane(const std::vector<uint8_t>& weights) {
     DisposeMaskPlane(pixmap_->maskPlane);

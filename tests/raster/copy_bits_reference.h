@@ -62,7 +62,9 @@ inline bool InRuns(const MaskRuns* runs, int64_t y, int64_t x) {
   return false;
 }
 inline bool HasRuns(const Pixmap* p) { return p->maskRuns && p->maskRuns->rows; }
-inline int32_t PlaneAt(const Pixmap* p, int64_t x, int64_t y) { return p->maskPlane->base[y * p->maskPlane->rowBytes + x]; }
+inline int32_t PlaneAt(const Pixmap* p, int64_t x, int64_t y) {
+  return p->maskPlane->base[y * p->maskPlane->rowBytes + x];
+}
 
 // Clipping by the rules: equal sizes move the partner's left and bottom edges and take the
 // smaller extent; scaled copies move the partner's edge by trunc(m x ratio) or trunc(m / ratio).
@@ -154,7 +156,8 @@ inline uint8_t OpByte(Family f, uint8_t d, uint8_t s) {
   }
 }
 inline Colour OpColour(Family f, Colour d, Colour s) {
-  return {OpByte(f, uint8_t(d.b), uint8_t(s.b)), OpByte(f, uint8_t(d.g), uint8_t(s.g)), OpByte(f, uint8_t(d.r), uint8_t(s.r))};
+  return {OpByte(f, uint8_t(d.b), uint8_t(s.b)), OpByte(f, uint8_t(d.g), uint8_t(s.g)),
+          OpByte(f, uint8_t(d.r), uint8_t(s.r))};
 }
 
 // What the invert and Boolean operations write into one destination pixel.
@@ -190,7 +193,8 @@ inline void RasterOp(Family f, const Side& d, const Side& s) {
       } else {
         Colour c = ColourOf(s, 0);
         uint8_t g = d.row[0];
-        d.row[0] = uint8_t((OpByte(f, g, uint8_t(c.b)) + 6 * OpByte(f, g, uint8_t(c.g)) + 3 * OpByte(f, g, uint8_t(c.r))) / 10);
+        d.row[0] = uint8_t(
+            (OpByte(f, g, uint8_t(c.b)) + 6 * OpByte(f, g, uint8_t(c.g)) + 3 * OpByte(f, g, uint8_t(c.r))) / 10);
       }
       return;
     }
@@ -214,9 +218,13 @@ inline void RasterOp(Family f, const Side& d, const Side& s) {
 inline void Transfer(const Side& d, const Side& s, int32_t a, int32_t b, int32_t opacity, int32_t mode) {
   if (a < 0 && b >= 0) std::swap(a, b);
   const int32_t planes = (a >= 0) + (b >= 0);
-  const int32_t tier = planes == 2 ? (opacity == 255 ? 4 : 5) : planes == 1 ? (opacity == 255 ? 1 : 3) : (opacity == 255 ? 0 : 2);
+  const int32_t tier = planes == 2   ? (opacity == 255 ? 4 : 5)
+                       : planes == 1 ? (opacity == 255 ? 1 : 3)
+                                     : (opacity == 255 ? 0 : 2);
   if (d.kind == s.kind && d.kind != PixelKind::Mono && d.kind != PixelKind::Indexed) {
-    const RowFunction* table = d.kind == PixelKind::Grey ? kGreyRowKernels : d.kind == PixelKind::Bgr ? kBgrRowKernels : kCmykRowKernels;
+    const RowFunction* table = d.kind == PixelKind::Grey  ? kGreyRowKernels
+                               : d.kind == PixelKind::Bgr ? kBgrRowKernels
+                                                          : kCmykRowKernels;
     uint8_t wa = uint8_t(std::max(a, 0)), wb = uint8_t(std::max(b, 0));
     table[tier](d.row, BitArg(0), s.row, BitArg(0), a >= 0 ? &wa : nullptr, b >= 0 ? &wb : nullptr, uint32_t(opacity),
                 1, mode);
@@ -250,10 +258,10 @@ inline void MakeScratch(ScratchPixel* out, PixelKind dstKind, const Side& s) {
 
 struct Copy {
   Family family;
-  int32_t op;        // the CopyBits code
-  bool state;        // a GraphicsState takes part
-  int32_t opacity;   // its opacity
-  int32_t mode;      // its blend mode
+  int32_t op;       // the CopyBits code
+  bool state;       // a GraphicsState takes part
+  int32_t opacity;  // its opacity
+  int32_t mode;     // its blend mode
 };
 
 // Applies the copy to dst (already clipped rectangles); false where the engine refuses.
@@ -296,7 +304,10 @@ inline bool Model(const Copy& c, Pixmap* dst, const Rect& dr, const Pixmap* src,
       if (rasterOp) {
         RasterOp(c.family, d, s);
       } else {
-        Transfer(d, s, useSrcPlane ? PlaneAt(src, sx, sy) : useDstPlane ? PlaneAt(dst, x, y) : -1,
+        Transfer(d, s,
+                 useSrcPlane   ? PlaneAt(src, sx, sy)
+                 : useDstPlane ? PlaneAt(dst, x, y)
+                               : -1,
                  useSrcPlane && useDstPlane ? PlaneAt(dst, x, y) : -1, opacity, mode);
       }
     }

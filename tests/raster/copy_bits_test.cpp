@@ -35,8 +35,9 @@ TEST(ClipCopyRects, EqualSizesMoveThePartnerEdges) {
   EXPECT_EQ(ClipCopyRects(dst.get(), 0, 0, -4, 5, &d, src.get(), 0, 0, -4, 5, &s), 0);
   // Extreme origins do not wrap.
   EXPECT_EQ(ClipCopyRects(dst.get(), INT32_MAX, INT32_MAX, 5, 5, &d, src.get(), 0, 0, 5, 5, &s), 0);
-  ASSERT_EQ(ClipCopyRects(dst.get(), 0, 0, INT32_MAX, INT32_MAX, &d, src.get(), INT32_MIN + 1, 0, INT32_MAX,
-                          INT32_MAX, &s), 0);
+  ASSERT_EQ(
+      ClipCopyRects(dst.get(), 0, 0, INT32_MAX, INT32_MAX, &d, src.get(), INT32_MIN + 1, 0, INT32_MAX, INT32_MAX, &s),
+      0);
 }
 
 TEST(ClipCopyRects, ScaledCutsMoveThePartnerByTheRatio) {
@@ -70,7 +71,8 @@ TEST(ClipCopyRects, AgreesWithTheRulesOnRandomRectangles) {
       sw = dw;
       sh = dh;
     }
-    int32_t dx = random.Range(-40, 45), dy = random.Range(-30, 30), sx = random.Range(-40, 45), sy = random.Range(-30, 40);
+    int32_t dx = random.Range(-40, 45), dy = random.Range(-30, 30), sx = random.Range(-40, 45),
+            sy = random.Range(-30, 40);
     IntRect d, s;
     reference::Rect rd, rs;
     bool equal = dw == sw && dh == sh;
@@ -154,8 +156,8 @@ struct RecordedCall {
   int32_t count;
 };
 std::vector<RecordedCall> g_calls;
-void RecordRow(uint8_t* dst, PixelArg da, const uint8_t* src, PixelArg sa, const uint8_t* a, const uint8_t* b,
-               uint32_t, int32_t count, int32_t) {
+void RecordRow(uint8_t* dst, PixelArg da, const uint8_t* src, PixelArg sa, const uint8_t* a, const uint8_t* b, uint32_t,
+               int32_t count, int32_t) {
   g_calls.push_back({dst, da.bitOffset, src, sa.bitOffset, a, b, count});
 }
 
@@ -183,7 +185,8 @@ TEST(SpanCallbacks, AddressesWeightsAndRuns) {
   c.dstRunOrigin = 13;
   c.dstBitOffset = 5;
   g_calls.clear();
-  kCopyMembers[static_cast<int32_t>(PixelPair::MonoFromGrey)](&c, dst, AsMaskRow(from4), nullptr, src, nullptr, nullptr);
+  kCopyMembers[static_cast<int32_t>(PixelPair::MonoFromGrey)](&c, dst, AsMaskRow(from4), nullptr, src, nullptr,
+                                                              nullptr);
   ASSERT_EQ(g_calls.size(), 1u);
   EXPECT_EQ(g_calls[0].dst, dst + 1);
   EXPECT_EQ(g_calls[0].dstArg, 1);
@@ -194,7 +197,8 @@ TEST(SpanCallbacks, AddressesWeightsAndRuns) {
   c.srcBitOffset = 6;
   c.dstRunOrigin = 0;
   g_calls.clear();
-  kCopyMembers[static_cast<int32_t>(PixelPair::GreyFromMono)](&c, dst, AsMaskRow(from3), nullptr, src, nullptr, nullptr);
+  kCopyMembers[static_cast<int32_t>(PixelPair::GreyFromMono)](&c, dst, AsMaskRow(from3), nullptr, src, nullptr,
+                                                              nullptr);
   ASSERT_EQ(g_calls.size(), 1u);
   EXPECT_EQ(g_calls[0].src, src + 1);
   EXPECT_EQ(g_calls[0].srcArg, 1);
@@ -205,7 +209,7 @@ TEST(SpanCallbacks, AddressesWeightsAndRuns) {
   c.pixelCount = 7;
   g_calls.clear();
   kDestinationPlaneMembers[static_cast<int32_t>(PixelPair::IndexedFromMono)](&c, dst, AsMaskRow(runs), plane, src,
-                                                                            nullptr, nullptr);
+                                                                             nullptr, nullptr);
   ASSERT_EQ(g_calls.size(), 2u);
   EXPECT_EQ(g_calls[1].a, plane + 6);
   EXPECT_EQ(g_calls[1].b, nullptr);
@@ -237,16 +241,22 @@ struct SweepCase {
   int32_t op;
 };
 constexpr SweepCase kSweepOps[] = {
-    {Family::Copy, 1},          {Family::DestinationPlane, 7}, {Family::SourceRuns, 8},  {Family::SourceRuns, 9},
-    {Family::SourcePlane, 10},  {Family::SourcePlane, 11},     {Family::SourcePlane, 12}, {Family::SourcePlane, 13},
-    {Family::Copy, 14},         {Family::And, 2},              {Family::Or, 3},          {Family::Xor, 4},
-    {Family::AndNot, 5},        {Family::Invert, 17},       {Family::Invert, 6},
+    {Family::Copy, 1},         {Family::DestinationPlane, 7},
+    {Family::SourceRuns, 8},   {Family::SourceRuns, 9},
+    {Family::SourcePlane, 10}, {Family::SourcePlane, 11},
+    {Family::SourcePlane, 12}, {Family::SourcePlane, 13},
+    {Family::Copy, 14},        {Family::And, 2},
+    {Family::Or, 3},           {Family::Xor, 4},
+    {Family::AndNot, 5},       {Family::Invert, 17},
+    {Family::Invert, 6},
 };
 
 class PaletteChoice {
  public:
   explicit PaletteChoice(TestRandom& random)
-      : fixed_(NewPalette(PaletteFixed236, 0)), grey_(NewPalette(PaletteGrey256, 0)), custom_(NewRandomPalette(random, 37)) {}
+      : fixed_(NewPalette(PaletteFixed236, 0)),
+        grey_(NewPalette(PaletteGrey256, 0)),
+        custom_(NewRandomPalette(random, 37)) {}
   ~PaletteChoice() {
     DisposePalette(fixed_);
     DisposePalette(grey_);
@@ -314,7 +324,7 @@ void RunCase(const SweepCase& c, PixelPair pair, TestRandom& random, PaletteChoi
                         : reference::ClipEqual(dst.get(), dx, dy, modelSrc, sx, sy, dw, dh, &rd, &rs);
   reference::Copy copy{c.family, c.op, state != nullptr, state ? state->opacity : 255, state ? state->blendMode : 0};
   if (c.op == 14) {
-    copy.family = src->maskPlane ? Family::SourcePlane
+    copy.family = src->maskPlane                           ? Family::SourcePlane
                   : (src->maskRuns && src->maskRuns->rows) ? Family::SourceRuns
                   : dst->maskPlane                         ? Family::DestinationPlane
                                                            : Family::Copy;
@@ -327,8 +337,8 @@ void RunCase(const SweepCase& c, PixelPair pair, TestRandom& random, PaletteChoi
   int32_t result = inPlace ? CopyBits(state, dst.get(), dx, dy, dw, dh, src.get(), 1, 2, 3, 4, c.op)
                            : CopyBits(state, dst.get(), dx, dy, dw, dh, src.get(), sx, sy, sw, sh, c.op);
   SCOPED_TRACE(testing::Message() << "op " << c.op << " pair " << static_cast<int>(pair) << " trial " << trial
-                                  << " dst " << dx << "," << dy << " " << dw << "x" << dh << " src " << sx << ","
-                                  << sy << " " << sw << "x" << sh << (state ? " state" : ""));
+                                  << " dst " << dx << "," << dy << " " << dw << "x" << dh << " src " << sx << "," << sy
+                                  << " " << sw << "x" << sh << (state ? " state" : ""));
   ASSERT_EQ(result, modelDone ? 1 : 0);
   ASSERT_TRUE(dst.bytes().GuardsIntact());
   ASSERT_EQ(dst.Snapshot(), expectedBytes.all());

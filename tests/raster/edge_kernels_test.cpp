@@ -34,9 +34,7 @@ const Entry kKernels[] = {
     {"PairEdgeAlignedOr", PairEdgeAlignedOr, Kind::PairEdge, true, true},
 };
 
-bool BitAt(const std::vector<uint8_t>& row, int64_t bit) {
-  return bit >= 0 && (row[bit / 8] >> (7 - bit % 8)) & 1;
-}
+bool BitAt(const std::vector<uint8_t>& row, int64_t bit) { return bit >= 0 && (row[bit / 8] >> (7 - bit % 8)) & 1; }
 
 // Pixel x of the current byte i (x counted from its most significant bit, -1 the pixel
 // before it): an aligned row reads the byte before; a shifted row at offset o sees
@@ -78,8 +76,14 @@ TEST(EdgeKernels, AgreeWithThePixelRules) {
       std::vector<uint8_t> out(count), before;
       random.Fill(out.data(), out.size());
       before = out;
-      BitKernelRows k{rows[0].data(), rows[1].data(), rows[2].data(), out.data(), static_cast<uint8_t>(o + 1),
-                      static_cast<uint8_t>(7 - o), random.Byte(), random.Byte()};
+      BitKernelRows k{rows[0].data(),
+                      rows[1].data(),
+                      rows[2].data(),
+                      out.data(),
+                      static_cast<uint8_t>(o + 1),
+                      static_cast<uint8_t>(7 - o),
+                      random.Byte(),
+                      random.Byte()};
       const uint8_t first = k.firstMask, last = k.lastMask;
       e.kernel(&k, count);
       ASSERT_EQ(k.output, out.data() + count) << e.name;

@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -17,18 +16,10 @@ std::string BuildDir() {
   return dir ? dir : ".";
 }
 
-std::string Scratch(const std::string& name) { return BuildDir() + "/relievo_raster_test_" + name; }
-
 void WriteFile(const std::string& path, const std::string& header, const std::string& bytes) {
-  std::ofstream f(path, std::ios::binary);
-  f << header << bytes;
+  ASSERT_TRUE(WriteWholeFile(path, header + bytes)) << path;
 }
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+std::string ReadFile(const std::string& path) { return ReadWholeFile(path); }
 
 int RunTool(const std::string& args) {
   std::string command = BuildDir() + "/relievo-raster " + args + " 2>/dev/null";
@@ -37,6 +28,8 @@ int RunTool(const std::string& args) {
 }
 
 TEST(RelievoRaster, CopiesAndReportsRefusals) {
+  TempDir dir("relievo_raster");
+  auto Scratch = [&](const char* name) { return dir.File(name); };
   // A 2 x 2 PPM (RGB, top row first) into a 2 x 2 PGM: grey is (B + 6 G + 3 R) / 10.
   const std::string ppm = Scratch("src.ppm"), pgm = Scratch("dst.pgm"), out = Scratch("out.pgm");
   WriteFile(ppm, "P6\n2 2\n255\n", std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\x0a\x14\x1e", 12));
@@ -64,6 +57,8 @@ TEST(RelievoRaster, CopiesAndReportsRefusals) {
 }
 
 TEST(RelievoRaster, IndexedOneBitAndMasks) {
+  TempDir dir("relievo_raster");
+  auto Scratch = [&](const char* name) { return dir.File(name); };
   // A two-entry palette (black, white) and a PBM whose 1 bits are black.
   const std::string palette = Scratch("palette.ppm"), indexed = Scratch("indexed.pgm"), pbm = Scratch("src.pbm");
   const std::string out = Scratch("out_indexed.pgm");
