@@ -14,3 +14,6 @@
 #if __has_include("resources/display_ids.h")
 #include "resources/display_ids.h"
 #endif
+#if __has_include("resources/color_ids.h")
+#include "resources/color_ids.h"
+#endif
