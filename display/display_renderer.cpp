@@ -8,12 +8,12 @@
 
 #include "color/color_rows.h"
 #include "display/display_target.h"
-#include "display/tile_transfer.h"
 #include "display/view_geometry.h"
 #include "raster/global_block.h"
 #include "raster/graphics_state.h"
 #include "raster/palette.h"
 #include "raster/pixmap.h"
+#include "raster/transfer_families.h"
 
 namespace {
 
@@ -161,14 +161,14 @@ int32_t ConvertTile(DisplayRenderer* r, const TileJob* job) {
   if (r->unpackImage) {
     UnpackNibbleRect(r->unpackImage, job->pixmap, &source);
     const IntRect unpacked = {0, job->imageH - 1, job->imageW - 1, 0};
-    return TransferTile(r->convertImage, &target, r->unpackImage, &unpacked);
+    return BlitTransfer(nullptr, r->convertImage, &target, r->unpackImage, &unpacked, 0);
   }
   // The host's pixmap is never written: a 1-bit indexed image goes through as mono on a
   // header of its own.
   Pixmap source1 = *job->pixmap;
   Pixmap convert1 = *r->convertImage;
   if (IsMono(&source1)) source1.pixelType = convert1.pixelType = PixelMono1;
-  return TransferTile(&convert1, &target, &source1, &source);
+  return BlitTransfer(nullptr, &convert1, &target, &source1, &source, 0);
 }
 
 int32_t ApplyHooks(DisplayRenderer* r, const TileJob* job, int32_t rows) {
@@ -361,7 +361,7 @@ int32_t DrawTileTwoStage(DisplayRenderer* r, const TileLayout* layout, const Til
   ApplyHooks(r, job, job->imageH);
   const IntRect from = {0, job->imageH - 1, job->imageW - 1, 0};
   const IntRect to = {0, job->viewH - 1, job->viewW - 1, 0};
-  if (!TransferTile(r->dibImage, &to, r->workImage, &from)) return 0;
+  if (!BlitTransfer(nullptr, r->dibImage, &to, r->workImage, &from, 0)) return 0;
   Reduce(r, layout, job, r->dibImage);
   return Show(r, job, job->viewW, job->viewH);
 }

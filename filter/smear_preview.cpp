@@ -4,12 +4,13 @@
 #include <cstring>
 
 #include "display/image_view_logic.h"
-#include "display/tile_transfer.h"
 #include "filter/effects.h"
 #include "filter/filter_error.h"
 #include "filter/flow_smear.h"
 #include "filter/run_state.h"
+#include "raster/copy_bits.h"
 #include "raster/global_block.h"
+#include "raster/graphics_state.h"
 #include "raster/pixmap.h"
 #include "resources/filter_ids.h"
 
@@ -123,8 +124,11 @@ int32_t PreparePreviewSource(const PreviewSourceView& view, int32_t planes, Prev
   copy->ownsSmearSource = 1;
   copy->result = NewPixmapLike(source, ww, wh);
   if (!copy->smearSource || !copy->result) return 0;
-  const IntRect to = {0, wh - 1, ww - 1, 0};
-  if (!TransferTile(copy->smearSource, &to, source, &r)) return 0;
+  GraphicsState* state = NewGraphicsState();
+  if (!state) return 0;
+  const int32_t copied = CopyBits(state, copy->smearSource, 0, 0, ww, wh, source, r.left, r.bottom, iw, ih, CopyBitsCopy);
+  DisposeGraphicsState(state);
+  if (!copied) return 0;
   copy->firstRow = copy->smearSource->pixels;
   copy->width = ww;
   copy->height = wh;
