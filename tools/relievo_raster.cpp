@@ -5,10 +5,20 @@
 //                  [--dst-palette FILE] [--src-palette FILE]
 //                  [--dst-runs FILE] [--src-runs FILE] [--dst-plane FILE] [--src-plane FILE]
 //
+//   relievo-raster reduce IN OUT --bits 1|4|8|15|16 [--reduction N] [--palette fixed236|FILE]
+//                  [--origin X,Y] [--tile W,H]
+//
+// reduce runs the reduction the drawing code would choose for a display of that depth over
+// IN (PPM or PGM), tile by tile with the error row cleared per tile where the choice says
+// so, with the tables a host builds. OUT is a PGM of display palette indices (OUT.pal.ppm
+// holds the palette) or, for 15 and 16 bits, a PPM. Exit status 3 when no reduction is
+// chosen or a tile was not reduced.
+//
 // PBM (P4) is 1-bit, PGM grey, PPM BGR, PAM with DEPTH 4 and TUPLTYPE CMYK is CMYK; a PGM
 // with a palette (a PPM whose pixels are the entries) is indexed. OUT is written in DST's
 // format. Exit status: 0 when CopyBits returned 1, 3 when it returned 0 (OUT holds DST
 // unchanged), 2 for usage errors and unreadable files.
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "display/reduction.h"
+#include "display/reduction_tables.h"
 #include "raster/copy_bits.h"
 #include "raster/graphics_state.h"
 #include "raster/masks.h"
@@ -301,14 +313,148 @@ int Usage(const char* message) {
   std::fprintf(stderr,
                "usage: relievo-raster copy DST SRC OUT [--op N] [--dst-rect X,Y,W,H] [--src-rect X,Y,W,H] "
                "[--mode N] [--opacity 0..255] [--scaling N] [--no-state] [--dst-palette FILE] [--src-palette FILE] "
-               "[--dst-runs FILE] [--src-runs FILE] [--dst-plane FILE] [--src-plane FILE]\n");
+               "[--dst-runs FILE] [--src-runs FILE] [--dst-plane FILE] [--src-plane FILE]\n"
+               "       relievo-raster reduce IN OUT --bits 1|4|8|15|16 [--reduction N] [--palette fixed236|FILE] "
+               "[--origin X,Y] [--tile W,H]\n");
   return kUsage;
+}
+
+bool ParsePair(const char* text, int32_t* a, int32_t* b) {
+  std::string t(text);
+  const size_t comma = t.find(',');
+  return comma != std::string::npos && ParseInt(t.substr(0, comma).c_str(), a) && ParseInt(t.substr(comma + 1).c_str(), b);
+}
+
+// Index of pixel x in a reduced row of the depth: a byte, a nibble (first pixel high) or a bit.
+int32_t ReducedIndex(const uint8_t* row, int32_t bits, int32_t x) {
+  if (bits == 8) return row[x];
+  if (bits == 4) return (x & 1) ? row[x / 2] & 15 : row[x / 2] >> 4;
+  return (row[x / 8] >> (7 - x % 8)) & 1;
+}
+
+int Reduce(int argc, char** argv) {
+  const std::string inPath = argv[2], outPath = argv[3];
+  int32_t bits = 0, mode = 0, originX = 0, originY = 0, tileW = 0, tileH = 0;
+  std::string paletteName = "fixed236";
+  for (int i = 4; i < argc; ++i) {
+    const std::string flag = argv[i];
+    if (i + 1 >= argc) return Usage(("missing value of " + flag).c_str());
+    const char* v = argv[++i];
+    bool ok = true;
+    if (flag == "--bits")
+      ok = ParseInt(v, &bits) && (bits == 1 || bits == 4 || bits == 8 || bits == 15 || bits == 16);
+    else if (flag == "--reduction")
+      ok = ParseInt(v, &mode);
+    else if (flag == "--palette")
+      paletteName = v;
+    else if (flag == "--origin")
+      ok = ParsePair(v, &originX, &originY);
+    else if (flag == "--tile")
+      ok = ParsePair(v, &tileW, &tileH) && tileW > 0 && tileH > 0;
+    else
+      return Usage(("unknown option " + flag).c_str());
+    if (!ok) return Usage(("bad value of " + flag).c_str());
+  }
+  if (!bits) return Usage("reduce needs --bits");
+  Side in;
+  if (!LoadSide(inPath, "", &in)) return kUsage;
+  Pixmap* image = in.pixmap;
+  if (image->pixelType != PixelBgr24 && image->pixelType != PixelGrey8) return Usage("reduce reads PPM and PGM files");
+  // The display as the test host describes it.
+  Palette* display = nullptr;
+  if (bits == 1) display = NewPalette(PaletteMono, 0);
+  if (bits == 4) display = NewPalette(PaletteFixed16, 0);
+  if (bits == 8) display = paletteName == "fixed236" ? NewPalette(PaletteFixed236, 0) : ReadPalette(paletteName);
+  if (bits <= 8 && !display) return kUsage;
+  CubeLookup cube = tables::FixedCube();
+  const std::vector<uint8_t> orderedCube = tables::OrderedTable(true), orderedHigh = tables::OrderedTable(false);
+  std::vector<uint8_t> matrixEntries;
+  DitherMatrix matrix = tables::Bayer8Matrix(&matrixEntries);
+  DitherMatrix* matrixWord = &matrix;
+  ReductionMode reduction{mode, nullptr};
+  if (bits == 1) reduction.tables = &matrixWord;
+  if (bits == 8) reduction.tables = mode == ReduceOrdered ? const_cast<uint8_t*>(orderedCube.data()) : static_cast<void*>(&cube);
+  if (bits >= 15) reduction.tables = const_cast<uint8_t*>(orderedHigh.data());
+  RenderParams params{};
+  params.displayBits = bits;
+  params.displayPalette = display;
+  params.reductionMode = &reduction;
+  bool clear = false;
+  const ReductionCallback callback = ChooseReductionCallback(&params, image->pixelType, nullptr, &clear);
+  const int32_t w = image->width, h = image->height;
+  if (!tileW) tileW = w, tileH = h;
+  const int32_t bpp = image->pixelType == PixelBgr24 ? 3 : 1;
+  // Tiles in window order; each reduces into a tile buffer whose pixels go to the output.
+  const int32_t outBits = bits >= 15 ? 8 * bpp : bits;
+  const int32_t tileRowBytes = (tileW * outBits + 7) / 8 + 4;
+  std::vector<uint8_t> tile(size_t(tileRowBytes) * size_t(tileH));
+  std::vector<int16_t> errors(size_t(ErrorRowEntries(tileW)));
+  std::vector<uint8_t> indices(size_t(w) * size_t(h));
+  bool reduced = callback != nullptr;
+  for (int32_t ty = 0; ty < h && callback; ty += tileH) {
+    for (int32_t tx = 0; tx < w; tx += tileW) {
+      const int32_t cw = std::min(tileW, w - tx), ch = std::min(tileH, h - ty);
+      const int32_t firstRow = h - (ty + ch);  // stored rows run up the window
+      const uint8_t* src = image->pixels + size_t(firstRow) * size_t(image->rowBytes) + size_t(bpp) * size_t(tx);
+      uint8_t* dst = tile.data();
+      if (bits >= 15) {
+        for (int32_t k = 0; k < ch; ++k)
+          std::memcpy(dst + size_t(k) * size_t(tileRowBytes), src + size_t(k) * size_t(image->rowBytes), size_t(cw * bpp));
+      }
+      if (clear) std::fill(errors.begin(), errors.end(), int16_t{0});
+      reduced &= callback(nullptr, &reduction, errors.data(), cw, ch, dst, tileRowBytes, display, 0,
+                          bits >= 15 ? dst : src, bits >= 15 ? tileRowBytes : image->rowBytes, nullptr,
+                          tx + originX, ty + ch - 1 + originY) == 1;
+      for (int32_t k = 0; k < ch; ++k) {
+        const uint8_t* row = dst + size_t(k) * size_t(tileRowBytes);
+        uint8_t* out = image->pixels + size_t(firstRow + k) * size_t(image->rowBytes) + size_t(bpp) * size_t(tx);
+        for (int32_t x = 0; x < cw; ++x) {
+          if (bits >= 15) {
+            std::memcpy(out + bpp * x, row + bpp * x, size_t(bpp));
+          } else {
+            indices[size_t(ty + ch - 1 - k) * size_t(w) + size_t(tx + x)] = static_cast<uint8_t>(ReducedIndex(row, bits, x));
+          }
+        }
+      }
+    }
+  }
+  bool written;
+  if (bits >= 15) {
+    written = WriteImage(outPath, in.image, image);
+  } else {
+    Image out{"P5", w, h, indices};
+    Pixmap* grey = NewPixmap(PixelGrey8, w, h, 0, 0);
+    written = grey != nullptr;
+    if (grey) {
+      ImageToPixmap(out, grey);
+      written = WriteImage(outPath, out, grey);
+      DisposePixmap(grey);
+    }
+    const int32_t count = bits == 8 && callback && (mode == ReduceHalftone) ? 16 : display->count;
+    Image pal{"P6", count, 1, {}};
+    Pixmap* entries = NewPixmap(PixelBgr24, count, 1, 0, 0);
+    if (entries) {
+      Palette* shown = count == 16 && bits == 8 ? NewPalette(PaletteFixed16, 0) : display;
+      std::memcpy(entries->pixels, PaletteEntries(shown), size_t(count) * 3);
+      if (shown != display) DisposePalette(shown);
+      written &= WriteImage(outPath + ".pal.ppm", pal, entries);
+      DisposePixmap(entries);
+    }
+  }
+  DisposePalette(display);
+  if (!written) return kUsage;
+  if (!reduced) {
+    std::fprintf(stderr, "relievo-raster: %s\n", callback ? "a tile was not reduced" : "no reduction for this display");
+    return kRefused;
+  }
+  return kDone;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 5 || std::strcmp(argv[1], "copy") != 0) return Usage("expected: copy DST SRC OUT");
+  if (argc >= 4 && std::strcmp(argv[1], "reduce") == 0) return Reduce(argc, argv);
+  if (argc < 5 || std::strcmp(argv[1], "copy") != 0) return Usage("expected: copy DST SRC OUT, or reduce IN OUT --bits N");
   const std::string dstPath = argv[2], srcPath = argv[3], outPath = argv[4];
   int32_t op = 1, mode = 0, opacity = 255, scaling = 1, dstRect[4] = {}, srcRect[4] = {};
   bool state = true, haveDstRect = false, haveSrcRect = false;

@@ -12,7 +12,7 @@
 #include "platform/global_memory.h"
 #include "raster/global_block.h"
 #include "tests/display/draw_fixture.h"
-#include "tests/display/reduction_tables.h"
+#include "display/reduction_tables.h"
 #include "tests/raster/raster_test_support.h"
 
 #if RELIEVO_NATIVE

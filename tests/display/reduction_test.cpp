@@ -12,7 +12,7 @@
 #include "raster/inverse_color_map.h"
 #include "raster/pixmap.h"
 #include "tests/display/reduction_reference.h"
-#include "tests/display/reduction_tables.h"
+#include "display/reduction_tables.h"
 #include "tests/raster/raster_test_support.h"
 
 namespace {

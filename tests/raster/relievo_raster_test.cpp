@@ -88,6 +88,32 @@ TEST(RelievoRaster, IndexedOneBitAndMasks) {
   EXPECT_EQ(RunTool("copy " + indexed + " " + pbm + " " + out + " --dst-palette " + pbm), 2);
 }
 
+// The reduction the drawing code would choose, tile by tile: each 10-row tile of flat grey
+// diffuses into one bit from a cleared error row, white first on its bottom row.
+TEST(RelievoRaster, ReducesForADisplayTileByTile) {
+  TempDir dir("relievo_raster");
+  auto Scratch = [&](const char* name) { return ToolPath(dir, name); };
+  const std::string pgm = Scratch("grey.pgm"), out = Scratch("mono.pgm");
+  WriteFile(pgm, "P5\n8 20\n255\n", std::string(160, '\x80'));
+  ASSERT_EQ(RunTool("reduce " + pgm + " " + out + " --bits 1 --reduction 2 --tile 8,10"), 0);
+  const std::string indices = ReadFile(out);
+  const std::string pixels = indices.substr(indices.size() - 160);
+  for (int row : {9, 19})
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(pixels[size_t(row * 8 + x)], x % 2 ? 0 : 1) << row << "," << x;
+  EXPECT_EQ(ReadFile(out + ".pal.ppm"), "P6\n2 1\n255\n" + std::string("\x00\x00\x00\xff\xff\xff", 6));
+  // 15-bit displays keep multiples of 8; no reduction and bad depths are refused.
+  const std::string ppm = Scratch("colour.ppm"), high = Scratch("high.ppm");
+  std::string rgb;
+  for (int i = 0; i < 48; ++i) rgb.push_back(static_cast<char>(i * 5 + 3));
+  WriteFile(ppm, "P6\n4 4\n255\n", rgb);
+  ASSERT_EQ(RunTool("reduce " + ppm + " " + high + " --bits 15 --reduction 2"), 0);
+  const std::string reduced = ReadFile(high);
+  for (size_t i = reduced.size() - 48; i < reduced.size(); ++i) EXPECT_EQ(static_cast<uint8_t>(reduced[i]) % 8, 0);
+  EXPECT_EQ(RunTool("reduce " + ppm + " " + high + " --bits 15"), 3);
+  EXPECT_EQ(RunTool("reduce " + ppm + " " + high + " --bits 24"), 2);
+  EXPECT_EQ(RunTool("reduce " + ppm + " " + high + " --bits 8 --palette " + Scratch("missing.ppm")), 2);
+}
+
 }  // namespace
 
 #endif

@@ -1,6 +1,6 @@
-// Reduction tables as a host builds them for its display: the cube lookup block of the
-// fixed 236-colour palette, ordered tables for 5-bit components and for cube levels, and a
-// dither matrix.
+// Reduction tables as a host builds them for its display (the module only reads them): the
+// cube lookup block of the fixed 236-colour palette, ordered tables for 5-bit components and
+// for cube levels, and an 8 x 8 dither matrix. The tools and the tests build them so.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +46,12 @@ inline std::vector<uint8_t> OrderedTable(bool cube) {
         t[py * 2048 + px * 256 + c] = static_cast<uint8_t>(out);
       }
   return t;
+}
+
+// The 8 x 8 screen as a dither matrix of 64 levels.
+inline DitherMatrix Bayer8Matrix(std::vector<uint8_t>* entries) {
+  entries->assign(kBayer8, kBayer8 + 64);
+  return DitherMatrix{8, 64, entries->data()};
 }
 
 }  // namespace tables
