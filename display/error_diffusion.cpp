@@ -284,16 +284,7 @@ InverseColorMap* DisplayMap(Palette* palette) {
   return map && map->colours <= palette->count ? map : nullptr;
 }
 
-const CubeLookup* CubeOf(const ReductionMode* mode, const Palette* dstPalette) {
-  return mode && CubeLookupFits(mode->tables, dstPalette) ? static_cast<const CubeLookup*>(mode->tables) : nullptr;
-}
-
 }  // namespace
-
-#define REDUCTION_ARGS                                                                                        \
-  const GraphicsState *state, const ReductionMode *mode, int16_t *errorRow, int32_t width, int32_t height,    \
-      uint8_t *dst, int32_t dstRowBytes, Palette *dstPalette, int32_t dstBitOffset, const uint8_t *src,       \
-      int32_t srcRowBytes, const Palette *srcPalette, int32_t xOrigin, int32_t yOrigin
 
 int32_t DiffuseBgrToHighColor(REDUCTION_ARGS) {
   return DiffusePrimed(state, errorRow, width, height, dst, dstRowBytes, src, srcRowBytes, BgrSource{},

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "display/reduction.h"
 #include "raster/palette.h"
 #include "raster/progress.h"
 
@@ -70,4 +71,15 @@ class BitPacker {
   int count_ = 0;
 };
 
+// The host's cube lookup block when it fits the display palette, else null.
+inline const CubeLookup* CubeOf(const ReductionMode* mode, const Palette* dstPalette) {
+  return mode && CubeLookupFits(mode->tables, dstPalette) ? static_cast<const CubeLookup*>(mode->tables) : nullptr;
+}
+
 }  // namespace reduction
+
+// The parameter list of every member, as ReductionCallback has it.
+#define REDUCTION_ARGS                                                                                        \
+  const GraphicsState *state, const ReductionMode *mode, int16_t *errorRow, int32_t width, int32_t height,    \
+      uint8_t *dst, int32_t dstRowBytes, Palette *dstPalette, int32_t dstBitOffset, const uint8_t *src,       \
+      int32_t srcRowBytes, const Palette *srcPalette, int32_t xOrigin, int32_t yOrigin

@@ -158,10 +158,6 @@ int32_t MatrixToMono(const GraphicsState* state, const ReductionMode* mode, int3
   return result;
 }
 
-const CubeLookup* CubeOf(const ReductionMode* mode, const Palette* dstPalette) {
-  return mode && CubeLookupFits(mode->tables, dstPalette) ? static_cast<const CubeLookup*>(mode->tables) : nullptr;
-}
-
 }  // namespace
 
 uint8_t GetSixteenColorCode(int32_t r, int32_t g, int32_t b) {
@@ -176,11 +172,6 @@ uint8_t GetSixteenColorCode(int32_t r, int32_t g, int32_t b) {
   if (b > level) code += 0x44;
   return static_cast<uint8_t>(code);
 }
-
-#define REDUCTION_ARGS                                                                                        \
-  const GraphicsState *state, const ReductionMode *mode, int16_t *errorRow, int32_t width, int32_t height,    \
-      uint8_t *dst, int32_t dstRowBytes, Palette *dstPalette, int32_t dstBitOffset, const uint8_t *src,       \
-      int32_t srcRowBytes, const Palette *srcPalette, int32_t xOrigin, int32_t yOrigin
 
 int32_t OrderBgrToHighColor(REDUCTION_ARGS) {
   if (!mode || !mode->tables) return 0;
