@@ -25,6 +25,7 @@ char g_presetsPath[kPathCapacity];
 bool g_presetsPathMade = false;
 char g_testPath[kPathCapacity];
 bool g_useTestPath = false;
+bool g_presetsNotKeptTold = false;
 
 // A string-table text of a few words (section names, reserved names), copied out of the ring.
 struct ShortText {
@@ -147,19 +148,68 @@ int MakePresetName(const char* typed, char* name) {
   return 1;
 }
 
-void InstallBuiltinPresets(uint32_t sectionString, uint32_t firstBuiltin) {
+uint32_t PresetNameProblem(const char* typed) {
+  char name[kPresetNameCapacity];
+  if (!typed || MakePresetName(typed, name)) return 0;
+  while (IsBlank(*typed)) ++typed;
+  if (!*typed) return 0;  // empty: the dialog just stays open
+  if (*typed == ';') return IDS_PRESET_NAME_SEMICOLON;
+  for (const char* p = typed; *p; ++p)
+    if (*p == '=' || *p == '[' || *p == ']') return IDS_PRESET_NAME_BRACKETS;
+  return IDS_PRESET_NAME_UNUSABLE;
+}
+
+int InstallBuiltinPresets(uint32_t sectionString, uint32_t firstBuiltin) {
   const ShortText section(sectionString);
   const char* file = GetPresetsIniPath();
+  if (!file[0] || !MakeProfileFolder(file)) return 0;
+  ProfileFileLock lock(file);
+  int kept = 1;
   char text[kPresetTextCapacity];
   for (uint32_t id = firstBuiltin; LoadResourceString(g_ModuleInstance, id, text, sizeof text) > 0; ++id) {
     char name[kPresetTextCapacity];
     const char* values = SplitBuiltin(text, name, sizeof name);
     if (!values || !name[0] || !values[0]) continue;
     char stored[2];
-    if (ReadPrivateProfileText(section.text, name, "", stored, sizeof stored, file) == 0)
-      WritePrivateProfileText(section.text, name, values, file);
+    if (ReadPrivateProfileText(section.text, name, "", stored, sizeof stored, file) == 0 &&
+        !WritePrivateProfileText(section.text, name, values, file)) {
+      kept = 0;  // the next would fail the same way
+      break;
+    }
   }
   FlushPrivateProfile(file);
+  return kept;
+}
+
+bool TakePresetsNotKeptNotice() {
+  const bool first = !g_presetsNotKeptTold;
+  g_presetsNotKeptTold = true;
+  return first;
+}
+
+void ResetPresetsNotKeptNoticeForTest() { g_presetsNotKeptTold = false; }
+
+void ForEachBuiltinPreset(uint32_t firstBuiltin, void (*add)(const char* name, void* user), void* user) {
+  char text[kPresetTextCapacity];
+  for (uint32_t id = firstBuiltin; LoadResourceString(g_ModuleInstance, id, text, sizeof text) > 0; ++id) {
+    char name[kPresetNameCapacity];
+    const char* values = SplitBuiltin(text, name, sizeof name);
+    if (values && name[0] && values[0]) add(name, user);
+  }
+}
+
+int ReadBuiltinPresetValue(uint32_t firstBuiltin, const char* name, char* out, int capacity) {
+  if (!out || capacity <= 0) return 0;
+  out[0] = 0;
+  char text[kPresetTextCapacity];
+  for (uint32_t id = firstBuiltin; LoadResourceString(g_ModuleInstance, id, text, sizeof text) > 0; ++id) {
+    char builtin[kPresetNameCapacity];
+    const char* values = SplitBuiltin(text, builtin, sizeof builtin);
+    if (!values || !EqualNoCase(builtin, name)) continue;
+    std::snprintf(out, static_cast<size_t>(capacity), "%s", values);
+    return static_cast<int>(std::strlen(out));
+  }
+  return 0;
 }
 
 int FindBuiltinPreset(uint32_t firstBuiltin, const char* name) {
@@ -176,6 +226,7 @@ int ForEachListedPreset(uint32_t sectionString, void (*add)(const char* name, vo
   const ShortText section(sectionString);
   const ShortText marker(IDS_PRESET_HIDDEN);
   const char* file = GetPresetsIniPath();
+  ProfileFileLock lock(file);
   char* list = ReadKeyList(section.text, file);
   if (!list || !list[0]) {
     HeapRelease(list);
@@ -193,6 +244,7 @@ int ForEachListedPreset(uint32_t sectionString, void (*add)(const char* name, vo
 
 int ReadPresetValue(uint32_t sectionString, const char* name, char* out, int capacity) {
   const ShortText section(sectionString);
+  ProfileFileLock lock(GetPresetsIniPath());
   return ReadPrivateProfileText(section.text, name, "", out, capacity, GetPresetsIniPath());
 }
 
@@ -202,6 +254,7 @@ int WritePreset(uint32_t sectionString, const char* name, const char* text) {
   if (!MakePresetName(name, checked) || std::strcmp(checked, name) != 0) return 0;
   const ShortText section(sectionString);
   const char* file = GetPresetsIniPath();
+  ProfileFileLock lock(file);
   const int written = WritePrivateProfileText(section.text, name, text, file);
   FlushPrivateProfile(file);
   return written;
@@ -213,6 +266,7 @@ PresetRemoval RemovePreset(uint32_t sectionString, uint32_t firstBuiltin, const 
   const ShortText section(sectionString);
   const ShortText marker(IDS_PRESET_HIDDEN);
   const char* file = GetPresetsIniPath();
+  ProfileFileLock lock(file);
   const int written = WritePrivateProfileText(section.text, name, builtin < 0 ? nullptr : marker.text, file);
   FlushPrivateProfile(file);
   if (!written) return kPresetKept;
