@@ -370,7 +370,10 @@ TEST_F(SettingsDialogs, PresetsAreSavedSelectedAndDeleted) {
     };
   };
   driver.Then(confirm("Sharp Edge", IDYES));
-  driver.Then(confirm("Default", IDYES));
+  driver.Then([](HWND d) {  // the built-in "Default" is refused, and the user told
+    EXPECT_EQ(ItemText(d, IDC_ERROR_TEXT), "The preset \"Default\" is built in and cannot be deleted.");
+    Click(d, IDOK);
+  });
   driver.Then(confirm("Soft", IDOK));
   driver.Then(confirm("Softer", IDNO));
   EXPECT_EQ(host.Send(SelectorParameters), ResultCancelled);
@@ -394,11 +397,20 @@ TEST_F(SettingsDialogs, ANameThePresetsFileCannotHoldKeepsTheNameDialogOpen) {
     Click(d, IDOK);
   });
   driver.Then([&](HWND d) {
-    for (const char* bad : {"a=b", "[Flow Smear]", "x]y", ";note", "", "   "}) {
+    const std::pair<const char*, const char*> refused[] = {
+        {"a=b", "A preset name cannot hold =, [ or ]."},
+        {"[Flow Smear]", "A preset name cannot hold =, [ or ]."},
+        {"x]y", "A preset name cannot hold =, [ or ]."},
+        {";note", "A preset name cannot begin with a semicolon."},
+        {"", ""},
+        {"   ", ""},
+    };
+    for (const auto& [bad, why] : refused) {
       SetDlgItemTextA(d, IDC_PRESET_NAME_EDIT, bad);
       Click(d, IDOK);
-      // Still open: its owner is disabled until it ends.
+      // Still open: its owner is disabled until it ends. It says why.
       EXPECT_FALSE(IsWindowEnabled(settings)) << bad;
+      EXPECT_EQ(ItemText(d, IDC_PRESET_NAME_PROBLEM), why) << bad;
     }
     SetDlgItemTextA(d, IDC_PRESET_NAME_EDIT, "Good one");
     Click(d, IDOK);
@@ -415,6 +427,29 @@ TEST_F(SettingsDialogs, ANameThePresetsFileCannotHoldKeepsTheNameDialogOpen) {
   EXPECT_EQ(presets.Value("Relief", "a"), "");
   EXPECT_EQ(presets.Value("Flow Smear", "Default"), "");
   EXPECT_EQ(host.Params()->presetIndex, 5);
+}
+
+// Enter answers what the user sees: the focused button is the default one, and it says Yes.
+TEST_F(SettingsDialogs, TheDeleteQuestionFocusesItsDefaultButton) {
+  FakeHost host(24, 20, 3, FilterKindRelief);
+  Prepare(host);
+  DialogDriver driver;
+  driver.Then([](HWND d) {
+    ChooseEntry(d, IDC_RELIEF_PRESETS, IndexOf(d, IDC_RELIEF_PRESETS, "Pillow"));
+    Click(d, IDC_RELIEF_DELETE);
+    EXPECT_EQ(IndexOf(d, IDC_RELIEF_PRESETS, "Pillow"), CB_ERR);
+    Click(d, IDCANCEL);
+  });
+  driver.Then([](HWND d) {
+    const LRESULT defId = SendMessageA(d, DM_GETDEFID, 0, 0);
+    ASSERT_EQ(HIWORD(defId), DC_HASDEFID);
+    EXPECT_EQ(LOWORD(defId), IDYES);
+    EXPECT_EQ(GetFocus(), GetDlgItem(d, IDYES));
+    // Enter is IDOK to the dialog manager.
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(host.Send(SelectorParameters), ResultCancelled);
+  EXPECT_EQ(presets.Value("Relief", "Pillow"), "<hidden-value>");
 }
 
 TEST_F(SettingsDialogs, HelpGivesTheTemplatesTopicAndTheItemsTopics) {
@@ -564,17 +599,34 @@ TEST_F(SettingsDialogs, HostCommandsRunToFirstPlusCountAndNeedAHostMenu) {
   g_hostMenu = nullptr;
 }
 
-TEST_F(SettingsDialogs, APresetsFileThatCannotBeWrittenOrListedClosesTheDialogAtOnce) {
+TEST_F(SettingsDialogs, APresetsFileThatCannotBeWrittenOrListedStillOpensOnTheBuiltins) {
   presets.Write("", true);
+  ResetPresetsNotKeptNoticeForTest();
   const int caches = GetBitmapCacheUseCount();
-  {
+  for (int round = 0; round < 2; ++round) {
     FakeHost host(24, 20, 3, FilterKindRelief);
     Prepare(host);
     DialogDriver driver;
-    driver.Then([](HWND d) {});
-    EXPECT_EQ(host.Send(SelectorParameters), ResultCancelled);
-    EXPECT_EQ(driver.Opened(), 1);
+    // Said once, before the dialog shows; the next dialog says nothing.
+    if (round == 0) {
+      driver.Then([](HWND d) {
+        EXPECT_EQ(ItemText(d, IDC_ERROR_TEXT), "Presets cannot be kept: the presets file cannot be read or written. "
+                                               "The built-in presets are shown.");
+        Click(d, IDOK);
+      });
+    }
+    driver.Then([](HWND d) {
+      EXPECT_EQ(Entries(d, IDC_RELIEF_PRESETS),
+                (std::vector<std::string>{"Default", "Soft Bevel", "Sharp Edge", "Pillow", "Chisel"}));
+      EXPECT_EQ(Selected(d, IDC_RELIEF_PRESETS), "Default");
+      ChooseEntry(d, IDC_RELIEF_PRESETS, IndexOf(d, IDC_RELIEF_PRESETS, "Pillow"));
+      ExpectSliders(d, {{IDC_RELIEF_WIDTH, 40}, {IDC_RELIEF_DEPTH, 60}});
+      Click(d, IDOK);
+    });
+    EXPECT_EQ(host.Send(SelectorParameters), ResultOk);
+    EXPECT_EQ(host.Params()->reliefWidth, 40);
   }
+  EXPECT_EQ(presets.Text(), "");
   EXPECT_EQ(GetBitmapCacheUseCount(), caches);
   // A file that cannot be written but holds presets works, and nothing is lost.
   const std::string text = "[Relief]\r\nMine=20,30,4,1,60,70,80,20\r\n";
