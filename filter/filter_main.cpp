@@ -73,7 +73,9 @@ int16_t StartHeightFieldKind(HostFilterRecord* record, const FilterParams* param
   const int32_t width = HostRectWidth(f);
   if (kind == FilterKindRelief) {
     g_RunState.rowsPerChunk = kChunkBytes / width;
-    if (g_RunState.rowsPerChunk < 1) {
+    // The image pass takes rows of every plane; a chunk that cannot hold one is refused now,
+    // not after the whole mask pass.
+    if (g_RunState.rowsPerChunk < 1 || kChunkBytes / (width * record->planeCount) < 1) {
       ShowFilterError(IDS_IMAGE_TOO_WIDE);
       return ResultCancelled;
     }
