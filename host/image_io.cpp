@@ -124,7 +124,6 @@ bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, 
     done += written;
   }
   const DWORD writeError = ok ? 0 : GetLastError();
-  ok = FlushFileBuffers(file) && ok;
   ok = CloseHandle(file) && ok;
   if (!ok) {
     error = "cannot write " + path + " (error " + std::to_string(writeError ? writeError : GetLastError()) +
@@ -233,7 +232,10 @@ HRESULT CopyPixelsAs(IWICBitmapSource* frame, const WICPixelFormatGUID& format, 
   return source->CopyPixels(nullptr, static_cast<UINT>(rowBytes), static_cast<UINT>(pixels.size()), pixels.data());
 }
 
-bool DecodeWithCodecs(const std::string& path, Image& image, std::string& error) {
+// kindName: the file's kind as its first bytes tell it, or null; a file of a known kind that
+// the codecs cannot read is called damaged.
+bool DecodeWithCodecs(const std::string& path, const char* kindName, Image& image, std::string& error) {
+  const std::string damaged = kindName ? path + " is a damaged " + kindName + " file" : std::string();
   ComScope com;
   ComPtr<IWICImagingFactory> factory;
   if (!CreateFactory(factory, error)) return false;
@@ -241,7 +243,8 @@ bool DecodeWithCodecs(const std::string& path, Image& image, std::string& error)
   HRESULT hr = factory->CreateDecoderFromFilename(WideFromUtf8(path).c_str(), nullptr, GENERIC_READ,
                                                   WICDecodeMetadataCacheOnDemand, &decoder);
   if (FAILED(hr)) {
-    error = "cannot decode " + path + ": not a PNG, BMP, TIFF, PGM, PPM or PAM file (" + HresultText(hr) + ")";
+    error = kindName ? damaged + " (" + HresultText(hr) + ")"
+                     : "cannot decode " + path + ": not a PNG, BMP, TIFF, PGM, PPM or PAM file (" + HresultText(hr) + ")";
     return false;
   }
   ComPtr<IWICBitmapFrameDecode> frame;
@@ -251,7 +254,7 @@ bool DecodeWithCodecs(const std::string& path, Image& image, std::string& error)
   if (SUCCEEDED(hr)) hr = frame->GetSize(&width, &height);
   if (SUCCEEDED(hr)) hr = frame->GetPixelFormat(&format);
   if (FAILED(hr)) {
-    error = "cannot decode " + path + " (" + HresultText(hr) + ")";
+    error = kindName ? damaged + " (" + HresultText(hr) + ")" : "cannot decode " + path + " (" + HresultText(hr) + ")";
     return false;
   }
   if (width < 1 || height < 1 || width > static_cast<UINT>(kMaxImageSide) || height > static_cast<UINT>(kMaxImageSide)) {
@@ -277,7 +280,8 @@ bool DecodeWithCodecs(const std::string& path, Image& image, std::string& error)
     }
   }
   if (FAILED(hr)) {
-    error = "cannot read the pixels of " + path + " (" + HresultText(hr) + ")";
+    error = kindName ? damaged + ": its pixels cannot be read (" + HresultText(hr) + ")"
+                     : "cannot read the pixels of " + path + " (" + HresultText(hr) + ")";
     return false;
   }
   SwapRedBlue(result);
@@ -422,10 +426,7 @@ bool ReadImage(const std::string& path, Image& image, std::string& error) {
   if (!pnm) {
     const HeadKind kind = KindOfHead(head, got);
     if (!CheckHeadSize(kind, head, got, path, error)) return false;
-    if (DecodeWithCodecs(path, image, error)) return true;
-    // The codecs' words for a file of a kind they know are no help to a user.
-    if (kind.name) error = path + " is a damaged " + kind.name + " file (" + error + ")";
-    return false;
+    return DecodeWithCodecs(path, kind.name, image, error);
   }
   if (!read) return false;
   if (!DecodePnm(bytes.data(), bytes.size(), image, error)) {

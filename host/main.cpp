@@ -112,9 +112,9 @@ bool RunAndTell(const FilterModule& module, const Image& source, const Image* ma
   if (time) {
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    std::fprintf(stderr, "relievo-host: time in the module: %.3f s in %ld selector calls\n",
+    std::fprintf(stderr, "relievo-host: time in the module: %.3f s in %ld selector call%s\n",
                  static_cast<double>(outcome.moduleTicks) / static_cast<double>(frequency.QuadPart),
-                 static_cast<long>(outcome.moduleCalls));
+                 static_cast<long>(outcome.moduleCalls), outcome.moduleCalls == 1 ? "" : "s");
   }
   if (outcome.ok) return true;
   Complain(kExitFailed, std::string(KindName(options.kind)) + " failed: " + outcome.failure);
