@@ -240,6 +240,8 @@ BOOL InitSettingsDialog(HWND dialog, HostFilterRecord* record, int32_t kindNumbe
 
   QueryHostExtension(record, &s->work);
   SetDlgArrowButtonFlags(dialog, kind->hostMenuButton, kHostMenuButtonFlags);
+  // A host without a menu of its own: the button would open nothing.
+  EnableWindow(GetDlgItem(dialog, kind->hostMenuButton), s->work.hostMenu != nullptr);
   s->work.bitmapCache = NewBitmapCache(g_ModuleInstance);
   if (kind->kind == FilterKindFlowSmear && s->work.previewPixmap && s->work.renderParams)
     AttachPreviewImages(dialog, s->work.previewPixmap, s->work.renderParams);

@@ -116,7 +116,14 @@ bool RunAndTell(const FilterModule& module, const Image& source, const Image* ma
                  static_cast<double>(outcome.moduleTicks) / static_cast<double>(frequency.QuadPart),
                  static_cast<long>(outcome.moduleCalls), outcome.moduleCalls == 1 ? "" : "s");
   }
-  if (outcome.ok) return true;
+  if (outcome.ok) {
+    // What the module said on the way is for the user even when the run went through.
+    std::vector<AnsweredDialog> notices;
+    for (const AnsweredDialog& d : outcome.dialogs)
+      if (!d.text.empty()) notices.push_back(d);
+    TellDialogs(notices);
+    return true;
+  }
   Complain(kExitFailed, std::string(KindName(options.kind)) + " failed: " + outcome.failure);
   TellDialogs(outcome.dialogs);
   return false;

@@ -453,6 +453,35 @@ TEST_F(SettingsDialogs, TheDeleteQuestionFocusesItsDefaultButton) {
   EXPECT_EQ(presets.Value("Relief", "Pillow"), "<hidden-value>");
 }
 
+// The flow smear's sliders stand in a column: their number boxes line up, and the preset
+// group's buttons stand on one line.
+TEST_F(SettingsDialogs, FlowSmearNumberBoxesAndPresetButtonsLineUp) {
+  FakeHost host(24, 20, 3, FilterKindFlowSmear);
+  DialogDriver driver;
+  driver.Then([](HWND d) {
+    std::vector<RECT> boxes;
+    for (int id : {IDC_SMEAR_SCALE, IDC_SMEAR_LENGTH, IDC_SMEAR_ANGLE, IDC_SMEAR_GRAIN}) {
+      const SliderState* state = GetSliderState(GetDlgItem(d, id));
+      ASSERT_NE(state, nullptr);
+      RECT r;
+      GetWindowRect(state->numberBox, &r);
+      boxes.push_back(r);
+    }
+    for (const RECT& r : boxes) {
+      EXPECT_EQ(r.left, boxes[0].left);
+      EXPECT_EQ(r.right, boxes[0].right);
+    }
+    RECT save, remove, reset;
+    GetWindowRect(GetDlgItem(d, IDC_SMEAR_SAVE), &save);
+    GetWindowRect(GetDlgItem(d, IDC_SMEAR_DELETE), &remove);
+    GetWindowRect(GetDlgItem(d, IDC_SMEAR_DEFAULT), &reset);
+    EXPECT_EQ(save.top, remove.top);
+    EXPECT_EQ(save.top, reset.top);
+    Click(d, IDCANCEL);
+  });
+  EXPECT_EQ(host.Send(SelectorParameters), ResultCancelled);
+}
+
 TEST_F(SettingsDialogs, HelpGivesTheTemplatesTopicAndTheItemsTopics) {
   for (int32_t kind = 0; kind < 3; ++kind) {
     HelpCalls().clear();
@@ -581,6 +610,8 @@ TEST_F(SettingsDialogs, HostCommandsRunToFirstPlusCountAndNeedAHostMenu) {
     if (id) OfferExtension(host);
     DialogDriver driver;
     driver.Then([id](HWND d) {
+      // The host menu button opens something only when the host gave a menu.
+      EXPECT_EQ(IsWindowEnabled(GetDlgItem(d, IDC_REFRACTION_HOST_MENU)) != 0, id != 0);
       SendMessageA(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
       Pump(300);
       if (id == 0) Click(d, IDOK);
