@@ -152,14 +152,15 @@ void PaintSlider(HWND window, SliderState* state, HDC dc, const RECT& update) {
     DrawLine(dc, pens.highlight, {{C.left, C.top + 3}, {C.right, C.top + 3}, {C.right, C.top - 1}});
     const RECT face{T.left + 1, T.top + 1, T.right - 1, T.bottom};
     ::FillRect(dc, &face, GetFaceBrush());
-    DrawLine(dc, pens.highlight, {{T.left + e, T.bottom}, {T.left, T.bottom - e}, {T.left, T.top}, {T.right, T.top}});
-    ContinueLine(dc, black, {{T.right, T.bottom - e}, {T.left + e - 1, T.bottom + 1}});
-    DrawLine(dc, pens.shadow, {{T.left + e, T.bottom - 1}, {T.right - 1, T.bottom - e}, {T.right - 1, T.top}});
+    // The dots go on the face first: the outline drawn after them keeps every pixel of the point.
     if (dotted) {
       for (int x = T.left + 2; x < T.right - 2; ++x) {
         for (int y = ((x - T.left) % 2 == 0) ? T.top + 3 : T.top + 2; y < T.bottom - 1; y += 2) ::SetPixelV(dc, x, y, dot);
       }
     }
+    DrawLine(dc, pens.highlight, {{T.left + e, T.bottom}, {T.left, T.bottom - e}, {T.left, T.top}, {T.right, T.top}});
+    ContinueLine(dc, black, {{T.right, T.bottom - e}, {T.left + e - 1, T.bottom + 1}});
+    DrawLine(dc, pens.shadow, {{T.left + e, T.bottom - 1}, {T.right - 1, T.bottom - e}, {T.right - 1, T.top}});
   } else {
     DrawLine(dc, pens.shadow, {{C.left + 3, C.bottom}, {C.left, C.bottom}, {C.left, C.top}});
     DrawLine(dc, black, {{C.left + 1, C.bottom - 1}, {C.left + 1, C.top + 1}});
@@ -167,14 +168,14 @@ void PaintSlider(HWND window, SliderState* state, HDC dc, const RECT& update) {
     DrawLine(dc, pens.highlight, {{C.left + 3, C.bottom}, {C.left + 3, C.top}, {C.left - 1, C.top}});
     const RECT face{T.left + 1, T.top + 1, T.right - 3, T.bottom - 1};
     ::FillRect(dc, &face, GetFaceBrush());
-    DrawLine(dc, pens.highlight, {{T.right, T.top + e}, {T.right - e, T.top}, {T.left, T.top}, {T.left, T.bottom}});
-    ContinueLine(dc, black, {{T.right - e, T.bottom}, {T.right + 1, T.top + e - 1}});
-    DrawLine(dc, pens.shadow, {{T.right - 1, T.top + e}, {T.right - e, T.bottom - 1}, {T.left, T.bottom - 1}});
     if (dotted) {
       for (int y = T.top + 2; y < T.bottom - 2; ++y) {
         for (int x = ((y - T.top) % 2 == 0) ? T.left + 3 : T.left + 2; x < T.right - 3; x += 2) ::SetPixelV(dc, x, y, dot);
       }
     }
+    DrawLine(dc, pens.highlight, {{T.right, T.top + e}, {T.right - e, T.top}, {T.left, T.top}, {T.left, T.bottom}});
+    ContinueLine(dc, black, {{T.right - e, T.bottom}, {T.right + 1, T.top + e - 1}});
+    DrawLine(dc, pens.shadow, {{T.right - 1, T.top + e}, {T.right - e, T.bottom - 1}, {T.left, T.bottom - 1}});
   }
   const bool reachesTicks = vertical ? update.right >= T.right + 2 : update.bottom >= T.bottom + 2;
   if (!(style & kSliderNoTicks) && reachesTicks) {

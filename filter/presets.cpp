@@ -54,6 +54,18 @@ const char* SplitBuiltin(const char* text, char* name, int capacity) {
   return equals + 1;
 }
 
+// Calls f(name, values) with each built-in text from firstBuiltin upward whose name (cut to
+// nameCapacity - 1 characters) and values are both there, until f returns false.
+template <class F>
+void ForEachBuiltinText(uint32_t firstBuiltin, int nameCapacity, F f) {
+  char text[kPresetTextCapacity];
+  for (uint32_t id = firstBuiltin; LoadResourceString(g_ModuleInstance, id, text, sizeof text) > 0; ++id) {
+    char name[kPresetTextCapacity];
+    const char* values = SplitBuiltin(text, name, nameCapacity);
+    if (values && name[0] && values[0] && !f(static_cast<const char*>(name), values)) return;
+  }
+}
+
 // The section's key names, each ended by a zero and the list by one more, in a block that
 // the caller releases; null when there is no file, no section or no memory.
 char* ReadKeyList(const char* section, const char* file) {
@@ -165,18 +177,13 @@ int InstallBuiltinPresets(uint32_t sectionString, uint32_t firstBuiltin) {
   if (!file[0] || !MakeProfileFolder(file)) return 0;
   ProfileFileLock lock(file);
   int kept = 1;
-  char text[kPresetTextCapacity];
-  for (uint32_t id = firstBuiltin; LoadResourceString(g_ModuleInstance, id, text, sizeof text) > 0; ++id) {
-    char name[kPresetTextCapacity];
-    const char* values = SplitBuiltin(text, name, sizeof name);
-    if (!values || !name[0] || !values[0]) continue;
+  ForEachBuiltinText(firstBuiltin, kPresetTextCapacity, [&](const char* name, const char* values) {
     char stored[2];
     if (ReadPrivateProfileText(section.text, name, "", stored, sizeof stored, file) == 0 &&
-        !WritePrivateProfileText(section.text, name, values, file)) {
+        !WritePrivateProfileText(section.text, name, values, file))
       kept = 0;  // the next would fail the same way
-      break;
-    }
-  }
+    return kept != 0;
+  });
   FlushPrivateProfile(file);
   return kept;
 }
@@ -190,26 +197,21 @@ bool TakePresetsNotKeptNotice() {
 void ResetPresetsNotKeptNoticeForTest() { g_presetsNotKeptTold = false; }
 
 void ForEachBuiltinPreset(uint32_t firstBuiltin, void (*add)(const char* name, void* user), void* user) {
-  char text[kPresetTextCapacity];
-  for (uint32_t id = firstBuiltin; LoadResourceString(g_ModuleInstance, id, text, sizeof text) > 0; ++id) {
-    char name[kPresetNameCapacity];
-    const char* values = SplitBuiltin(text, name, sizeof name);
-    if (values && name[0] && values[0]) add(name, user);
-  }
+  ForEachBuiltinText(firstBuiltin, kPresetNameCapacity, [&](const char* name, const char*) {
+    add(name, user);
+    return true;
+  });
 }
 
 int ReadBuiltinPresetValue(uint32_t firstBuiltin, const char* name, char* out, int capacity) {
   if (!out || capacity <= 0) return 0;
   out[0] = 0;
-  char text[kPresetTextCapacity];
-  for (uint32_t id = firstBuiltin; LoadResourceString(g_ModuleInstance, id, text, sizeof text) > 0; ++id) {
-    char builtin[kPresetNameCapacity];
-    const char* values = SplitBuiltin(text, builtin, sizeof builtin);
-    if (!values || !EqualNoCase(builtin, name)) continue;
+  ForEachBuiltinText(firstBuiltin, kPresetNameCapacity, [&](const char* builtin, const char* values) {
+    if (!EqualNoCase(builtin, name)) return true;
     std::snprintf(out, static_cast<size_t>(capacity), "%s", values);
-    return static_cast<int>(std::strlen(out));
-  }
-  return 0;
+    return false;
+  });
+  return static_cast<int>(std::strlen(out));
 }
 
 int FindBuiltinPreset(uint32_t firstBuiltin, const char* name) {

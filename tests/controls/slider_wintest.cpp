@@ -280,6 +280,29 @@ TEST_F(SliderTest, FocusGoesToTheBoxAndEnablingFollows) {
   EXPECT_TRUE(::IsWindowEnabled(Box(kBoxed)));
 }
 
+// The dots of a disabled or dragged thumb fall on its face only; its outline, the point
+// included, stays as the enabled thumb draws it.
+TEST_F(SliderTest, ADottedThumbKeepsItsOutline) {
+  for (int id : {kPlain, kVertical}) {
+    SCOPED_TRACE(id);
+    SetDlgSlider(dialog.Handle(), id, 0, 100, 1, 50);
+    const RgbPicture plain = PaintControl(Slider(id));
+    ::EnableWindow(Slider(id), FALSE);
+    const RgbPicture dotted = PaintControl(Slider(id));
+    ::EnableWindow(Slider(id), TRUE);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    int dots = 0, outline = 0;
+    for (int y = 0; y < plain.height; ++y)
+      for (int x = 0; x < plain.width; ++x) {
+        if (PixelAt(plain, x, y) == PixelAt(dotted, x, y)) continue;
+        ++dots;
+        outline += PixelAt(plain, x, y) != face;
+      }
+    EXPECT_GT(dots, 4);
+    EXPECT_EQ(outline, 0);
+  }
+}
+
 TEST_F(SliderTest, HidingRepaintsTheParentWhereTheSliderWas) {
   RECT update, item;
   ASSERT_NO_FATAL_FAILURE(HideInShownDialog(kSliderClassName, &update, &item));
