@@ -234,14 +234,19 @@ HRESULT CopyPixelsAs(IWICBitmapSource* frame, const WICPixelFormatGUID& format, 
 
 // kindName: the file's kind as its first bytes tell it, or null; a file of a known kind that
 // the codecs cannot read is called damaged.
-bool DecodeWithCodecs(const std::string& path, const char* kindName, Image& image, std::string& error) {
+bool DecodeWithCodecs(const std::string& path, const std::vector<uint8_t>& bytes, const char* kindName, Image& image,
+                      std::string& error) {
   const std::string damaged = kindName ? path + " is a damaged " + kindName + " file" : std::string();
   ComScope com;
   ComPtr<IWICImagingFactory> factory;
   if (!CreateFactory(factory, error)) return false;
+  // The file was read whole: the decoder reads memory, not the file in small pieces.
+  ComPtr<IWICStream> stream;
   ComPtr<IWICBitmapDecoder> decoder;
-  HRESULT hr = factory->CreateDecoderFromFilename(WideFromUtf8(path).c_str(), nullptr, GENERIC_READ,
-                                                  WICDecodeMetadataCacheOnDemand, &decoder);
+  HRESULT hr = factory->CreateStream(&stream);
+  if (SUCCEEDED(hr))
+    hr = stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
+  if (SUCCEEDED(hr)) hr = factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnLoad, &decoder);
   if (FAILED(hr)) {
     error = kindName ? damaged + " (" + HresultText(hr) + ")"
                      : "cannot decode " + path + ": not a PNG, BMP, TIFF, PGM, PPM or PAM file (" + HresultText(hr) + ")";
@@ -420,15 +425,12 @@ bool ReadImage(const std::string& path, Image& image, std::string& error) {
   DWORD got = 0;
   if (!ReadFile(file, head, sizeof head, &got, nullptr)) got = 0;
   const bool pnm = LooksLikePnm(head, got);
+  const HeadKind kind = KindOfHead(head, got);
   std::vector<uint8_t> bytes;
-  const bool read = pnm && ReadWholeFile(file, path, bytes, error);
+  const bool read = (pnm || CheckHeadSize(kind, head, got, path, error)) && ReadWholeFile(file, path, bytes, error);
   CloseHandle(file);
-  if (!pnm) {
-    const HeadKind kind = KindOfHead(head, got);
-    if (!CheckHeadSize(kind, head, got, path, error)) return false;
-    return DecodeWithCodecs(path, kind.name, image, error);
-  }
   if (!read) return false;
+  if (!pnm) return DecodeWithCodecs(path, bytes, kind.name, image, error);
   if (!DecodePnm(bytes.data(), bytes.size(), image, error)) {
     error = path + ": " + error;
     return false;

@@ -295,6 +295,7 @@ const char* const kDemoSettings[3][5] = {
 };
 
 int DemoCommand(int argc, char** argv) {
+  InstallStopOnCtrlC();
   if (argc != 1) return UsageError("demo expects OUTDIR");
   std::string dir = Utf8FromAnsi(argv[0]);
   if (!MakeDirectories(dir)) return Complain(kExitFailed, "cannot create " + dir);
@@ -318,7 +319,6 @@ int DemoCommand(int argc, char** argv) {
 
   FilterModule module;
   if (!LoadModule(module, true)) return kExitFailed;
-  InstallStopOnCtrlC();
   for (FilterKind kind : {FilterKindRelief, FilterKindRefraction, FilterKindFlowSmear}) {
     RunOptions options;
     options.kind = kind;
@@ -349,11 +349,13 @@ int DemoCommand(int argc, char** argv) {
 }
 
 int ConvertCommand(int argc, char** argv) {
+  InstallStopOnCtrlC();
   if (argc != 2) return UsageError("convert expects IN OUT");
   Image image;
   std::string error;
   if (!ReadImage(Utf8FromAnsi(argv[0]), image, error)) return Complain(kExitFailed, error);
-  if (!WriteImage(Utf8FromAnsi(argv[1]), image, error)) return Complain(kExitFailed, error);
+  if (StopRequested()) return Stopped("while reading; " + Utf8FromAnsi(argv[1]) + " is left as it was");
+  if (!WriteImage(Utf8FromAnsi(argv[1]), image, error)) return Complain(StopRequested() ? kExitStopped : kExitFailed, error);
   return 0;
 }
 
