@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -192,9 +194,11 @@ TEST_F(HostSafety, ItsWordsForWhatItCannotTake) {
   damaged.insert(damaged.end(), {0, 0, 0, 4, 0, 0, 0, 4, 8, 2, 0, 0, 0, 0xDE, 0xAD, 0xBE, 0xEF, 1, 2, 3});
   std::vector<uint8_t> large(png, png + sizeof png);
   large.insert(large.end(), {0, 0, 0x9C, 0x40, 0, 0, 0, 1, 8, 2, 0, 0, 0, 0, 0, 0, 0});
-  std::vector<uint8_t> bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
-                              0xFB, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0, 1, 0, 24, 0};
-  bmp.resize(70, 0);
+  // A BMP header of width -5 and height 2, then zero bytes to its stated size of 70.
+  const uint8_t bmpHead[] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
+                             0xFB, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0, 1, 0, 24, 0};
+  std::vector<uint8_t> bmp(70, 0);
+  std::copy(std::begin(bmpHead), std::end(bmpHead), bmp.begin());
   ASSERT_TRUE(host_test::WriteFileBytes(dir_.File("damaged.png"), damaged));
   ASSERT_TRUE(host_test::WriteFileBytes(dir_.File("large.png"), large));
   ASSERT_TRUE(host_test::WriteFileBytes(dir_.File("negative.bmp"), bmp));
