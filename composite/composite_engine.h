@@ -138,6 +138,12 @@ void RunChunk(const ModeOp& op, uint8_t* d, const uint8_t* s, const uint8_t* k, 
   constexpr int32_t C = Kind::kChannels;
   switch (op.pixel) {
     case PixelOp::PerChannel: {
+      if constexpr (kWeighted && C == 3) {
+        if (op.channel == ChannelOp::Normal) {
+          BlendBgrPixels(d, s, k, n);
+          return;
+        }
+      }
       const uint8_t* kw = kWeighted ? SpreadWeights<C>(k, scratch.channelWeights, n) : nullptr;
       WithChannelOp(op.channel, [&]<ChannelOp c>() { ChannelLoop<c, kWeighted>(d, s, kw, C * n); });
       return;

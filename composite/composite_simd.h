@@ -51,22 +51,62 @@ inline void DifferenceBytes(uint8_t* d, const uint8_t* s, int32_t n) {
   for (; i < n; ++i) d[i] = static_cast<uint8_t>(d[i] > s[i] ? d[i] - s[i] : s[i] - d[i]);
 }
 
+// Sixteen blends d + (s - d) w / 255 toward zero, the weights in 16-bit lanes (low and high
+// eight bytes): |s - d| w / 255 is added where s >= d and taken away elsewhere.
+inline __m128i BlendBytes16(__m128i dv, __m128i sv, __m128i wlo, __m128i whi) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i hi = _mm_max_epu8(dv, sv);
+  __m128i up = _mm_cmpeq_epi8(hi, sv);
+  __m128i diff = _mm_sub_epi8(hi, _mm_min_epu8(dv, sv));
+  __m128i qlo = DivideBy255(_mm_mullo_epi16(_mm_unpacklo_epi8(diff, zero), wlo));
+  __m128i qhi = DivideBy255(_mm_mullo_epi16(_mm_unpackhi_epi8(diff, zero), whi));
+  __m128i q = _mm_packus_epi16(qlo, qhi);
+  return _mm_subs_epu8(_mm_adds_epu8(dv, _mm_and_si128(up, q)), _mm_andnot_si128(up, q));
+}
+
 // d[i] = d[i] + (s[i] - d[i]) w[i] / 255, the quotient toward zero.
 inline void BlendBytes(uint8_t* d, const uint8_t* s, const uint8_t* w, int32_t n) {
   const __m128i zero = _mm_setzero_si128();
   int32_t i = 0;
   for (; i + 16 <= n; i += 16) {
-    __m128i dv = LoadBytes(d + i), sv = LoadBytes(s + i), wv = LoadBytes(w + i);
-    __m128i hi = _mm_max_epu8(dv, sv);
-    __m128i up = _mm_cmpeq_epi8(hi, sv);  // s >= d: d moves up
-    __m128i diff = _mm_sub_epi8(hi, _mm_min_epu8(dv, sv));
-    __m128i qlo = DivideBy255(_mm_mullo_epi16(_mm_unpacklo_epi8(diff, zero), _mm_unpacklo_epi8(wv, zero)));
-    __m128i qhi = DivideBy255(_mm_mullo_epi16(_mm_unpackhi_epi8(diff, zero), _mm_unpackhi_epi8(wv, zero)));
-    __m128i q = _mm_packus_epi16(qlo, qhi);
-    __m128i r = _mm_or_si128(_mm_and_si128(up, _mm_add_epi8(dv, q)), _mm_andnot_si128(up, _mm_sub_epi8(dv, q)));
-    StoreBytes(d + i, r);
+    __m128i wv = LoadBytes(w + i);
+    StoreBytes(d + i, BlendBytes16(LoadBytes(d + i), LoadBytes(s + i), _mm_unpacklo_epi8(wv, zero),
+                                   _mm_unpackhi_epi8(wv, zero)));
   }
   for (; i < n; ++i) d[i] = static_cast<uint8_t>(d[i] + (s[i] - d[i]) * w[i] / 255);
+}
+
+// The 24 channel weights of eight BGR pixels (weights in 16-bit lanes) as three runs of
+// eight lanes: pixels 0 0 0 1 1 1 2 2, 2 3 3 3 4 4 4 5, 5 5 6 6 6 7 7 7.
+inline void SpreadThreeChannels(__m128i w, __m128i out[3]) {
+  __m128i a = _mm_shufflelo_epi16(w, _MM_SHUFFLE(1, 0, 0, 0));
+  __m128i b = _mm_shufflelo_epi16(w, _MM_SHUFFLE(2, 2, 1, 1));
+  __m128i c = _mm_shufflelo_epi16(w, _MM_SHUFFLE(3, 3, 3, 2));
+  __m128i d = _mm_shufflehi_epi16(w, _MM_SHUFFLE(1, 0, 0, 0));
+  __m128i e = _mm_shufflehi_epi16(w, _MM_SHUFFLE(2, 2, 1, 1));
+  __m128i f = _mm_shufflehi_epi16(w, _MM_SHUFFLE(3, 3, 3, 2));
+  out[0] = _mm_unpacklo_epi64(a, b);
+  out[1] = _mm_castpd_si128(_mm_move_sd(_mm_castsi128_pd(d), _mm_castsi128_pd(c)));  // low of c, high of d
+  out[2] = _mm_unpackhi_epi64(e, f);
+}
+
+// n BGR pixels, each moved toward its source pixel by its own weight k[i].
+inline void BlendBgrPixels(uint8_t* d, const uint8_t* s, const uint8_t* k, int32_t n) {
+  const __m128i zero = _mm_setzero_si128();
+  int32_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m128i kv = LoadBytes(k + i), g[6];
+    SpreadThreeChannels(_mm_unpacklo_epi8(kv, zero), g);
+    SpreadThreeChannels(_mm_unpackhi_epi8(kv, zero), g + 3);
+    uint8_t* dp = d + 3 * i;
+    const uint8_t* sp = s + 3 * i;
+    for (int32_t r = 0; r < 3; ++r) {
+      StoreBytes(dp + 16 * r, BlendBytes16(LoadBytes(dp + 16 * r), LoadBytes(sp + 16 * r), g[2 * r], g[2 * r + 1]));
+    }
+  }
+  for (; i < n; ++i) {
+    for (int32_t c = 0; c < 3; ++c) d[3 * i + c] = static_cast<uint8_t>(d[3 * i + c] + (s[3 * i + c] - d[3 * i + c]) * k[i] / 255);
+  }
 }
 
 // Each of n weights repeated for the C channels of its pixel; out has room for C n + 4.
