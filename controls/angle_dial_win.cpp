@@ -1,9 +1,8 @@
 #include "controls/angle_dial.h"
 
-#include <new>
-
 #include "controls/control_text.h"
 #include "controls/control_window_win.h"
+#include "framework/control_class.h"
 #include "resources/controls_ids.h"
 #include "services/module_instance.h"
 
@@ -11,7 +10,7 @@ const char kAngleDialClassName[] = "RelievoAngleDial";
 
 namespace {
 
-ATOM g_dialAtom = 0;
+ControlClass<DialState> g_dialClass{kAngleDialClassName};
 WNDPROC g_editProc = nullptr;
 // Only one dial can be dragged at a time.
 bool g_dragging = false;
@@ -79,17 +78,15 @@ LRESULT CALLBACK DialBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 LRESULT OnCreate(HWND window, const CREATESTRUCTA* cs) {
-  DialState* state = new (std::nothrow) DialState{};
+  DialState* state = g_dialClass.CreateState(window);
   if (state == nullptr) return -1;
-  ::SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(state));
   state->bitmapCache = NewBitmapCache(g_ModuleInstance);
   g_dragging = false;
   if (static_cast<uint32_t>(cs->style) & (kDialBoxRight | kDialBoxLeft)) {
     state->numberBox = CreateNumberBox(window, 0, BoxRect(window, state), DialBoxProc, &g_editProc);
     if (state->numberBox == nullptr) {
       DisposeBitmapCache(state->bitmapCache);
-      ::SetWindowLongPtrA(window, 0, 0);
-      delete state;
+      g_dialClass.DestroyState(window);
       return -1;
     }
     ShowBoxValue(state);
@@ -99,8 +96,7 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTA* cs) {
 
 void OnDestroy(HWND window, DialState* state) {
   DisposeBitmapCache(state->bitmapCache);
-  ::SetWindowLongPtrA(window, 0, 0);
-  delete state;
+  g_dialClass.DestroyState(window);
   // Icons from LoadIcon are shared; dropping the handles is enough.
   g_needleIcons[0] = g_needleIcons[1] = nullptr;
 }
@@ -152,12 +148,7 @@ void EndDrag(HWND window) {
 
 }  // namespace
 
-DialState* GetDialState(HWND dial) {
-  if (dial == nullptr || g_dialAtom == 0 || static_cast<ATOM>(::GetClassLongA(dial, GCW_ATOM)) != g_dialAtom) {
-    return nullptr;
-  }
-  return ControlState<DialState>(dial);
-}
+DialState* GetDialState(HWND dial) { return g_dialClass.CheckedStateOf(dial); }
 
 void SetDialValue(HWND window, DialState* state, int32_t angle, bool notify) {
   if (angle == 360) angle = 0;
@@ -191,7 +182,7 @@ void CommitDialText(HWND dial, DialState* state, bool final) {
 
 LRESULT CALLBACK AngleDialWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) return OnCreate(window, reinterpret_cast<const CREATESTRUCTA*>(lParam));
-  DialState* state = ControlState<DialState>(window);
+  DialState* state = g_dialClass.StateOf(window);
   if (state == nullptr) return ::DefWindowProcA(window, message, wParam, lParam);
   if (HandleNumberBoxHost(window, {state->numberBox, FALSE, 1, FALSE}, message, wParam, lParam)) return 0;
   if (HandlePaintMessage(window, message, wParam, [&](HDC dc, const RECT&) { PaintDial(window, state, dc); })) return 0;
@@ -238,8 +229,8 @@ LRESULT CALLBACK AngleDialWndProc(HWND window, UINT message, WPARAM wParam, LPAR
 }
 
 void SetDlgDial(HWND dialog, int controlId, int32_t min, int32_t max, int32_t step, int32_t value) {
-  HWND window = FindControlOfClass(dialog, controlId, g_dialAtom);
-  DialState* state = ControlState<DialState>(window);
+  HWND window = g_dialClass.Find(dialog, controlId);
+  DialState* state = g_dialClass.StateOf(window);
   if (state == nullptr) return;
   (void)min;  // the arc always starts at 0
   const DialSetting s = NormalizeDialSetting(max, step, value);
@@ -248,22 +239,18 @@ void SetDlgDial(HWND dialog, int controlId, int32_t min, int32_t max, int32_t st
 }
 
 void RefreshDlgDial(HWND dialog, int controlId) {
-  HWND window = FindControlOfClass(dialog, controlId, g_dialAtom);
-  DialState* state = ControlState<DialState>(window);
+  HWND window = g_dialClass.Find(dialog, controlId);
+  DialState* state = g_dialClass.StateOf(window);
   if (state != nullptr) SetDialValue(window, state, state->value, false);
 }
 
 int32_t GetDlgDialValue(HWND dialog, int controlId) {
-  const DialState* state = ControlState<DialState>(FindControlOfClass(dialog, controlId, g_dialAtom));
+  const DialState* state = g_dialClass.ItemState(dialog, controlId);
   return state != nullptr ? state->value : 0;
 }
 
 ATOM RegisterAngleDialClass(HINSTANCE instance) {
-  g_dialAtom = RegisterControlClass(instance, kAngleDialClassName, AngleDialWndProc,
-                                    CS_PARENTDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
-  return g_dialAtom;
+  return g_dialClass.Register(instance, AngleDialWndProc, CS_PARENTDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
 }
 
-void UnregisterAngleDialClass(HINSTANCE instance) {
-  if (::UnregisterClassA(kAngleDialClassName, instance)) g_dialAtom = 0;
-}
+void UnregisterAngleDialClass(HINSTANCE instance) { g_dialClass.Unregister(instance); }

@@ -2,16 +2,18 @@
 
 #include "controls/control_window_win.h"
 #include "controls/drawing_kit.h"
+#include "framework/control_class.h"
 
 const char kArrowButtonClassName[] = "RelievoArrowButton";
 
 namespace {
 
-ATOM g_arrowAtom = 0;
+// The flag word sits in window word 0 itself.
+ControlClass<uint32_t> g_arrowClass{kArrowButtonClassName};
 // Whether the button holding the mouse capture is shown pressed (only one can hold it).
 bool g_shownPressed = false;
 
-uint32_t FlagsOf(HWND window) { return static_cast<uint32_t>(::GetWindowLongPtrA(window, 0)); }
+uint32_t FlagsOf(HWND window) { return g_arrowClass.Word(window); }
 bool HoldsCapture(HWND window) { return ::GetCapture() == window; }
 
 void RedrawNow(HWND window) {
@@ -73,7 +75,7 @@ LRESULT CALLBACK ArrowButtonWndProc(HWND window, UINT message, WPARAM wParam, LP
   if (HandlePaintMessage(window, message, wParam, [&](HDC dc, const RECT&) { Paint(window, dc); })) return 0;
   switch (message) {
     case WM_CREATE:
-      ::SetWindowLongPtrA(window, 0, 1);
+      g_arrowClass.SetWord(window, 1);
       RedrawNow(window);
       return 0;
     case WM_SETFOCUS:
@@ -116,17 +118,14 @@ LRESULT CALLBACK ArrowButtonWndProc(HWND window, UINT message, WPARAM wParam, LP
 }
 
 void SetDlgArrowButtonFlags(HWND dialog, int controlId, uint32_t flags) {
-  HWND window = FindControlOfClass(dialog, controlId, g_arrowAtom);
+  HWND window = g_arrowClass.Find(dialog, controlId);
   if (window == nullptr) return;
-  ::SetWindowLongPtrA(window, 0, static_cast<LONG_PTR>(flags));
+  g_arrowClass.SetWord(window, flags);
   RedrawNow(window);
 }
 
 ATOM RegisterArrowButtonClass(HINSTANCE instance) {
-  g_arrowAtom = RegisterControlClass(instance, kArrowButtonClassName, ArrowButtonWndProc, CS_HREDRAW | CS_VREDRAW);
-  return g_arrowAtom;
+  return g_arrowClass.Register(instance, ArrowButtonWndProc, CS_HREDRAW | CS_VREDRAW);
 }
 
-void UnregisterArrowButtonClass(HINSTANCE instance) {
-  if (::UnregisterClassA(kArrowButtonClassName, instance)) g_arrowAtom = 0;
-}
+void UnregisterArrowButtonClass(HINSTANCE instance) { g_arrowClass.Unregister(instance); }

@@ -7,14 +7,15 @@
 #include "controls/drawing_kit.h"
 #include "controls/kit_geometry.h"
 #include "controls/kit_shared_win.h"
+#include "framework/handle.h"
 #include "services/keyed_store.h"
 
 namespace {
 
 int g_cacheUseCount = 0;
-HDC g_imageDC = nullptr;
-HDC g_maskDC = nullptr;
-HBRUSH g_halftoneBrush = nullptr;
+MemoryDC g_imageDC;
+MemoryDC g_maskDC;
+OwnedBrush g_halftoneBrush;
 
 constexpr uint32_t kHeaderKey = 0;
 constexpr int kSnapshotIndices[6] = {COLOR_BTNTEXT,      COLOR_BTNSHADOW, COLOR_BTNFACE,
@@ -65,19 +66,13 @@ void CreateHalftoneBrush() {
   info.colors[1] = {GetBValue(light), GetGValue(light), GetRValue(light), 0};
   uint8_t rows[8][4] = {};
   for (int y = 0; y < 8; ++y) rows[y][0] = (y % 2 == 0) ? 0xAA : 0x55;
-  HDC screen = ::GetDC(nullptr);
-  HBITMAP bitmap = ::CreateDIBitmap(screen, &info.header, CBM_INIT, rows, reinterpret_cast<BITMAPINFO*>(&info),
-                                    DIB_RGB_COLORS);
-  ::ReleaseDC(nullptr, screen);
-  if (bitmap == nullptr) return;
-  g_halftoneBrush = ::CreatePatternBrush(bitmap);
-  ::DeleteObject(bitmap);
+  const OwnedBitmap bitmap(::CreateDIBitmap(WindowDC(nullptr), &info.header, CBM_INIT, rows,
+                                            reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS));
+  if (!bitmap) return;
+  g_halftoneBrush.Reset(::CreatePatternBrush(bitmap));
 }
 
-void DeleteHalftoneBrush() {
-  if (g_halftoneBrush != nullptr) ::DeleteObject(g_halftoneBrush);
-  g_halftoneBrush = nullptr;
-}
+void DeleteHalftoneBrush() { g_halftoneBrush.Reset(); }
 
 HBITMAP LoadSysColorBitmap(HINSTANCE instance, uint32_t resourceId, SysColorMapEntry* map, int mapCount) {
   HRSRC found = ::FindResourceA(instance, MAKEINTRESOURCEA(resourceId), MAKEINTRESOURCEA(2) /* RT_BITMAP */);
@@ -93,20 +88,15 @@ HBITMAP LoadSysColorBitmap(HINSTANCE instance, uint32_t resourceId, SysColorMapE
   DibLayout dib{};
   HBITMAP bitmap = nullptr;
   if (RecolorSixteenColorDib(copy, size, map, mapCount, &dib)) {
-    HDC screen = ::GetDC(nullptr);
-    bitmap = ::CreateCompatibleBitmap(screen, dib.width, dib.height);
-    HDC temp = bitmap != nullptr ? ::CreateCompatibleDC(screen) : nullptr;
-    if (temp != nullptr) {
-      HGDIOBJ saved = ::SelectObject(temp, bitmap);
+    const WindowDC screen(nullptr);
+    OwnedBitmap made(::CreateCompatibleBitmap(screen, dib.width, dib.height));
+    const MemoryDC temp = made ? NewMemoryDC(screen) : MemoryDC();
+    if (temp) {
+      const SelectedObject selected(temp, made);
       ::StretchDIBits(temp, 0, 0, dib.width, dib.height, 0, 0, dib.width, dib.height, copy + dib.bitsOffset,
                       reinterpret_cast<const BITMAPINFO*>(copy), DIB_RGB_COLORS, SRCCOPY);
-      ::SelectObject(temp, saved);
-      ::DeleteDC(temp);
-    } else if (bitmap != nullptr) {
-      ::DeleteObject(bitmap);
-      bitmap = nullptr;
     }
-    ::ReleaseDC(nullptr, screen);
+    if (temp) bitmap = made.Detach();
   }
   std::free(copy);
   return bitmap;
@@ -117,9 +107,9 @@ HBITMAP LoadSysColorBitmap(HINSTANCE instance, uint32_t resourceId, SysColorMapE
 // the count below the number of live caches.
 BitmapCache NewBitmapCache(HINSTANCE instance) {
   ++g_cacheUseCount;
-  if (g_imageDC == nullptr) g_imageDC = ::CreateCompatibleDC(nullptr);
-  if (g_imageDC != nullptr && g_maskDC == nullptr) g_maskDC = ::CreateCompatibleDC(nullptr);
-  if (g_imageDC == nullptr || g_maskDC == nullptr) return 0;
+  if (!g_imageDC) g_imageDC = NewMemoryDC();
+  if (g_imageDC && !g_maskDC) g_maskDC = NewMemoryDC();
+  if (!g_imageDC || !g_maskDC) return 0;
   if (g_halftoneBrush == nullptr) CreateHalftoneBrush();
   const KeyedStore store = NewKeyedStore(0);
   if (store == 0) return 0;
@@ -140,9 +130,8 @@ int DisposeBitmapCache(BitmapCache cache) {
   }
   if (g_cacheUseCount > 0) --g_cacheUseCount;
   if (g_cacheUseCount == 0) {
-    if (g_imageDC != nullptr) ::DeleteDC(g_imageDC);
-    if (g_maskDC != nullptr) ::DeleteDC(g_maskDC);
-    g_imageDC = g_maskDC = nullptr;
+    g_imageDC.Reset();
+    g_maskDC.Reset();
     DeleteHalftoneBrush();
   }
   return 1;

@@ -10,6 +10,8 @@
 #include "controls/dialog_template.h"
 #include "controls/drawing_kit.h"
 #include "controls/slider.h"
+#include "framework/handle.h"
+#include "framework/offscreen_dib.h"
 #include "resources/controls_ids.h"
 #include "services/module_instance.h"
 
@@ -193,15 +195,16 @@ bool RenderControlGallery(GalleryPicture& picture) {
   SetUpValues(dialog);
   ::SetFocus(nullptr);
 
-  HDC screen = ::GetDC(nullptr);
-  HDC dc = ::CreateCompatibleDC(screen);
-  HGDIOBJ savedFont = ::SelectObject(dc, GetControlFont());
   int labelWidth = 0, lineHeight = 0;
-  for (const Row& row : kRows) {
-    SIZE s;
-    ::GetTextExtentPoint32A(dc, row.label, static_cast<int>(std::strlen(row.label)), &s);
-    labelWidth = std::max<int>(labelWidth, s.cx);
-    lineHeight = std::max<int>(lineHeight, s.cy);
+  {
+    MemoryDC measure = NewMemoryDC();
+    SelectedObject font(measure, GetControlFont());
+    for (const Row& row : kRows) {
+      SIZE s;
+      ::GetTextExtentPoint32A(measure, row.label, static_cast<int>(std::strlen(row.label)), &s);
+      labelWidth = std::max<int>(labelWidth, s.cx);
+      lineHeight = std::max<int>(lineHeight, s.cy);
+    }
   }
   int cellWidth = 0;
   std::vector<int> rowHeights;
@@ -215,18 +218,11 @@ bool RenderControlGallery(GalleryPicture& picture) {
   picture.height = top;
   for (int h : rowHeights) picture.height += h;
 
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = picture.width;
-  info.bmiHeader.biHeight = -picture.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP sheet = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  ::ReleaseDC(nullptr, screen);
-  bool ok = sheet != nullptr;
+  OffscreenDib sheet(picture.width, picture.height);
+  const bool ok = sheet.Ok();
   if (ok) {
-    HGDIOBJ savedBitmap = ::SelectObject(dc, sheet);
+    HDC dc = sheet.Dc();
+    SelectedObject font(dc, GetControlFont());
     const RECT all{0, 0, picture.width, picture.height};
     ::FillRect(dc, &all, GetFaceBrush());
     ::SetBkMode(dc, TRANSPARENT);
@@ -252,19 +248,8 @@ bool RenderControlGallery(GalleryPicture& picture) {
       }
       y += rowHeights[r];
     }
-    ::GdiFlush();
-    picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
-    const uint8_t* p = static_cast<const uint8_t*>(bits);
-    for (size_t i = 0; i < static_cast<size_t>(picture.width) * picture.height; ++i) {
-      picture.rgb[3 * i] = p[4 * i + 2];
-      picture.rgb[3 * i + 1] = p[4 * i + 1];
-      picture.rgb[3 * i + 2] = p[4 * i];
-    }
-    ::SelectObject(dc, savedBitmap);
-    ::DeleteObject(sheet);
+    picture.rgb = sheet.RgbPixels();
   }
-  ::SelectObject(dc, savedFont);
-  ::DeleteDC(dc);
   ::DestroyWindow(dialog);
   DisposeBitmapCache(g.cache);
   return ok;

@@ -5,14 +5,8 @@
 #include "controls/control_text.h"
 #include "controls/dialog_utils.h"
 #include "controls/drawing_kit.h"
+#include "framework/handle.h"
 #include "services/install_paths.h"
-
-HWND FindControlOfClass(HWND dialog, int controlId, ATOM atom) {
-  HWND item = ::GetDlgItem(dialog, controlId);
-  if (item == nullptr || atom == 0) return nullptr;
-  if (static_cast<ATOM>(::GetClassLongA(item, GCW_ATOM)) != atom) return nullptr;
-  return item;
-}
 
 void NotifyParentCommand(HWND control) {
   ::SendMessageA(::GetParent(control), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(control), 0),
@@ -71,22 +65,23 @@ HFONT WindowFont(HWND window) {
   return font != nullptr && ::GetObjectType(font) == OBJ_FONT ? font : nullptr;
 }
 
-int32_t MeasureNumberBoxWidth(HDC dc, HFONT font, int32_t min, int32_t max) {
-  HDC screen = dc == nullptr ? ::GetDC(nullptr) : nullptr;
-  HDC use = dc != nullptr ? dc : screen;
-  HGDIOBJ saved = font != nullptr ? ::SelectObject(use, font) : nullptr;
+namespace {
+int32_t MeasureNumberBoxWidthOn(HDC dc, HFONT font, int32_t min, int32_t max) {
+  const SelectedObject selected(dc, font);
   int32_t maxLength = 0;
-  const int32_t minWidth = TextWidth(use, min, nullptr);
-  const int32_t maxWidth = TextWidth(use, max, &maxLength);
-  if (saved != nullptr) ::SelectObject(use, saved);
-  if (screen != nullptr) ::ReleaseDC(nullptr, screen);
+  const int32_t minWidth = TextWidth(dc, min, nullptr);
+  const int32_t maxWidth = TextWidth(dc, max, &maxLength);
   return NumberBoxWidth(minWidth, maxWidth, maxLength);
+}
+}  // namespace
+
+int32_t MeasureNumberBoxWidth(HDC dc, HFONT font, int32_t min, int32_t max) {
+  if (dc != nullptr) return MeasureNumberBoxWidthOn(dc, font, min, max);
+  return MeasureNumberBoxWidthOn(WindowDC(nullptr), font, min, max);
 }
 
 int32_t FitNumberBoxWidth(HWND box, int32_t min, int32_t max) {
-  HDC dc = ::GetDC(box);
-  const int32_t text = MeasureNumberBoxWidth(dc, WindowFont(box), min, max);
-  ::ReleaseDC(box, dc);
+  const int32_t text = MeasureNumberBoxWidth(WindowDC(box), WindowFont(box), min, max);
   RECT window, client;
   ::GetWindowRect(box, &window);
   ::GetClientRect(box, &client);
@@ -95,12 +90,10 @@ int32_t FitNumberBoxWidth(HWND box, int32_t min, int32_t max) {
 }
 
 int32_t MeasureNumberTextHeight(int32_t max) {
-  HDC screen = ::GetDC(nullptr);
   char text[16];
   FormatControlInteger(max, text, sizeof text);
   SIZE size{};
-  ::GetTextExtentPoint32A(screen, text, static_cast<int>(std::strlen(text)), &size);
-  ::ReleaseDC(nullptr, screen);
+  ::GetTextExtentPoint32A(WindowDC(nullptr), text, static_cast<int>(std::strlen(text)), &size);
   return size.cy;
 }
 
@@ -114,18 +107,6 @@ HWND CreateNumberBox(HWND control, DWORD exStyle, const RECT& rect, WNDPROC proc
   WNDPROC previous = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
   if (previous != proc) *editProc = previous;
   return box;
-}
-
-ATOM RegisterControlClass(HINSTANCE instance, const char* className, WNDPROC proc, UINT style) {
-  WNDCLASSA wc{};
-  wc.style = style;
-  wc.lpfnWndProc = proc;
-  wc.cbWndExtra = sizeof(LONG_PTR);
-  wc.hInstance = instance;
-  wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512) /* IDC_ARROW */);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-  wc.lpszClassName = className;
-  return ::RegisterClassA(&wc);
 }
 
 void InvalidateControlArea(HWND control, int grow, BOOL erase) {

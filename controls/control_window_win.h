@@ -1,5 +1,5 @@
-// What the module's control classes share: finding a control of a class in a dialog, the
-// notices to the parent, the keys handed to the dialog and the number-box edit child.
+// What the module's control classes share (beside framework/control_class.h): the notices
+// to the parent, the keys handed to the dialog and the number-box edit child.
 #pragma once
 
 #include <windows.h>
@@ -11,15 +11,6 @@
 
 inline int MouseX(LPARAM lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }
 inline int MouseY(LPARAM lParam) { return static_cast<int16_t>((lParam >> 16) & 0xFFFF); }
-
-// The dialog's item controlId when it is a window of the class registered as atom, else null:
-// another class's window word 0 is no state of ours.
-HWND FindControlOfClass(HWND dialog, int controlId, ATOM atom);
-
-template <class State>
-State* ControlState(HWND control) {
-  return control != nullptr ? reinterpret_cast<State*>(::GetWindowLongPtrA(control, 0)) : nullptr;
-}
 
 // WM_COMMAND (control id, code 0) with the control's window to its parent.
 void NotifyParentCommand(HWND control);
@@ -47,9 +38,6 @@ HFONT WindowFont(HWND window);
 int32_t FitNumberBoxWidth(HWND box, int32_t min, int32_t max);
 // Height of the max text on the screen.
 int32_t MeasureNumberTextHeight(int32_t max);
-
-// A control class with 4 window-extra bytes, the arrow cursor and the face colour behind it.
-ATOM RegisterControlClass(HINSTANCE instance, const char* className, WNDPROC proc, UINT style);
 
 // The control's rectangle in its parent, grown by grow on every side, invalidated there.
 void InvalidateControlArea(HWND control, int grow, BOOL erase);

@@ -1,18 +1,22 @@
 // The kit's shared brushes and fonts and its painting operations.
 #include <cstring>
+#include <initializer_list>
 
 #include "controls/drawing_kit.h"
 #include "controls/kit_geometry.h"
 #include "controls/kit_shared_win.h"
+#include "framework/handle.h"
 #include "resources/controls_ids.h"
 #include "services/module_instance.h"
 
 namespace {
 
 struct ControlGdi {
-  HBRUSH face, shadow, highlight, text, frame, pattern;
+  OwnedBrush face, shadow, highlight, text, frame, pattern;
+  // The fonts in use, and the ones the kit made (a stock font, or the control font standing
+  // in for the small font, is not the kit's to delete).
   HFONT controlFont, smallFont;
-  bool ownsControlFont, ownsSmallFont;
+  OwnedFont ownControlFont, ownSmallFont;
   int baseWidth, baseHeight;
 };
 ControlGdi g_gdi{};
@@ -32,16 +36,13 @@ BOOL CALLBACK SetChildFontProc(HWND child, LPARAM font) {
 }
 
 void CreateControlBrushes() {
-  g_gdi.face = ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
-  g_gdi.shadow = ::CreateSolidBrush(::GetSysColor(COLOR_BTNSHADOW));
-  g_gdi.highlight = ::CreateSolidBrush(::GetSysColor(COLOR_BTNHIGHLIGHT));
-  g_gdi.text = ::CreateSolidBrush(::GetSysColor(COLOR_BTNTEXT));
-  g_gdi.frame = ::CreateSolidBrush(::GetSysColor(COLOR_WINDOWFRAME));
-  HBITMAP pattern = ::LoadBitmapA(g_ModuleInstance, MAKEINTRESOURCEA(IDB_CONTROL_PATTERN));
-  if (pattern != nullptr) {
-    g_gdi.pattern = ::CreatePatternBrush(pattern);
-    ::DeleteObject(pattern);
-  }
+  g_gdi.face.Reset(::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE)));
+  g_gdi.shadow.Reset(::CreateSolidBrush(::GetSysColor(COLOR_BTNSHADOW)));
+  g_gdi.highlight.Reset(::CreateSolidBrush(::GetSysColor(COLOR_BTNHIGHLIGHT)));
+  g_gdi.text.Reset(::CreateSolidBrush(::GetSysColor(COLOR_BTNTEXT)));
+  g_gdi.frame.Reset(::CreateSolidBrush(::GetSysColor(COLOR_WINDOWFRAME)));
+  const OwnedBitmap pattern(::LoadBitmapA(g_ModuleInstance, MAKEINTRESOURCEA(IDB_CONTROL_PATTERN)));
+  if (pattern) g_gdi.pattern.Reset(::CreatePatternBrush(pattern));
 }
 
 void CreateControlFonts() {
@@ -56,11 +57,10 @@ void CreateControlFonts() {
   if (haveDialogFont) {
     LOGFONTA normal = dialogFont;
     normal.lfWeight = FW_NORMAL;
-    g_gdi.controlFont = ::CreateFontIndirectA(&normal);
-    if (g_gdi.controlFont == nullptr) g_gdi.controlFont = ::CreateFontIndirectA(&dialogFont);
+    g_gdi.ownControlFont.Reset(::CreateFontIndirectA(&normal));
+    if (!g_gdi.ownControlFont) g_gdi.ownControlFont.Reset(::CreateFontIndirectA(&dialogFont));
   }
-  g_gdi.ownsControlFont = g_gdi.controlFont != nullptr;
-  if (g_gdi.controlFont == nullptr) g_gdi.controlFont = static_cast<HFONT>(::GetStockObject(ANSI_VAR_FONT));
+  g_gdi.controlFont = g_gdi.ownControlFont ? g_gdi.ownControlFont.Get() : static_cast<HFONT>(::GetStockObject(ANSI_VAR_FONT));
 
   LOGFONTA control{};
   ::GetObjectA(g_gdi.controlFont, sizeof control, &control);
@@ -71,11 +71,10 @@ void CreateControlFonts() {
     small.lfQuality = PROOF_QUALITY;
     small.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
     std::strncpy(small.lfFaceName, face, LF_FACESIZE - 1);
-    g_gdi.smallFont = ::CreateFontIndirectA(&small);
-    if (g_gdi.smallFont != nullptr) break;
+    g_gdi.ownSmallFont.Reset(::CreateFontIndirectA(&small));
+    if (g_gdi.ownSmallFont) break;
   }
-  g_gdi.ownsSmallFont = g_gdi.smallFont != nullptr;
-  if (g_gdi.smallFont == nullptr) g_gdi.smallFont = g_gdi.controlFont;
+  g_gdi.smallFont = g_gdi.ownSmallFont ? g_gdi.ownSmallFont.Get() : g_gdi.controlFont;
 
   if (dialog != nullptr) {
     ::SendMessageA(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(g_gdi.controlFont), FALSE);
@@ -88,11 +87,6 @@ void CreateControlFonts() {
   }
 }
 
-void DeleteBrush(HBRUSH& brush) {
-  if (brush != nullptr) ::DeleteObject(brush);
-  brush = nullptr;
-}
-
 }  // namespace
 
 int CreateControlBrushesAndFonts() {
@@ -102,16 +96,12 @@ int CreateControlBrushesAndFonts() {
 }
 
 void DeleteControlBrushesAndFonts() {
-  DeleteBrush(g_gdi.face);
-  DeleteBrush(g_gdi.shadow);
-  DeleteBrush(g_gdi.highlight);
-  DeleteBrush(g_gdi.text);
-  DeleteBrush(g_gdi.frame);
-  DeleteBrush(g_gdi.pattern);
-  if (g_gdi.ownsSmallFont && g_gdi.smallFont != nullptr) ::DeleteObject(g_gdi.smallFont);
-  if (g_gdi.ownsControlFont && g_gdi.controlFont != nullptr) ::DeleteObject(g_gdi.controlFont);
+  for (OwnedBrush* brush : {&g_gdi.face, &g_gdi.shadow, &g_gdi.highlight, &g_gdi.text, &g_gdi.frame, &g_gdi.pattern}) {
+    brush->Reset();
+  }
+  g_gdi.ownSmallFont.Reset();
+  g_gdi.ownControlFont.Reset();
   g_gdi.smallFont = g_gdi.controlFont = nullptr;
-  g_gdi.ownsSmallFont = g_gdi.ownsControlFont = false;
   g_gdi.baseWidth = g_gdi.baseHeight = 0;
 }
 
@@ -139,6 +129,31 @@ void ApplyDialogFont(HWND dialog, HINSTANCE, int) {
   ::SendMessageA(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   ::EnumChildWindows(dialog, SetChildFontProc, reinterpret_cast<LPARAM>(font));
 }
+
+namespace {
+struct SharedPens {
+  int users;
+  OwnedPen face, highlight, shadow, text;
+  KitPens handles;
+} g_pens{};
+}  // namespace
+
+KitPenUse::KitPenUse() {
+  if (g_pens.users++ > 0) return;
+  g_pens.face.Reset(::CreatePen(PS_SOLID, 0, ::GetSysColor(COLOR_BTNFACE)));
+  g_pens.highlight.Reset(::CreatePen(PS_SOLID, 0, ::GetSysColor(COLOR_BTNHIGHLIGHT)));
+  g_pens.shadow.Reset(::CreatePen(PS_SOLID, 0, ::GetSysColor(COLOR_BTNSHADOW)));
+  g_pens.text.Reset(::CreatePen(PS_SOLID, 0, ::GetSysColor(COLOR_BTNTEXT)));
+  g_pens.handles = {g_pens.face, g_pens.highlight, g_pens.shadow, g_pens.text};
+}
+
+KitPenUse::~KitPenUse() {
+  if (--g_pens.users > 0) return;
+  for (OwnedPen* pen : {&g_pens.face, &g_pens.highlight, &g_pens.shadow, &g_pens.text}) pen->Reset();
+  g_pens.handles = {};
+}
+
+const KitPens& KitPenUse::Pens() const { return g_pens.handles; }
 
 bool ShadowDiffersFromText(HDC dc) {
   return ::GetNearestColor(dc, ::GetSysColor(COLOR_BTNSHADOW)) != ::GetNearestColor(dc, ::GetSysColor(COLOR_BTNTEXT));
@@ -286,10 +301,10 @@ void DrawButtonBitmap(BitmapCache cache, HDC dc, const RECT* content, uint32_t b
     const BitmapPlacement place = PlaceButtonBitmap(ToKitRect(*content), cx, cy);
 
     HGDIOBJ imageSaved = nullptr;
-    HBITMAP doubled = nullptr;
+    OwnedBitmap doubled;
     if (place.doubled) {
-      doubled = ::CreateBitmap(place.cx, place.cy, info.bmPlanes, info.bmBitsPixel, nullptr);
-      if (doubled != nullptr) {
+      doubled.Reset(::CreateBitmap(place.cx, place.cy, info.bmPlanes, info.bmBitsPixel, nullptr));
+      if (doubled) {
         imageSaved = ::SelectObject(image, cached);
         HGDIOBJ maskSaved = ::SelectObject(mask, doubled);
         ::StretchBlt(mask, 0, 0, place.cx, place.cy, image, srcX, srcY, cx, cy, SRCCOPY);
@@ -302,7 +317,7 @@ void DrawButtonBitmap(BitmapCache cache, HDC dc, const RECT* content, uint32_t b
     const int imageCx = doubled != nullptr ? place.cx : cx, imageCy = doubled != nullptr ? place.cy : cy;
     const int offX = (contentW - imageCx) / 2, offY = (contentH - imageCy) / 2;
 
-    HBITMAP maskBitmap = ::CreateBitmap(contentW, contentH, 1, 1, nullptr);
+    const OwnedBitmap maskBitmap(::CreateBitmap(contentW, contentH, 1, 1, nullptr));
     HGDIOBJ maskSaved = maskBitmap != nullptr ? ::SelectObject(mask, maskBitmap) : nullptr;
     const bool pressed = (flags & kDrawPressed) != 0;
     bool maskBuilt = false;
@@ -336,12 +351,8 @@ void DrawButtonBitmap(BitmapCache cache, HDC dc, const RECT* content, uint32_t b
       ::SetBkColor(dc, RGB(255, 255, 255));
       ::BitBlt(dc, content->left, content->top, contentW, contentH, mask, 0, 0, kRopBrushOnWhite);
     }
-    if (maskBitmap != nullptr) {
-      ::SelectObject(mask, maskSaved);
-      ::DeleteObject(maskBitmap);
-    }
+    if (maskBitmap) ::SelectObject(mask, maskSaved);
     ::SelectObject(image, imageSaved);
-    if (doubled != nullptr) ::DeleteObject(doubled);
   }
   if (flags & kGlyphMask) DrawCornerGlyph(dc, content, flags);
   ::RestoreDC(dc, saved);

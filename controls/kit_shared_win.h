@@ -17,3 +17,17 @@ bool ShadowDiffersFromText(HDC dc);
 // The standard recolouring map of every cached bitmap.
 SysColorMapEntry* StandardColorMap();
 constexpr int kStandardColorMapCount = 4;
+
+// The painters' pens of width 0 in the button colours: made when the first painter starts,
+// deleted when the last one ends (the system colours may change in between).
+struct KitPens {
+  HPEN face, highlight, shadow, text;
+};
+class KitPenUse {
+ public:
+  KitPenUse();
+  ~KitPenUse();
+  KitPenUse(const KitPenUse&) = delete;
+  KitPenUse& operator=(const KitPenUse&) = delete;
+  const KitPens& Pens() const;
+};

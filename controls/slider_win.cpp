@@ -1,40 +1,19 @@
 #include "controls/slider.h"
 
 #include <initializer_list>
-#include <new>
 
 #include "controls/control_text.h"
 #include "controls/control_window_win.h"
 #include "controls/drawing_kit.h"
+#include "controls/kit_shared_win.h"
+#include "framework/control_class.h"
 
 const char kSliderClassName[] = "RelievoSlider";
 
 namespace {
 
-ATOM g_sliderAtom = 0;
+ControlClass<SliderState> g_sliderClass{kSliderClassName};
 WNDPROC g_editProc = nullptr;
-
-// Pens of the painters: made by the first, deleted when the last ends.
-struct SliderPens {
-  int users;
-  HPEN face, highlight, shadow, text;
-} g_pens{};
-
-void AcquirePens() {
-  if (g_pens.users++ > 0) return;
-  g_pens.face = ::CreatePen(PS_SOLID, 0, ::GetSysColor(COLOR_BTNFACE));
-  g_pens.highlight = ::CreatePen(PS_SOLID, 0, ::GetSysColor(COLOR_BTNHIGHLIGHT));
-  g_pens.shadow = ::CreatePen(PS_SOLID, 0, ::GetSysColor(COLOR_BTNSHADOW));
-  g_pens.text = ::CreatePen(PS_SOLID, 0, ::GetSysColor(COLOR_BTNTEXT));
-}
-
-void ReleasePens() {
-  if (--g_pens.users > 0) return;
-  for (HPEN pen : {g_pens.face, g_pens.highlight, g_pens.shadow, g_pens.text}) {
-    if (pen != nullptr) ::DeleteObject(pen);
-  }
-  g_pens = {};
-}
 
 uint32_t StyleOf(HWND window) { return static_cast<uint32_t>(::GetWindowLongA(window, GWL_STYLE)) & 0xFFFF; }
 bool IsVertical(HWND window) { return (StyleOf(window) & kSliderVertical) != 0; }
@@ -103,9 +82,8 @@ LRESULT CALLBACK SliderBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 LRESULT OnCreate(HWND window, const CREATESTRUCTA* cs) {
-  SliderState* state = new (std::nothrow) SliderState{};
+  SliderState* state = g_sliderClass.CreateState(window);
   if (state == nullptr) return -1;
-  ::SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(state));
   const uint32_t style = static_cast<uint32_t>(cs->style) & 0xFFFF;
   // A first size, in the font the box is about to be given; fitted once the box exists.
   const int32_t boxWidth = MeasureNumberBoxWidth(nullptr, ParentDialogFont(window), state->v.min, state->v.max);
@@ -114,8 +92,7 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTA* cs) {
   if (style & (kSliderBoxAfter | kSliderBoxBefore)) {
     state->numberBox = CreateNumberBox(window, WS_EX_CLIENTEDGE, box, SliderBoxProc, &g_editProc);
     if (state->numberBox == nullptr) {
-      ::SetWindowLongPtrA(window, 0, 0);
-      delete state;
+      g_sliderClass.DestroyState(window);
       return -1;
     }
     SetNumberBoxValue(state->numberBox, state->v.value);
@@ -137,42 +114,43 @@ void ContinueLine(HDC dc, HPEN pen, std::initializer_list<POINT> points) {
 }
 
 void PaintSlider(HWND window, SliderState* state, HDC dc, const RECT& update) {
-  AcquirePens();
+  const KitPenUse use;
+  const KitPens& pens = use.Pens();
   const uint32_t style = StyleOf(window);
   const bool vertical = (style & kSliderVertical) != 0;
   const KitRect C = state->v.channel;
   const RECT T = ThumbRect(window, state);
   const int e = state->v.thumbHalfLength;
   HPEN black = static_cast<HPEN>(::GetStockObject(BLACK_PEN));
-  HGDIOBJ savedPen = ::SelectObject(dc, g_pens.face);
+  HGDIOBJ savedPen = ::SelectObject(dc, pens.face);
   HGDIOBJ savedBrush = ::SelectObject(dc, GetFaceBrush());
   const COLORREF dot = ::GetSysColor(COLOR_BTNHIGHLIGHT);
   const bool dotted = state->v.tracking || !::IsWindowEnabled(window);
   if (!vertical) {
-    DrawLine(dc, g_pens.shadow, {{C.left, C.top + 2}, {C.left, C.top}, {C.right, C.top}});
+    DrawLine(dc, pens.shadow, {{C.left, C.top + 2}, {C.left, C.top}, {C.right, C.top}});
     DrawLine(dc, black, {{C.left + 1, C.top + 1}, {C.right, C.top + 1}});
-    DrawLine(dc, g_pens.face, {{C.left + 1, C.top + 2}, {C.right - 1, C.top + 2}});
-    DrawLine(dc, g_pens.highlight, {{C.left, C.top + 3}, {C.right, C.top + 3}, {C.right, C.top - 1}});
+    DrawLine(dc, pens.face, {{C.left + 1, C.top + 2}, {C.right - 1, C.top + 2}});
+    DrawLine(dc, pens.highlight, {{C.left, C.top + 3}, {C.right, C.top + 3}, {C.right, C.top - 1}});
     const RECT face{T.left + 1, T.top + 1, T.right - 1, T.bottom};
     ::FillRect(dc, &face, GetFaceBrush());
-    DrawLine(dc, g_pens.highlight, {{T.left + e, T.bottom}, {T.left, T.bottom - e}, {T.left, T.top}, {T.right, T.top}});
+    DrawLine(dc, pens.highlight, {{T.left + e, T.bottom}, {T.left, T.bottom - e}, {T.left, T.top}, {T.right, T.top}});
     ContinueLine(dc, black, {{T.right, T.bottom - e}, {T.left + e - 1, T.bottom + 1}});
-    DrawLine(dc, g_pens.shadow, {{T.left + e, T.bottom - 1}, {T.right - 1, T.bottom - e}, {T.right - 1, T.top}});
+    DrawLine(dc, pens.shadow, {{T.left + e, T.bottom - 1}, {T.right - 1, T.bottom - e}, {T.right - 1, T.top}});
     if (dotted) {
       for (int x = T.left + 2; x < T.right - 2; ++x) {
         for (int y = ((x - T.left) % 2 == 0) ? T.top + 3 : T.top + 2; y < T.bottom - 1; y += 2) ::SetPixelV(dc, x, y, dot);
       }
     }
   } else {
-    DrawLine(dc, g_pens.shadow, {{C.left + 3, C.bottom}, {C.left, C.bottom}, {C.left, C.top}});
+    DrawLine(dc, pens.shadow, {{C.left + 3, C.bottom}, {C.left, C.bottom}, {C.left, C.top}});
     DrawLine(dc, black, {{C.left + 1, C.bottom - 1}, {C.left + 1, C.top + 1}});
-    DrawLine(dc, g_pens.face, {{C.left + 2, C.bottom - 1}, {C.left + 2, C.top}});
-    DrawLine(dc, g_pens.highlight, {{C.left + 3, C.bottom}, {C.left + 3, C.top}, {C.left - 1, C.top}});
+    DrawLine(dc, pens.face, {{C.left + 2, C.bottom - 1}, {C.left + 2, C.top}});
+    DrawLine(dc, pens.highlight, {{C.left + 3, C.bottom}, {C.left + 3, C.top}, {C.left - 1, C.top}});
     const RECT face{T.left + 1, T.top + 1, T.right - 3, T.bottom - 1};
     ::FillRect(dc, &face, GetFaceBrush());
-    DrawLine(dc, g_pens.highlight, {{T.right, T.top + e}, {T.right - e, T.top}, {T.left, T.top}, {T.left, T.bottom}});
+    DrawLine(dc, pens.highlight, {{T.right, T.top + e}, {T.right - e, T.top}, {T.left, T.top}, {T.left, T.bottom}});
     ContinueLine(dc, black, {{T.right - e, T.bottom}, {T.right + 1, T.top + e - 1}});
-    DrawLine(dc, g_pens.shadow, {{T.right - 1, T.top + e}, {T.right - e, T.bottom - 1}, {T.left, T.bottom - 1}});
+    DrawLine(dc, pens.shadow, {{T.right - 1, T.top + e}, {T.right - e, T.bottom - 1}, {T.left, T.bottom - 1}});
     if (dotted) {
       for (int y = T.top + 2; y < T.bottom - 2; ++y) {
         for (int x = ((y - T.top) % 2 == 0) ? T.left + 3 : T.left + 2; x < T.right - 3; x += 2) ::SetPixelV(dc, x, y, dot);
@@ -183,7 +161,7 @@ void PaintSlider(HWND window, SliderState* state, HDC dc, const RECT& update) {
   if (!(style & kSliderNoTicks) && reachesTicks) {
     SliderTick ticks[1024];
     const int n = SliderTicks(vertical ? C.Height() : C.Width(), GetSliderTickCount(state, style), ticks, 1024);
-    ::SelectObject(dc, g_pens.text);
+    ::SelectObject(dc, pens.text);
     for (int i = 0; i < n; ++i) {
       if (!vertical) {
         const int x = C.left + ticks[i].offset, y = T.bottom + 2;
@@ -198,7 +176,6 @@ void PaintSlider(HWND window, SliderState* state, HDC dc, const RECT& update) {
   }
   ::SelectObject(dc, savedBrush);
   ::SelectObject(dc, savedPen);
-  ReleasePens();
 }
 
 void OnKeyDown(HWND window, SliderState* state, WPARAM key, LPARAM lParam) {
@@ -233,12 +210,7 @@ void EndTracking(HWND window, SliderState* state) {
 
 }  // namespace
 
-SliderState* GetSliderState(HWND slider) {
-  if (slider == nullptr || g_sliderAtom == 0 || static_cast<ATOM>(::GetClassLongA(slider, GCW_ATOM)) != g_sliderAtom) {
-    return nullptr;
-  }
-  return ControlState<SliderState>(slider);
-}
+SliderState* GetSliderState(HWND slider) { return g_sliderClass.CheckedStateOf(slider); }
 
 void SetSliderValue(HWND window, SliderState* state, int32_t value, bool withText) {
   const bool vertical = IsVertical(window);
@@ -259,7 +231,7 @@ void InvalidateSliderArea(HWND window) { InvalidateControlArea(window, 0, TRUE);
 
 LRESULT CALLBACK SliderWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) return OnCreate(window, reinterpret_cast<const CREATESTRUCTA*>(lParam));
-  SliderState* state = ControlState<SliderState>(window);
+  SliderState* state = g_sliderClass.StateOf(window);
   if (state == nullptr) return ::DefWindowProcA(window, message, wParam, lParam);
   if (HandleNumberBoxHost(window, {state->numberBox, TRUE, 0, TRUE}, message, wParam, lParam)) return 0;
   if (HandlePaintMessage(window, message, wParam,
@@ -268,8 +240,7 @@ LRESULT CALLBACK SliderWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
   }
   switch (message) {
     case WM_DESTROY:
-      ::SetWindowLongPtrA(window, 0, 0);
-      delete state;
+      g_sliderClass.DestroyState(window);
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS;
@@ -304,8 +275,8 @@ LRESULT CALLBACK SliderWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 void SetDlgSlider(HWND dialog, int controlId, int32_t min, int32_t max, int32_t step, int32_t value) {
-  HWND window = FindControlOfClass(dialog, controlId, g_sliderAtom);
-  SliderState* state = ControlState<SliderState>(window);
+  HWND window = g_sliderClass.Find(dialog, controlId);
+  SliderState* state = g_sliderClass.StateOf(window);
   if (state == nullptr) return;
   ApplySliderSetting(state->v, min, max, step, value);
   const uint32_t style = StyleOf(window);
@@ -316,24 +287,21 @@ void SetDlgSlider(HWND dialog, int controlId, int32_t min, int32_t max, int32_t 
 }
 
 int32_t GetDlgSliderValue(HWND dialog, int controlId) {
-  const SliderState* state = ControlState<SliderState>(FindControlOfClass(dialog, controlId, g_sliderAtom));
+  const SliderState* state = g_sliderClass.ItemState(dialog, controlId);
   if (state == nullptr) return 0;
   return LimitSliderValue(state->v.value, state->v.min, state->v.max);
 }
 
 void SetDlgSliderTicks(HWND dialog, int controlId, int32_t interval) {
-  HWND window = FindControlOfClass(dialog, controlId, g_sliderAtom);
-  SliderState* state = ControlState<SliderState>(window);
+  HWND window = g_sliderClass.Find(dialog, controlId);
+  SliderState* state = g_sliderClass.StateOf(window);
   if (state == nullptr) return;
   ApplySliderTicks(state->v, interval);
   InvalidateSliderArea(window);
 }
 
 ATOM RegisterSliderClass(HINSTANCE instance) {
-  g_sliderAtom = RegisterControlClass(instance, kSliderClassName, SliderWndProc, CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
-  return g_sliderAtom;
+  return g_sliderClass.Register(instance, SliderWndProc, CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
 }
 
-void UnregisterSliderClass(HINSTANCE instance) {
-  if (::UnregisterClassA(kSliderClassName, instance)) g_sliderAtom = 0;
-}
+void UnregisterSliderClass(HINSTANCE instance) { g_sliderClass.Unregister(instance); }

@@ -12,6 +12,12 @@ constexpr Fixed kFixedTwo = 0x20000;
 constexpr Fixed kFixedPi = 205887;
 constexpr Fixed kFixedTwoPi = 411775;
 constexpr Fixed kFixedHalfPi = 102943;
+// Fractions of the settings' scales, rounded to nearest.
+constexpr Fixed kFixedHundredth = 655;                // 0.01
+constexpr Fixed kFixedTenth = 6554;                   // 0.1
+constexpr Fixed kFixedFifth = 13107;                  // 0.2
+constexpr Fixed kFixedNinetyEightHundredths = 64225;  // 0.98
+constexpr Fixed kFixedMinusHalf = -kFixedHalf;        // -0.5
 
 struct FixedVector {
   Fixed x;

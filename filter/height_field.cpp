@@ -4,11 +4,10 @@
 #include <climits>
 #include <cstring>
 
-#include <emmintrin.h>
-
 #include "filter/effects.h"
 #include "filter/host_memory.h"
 #include "filter/work_field.h"
+#include "platform/simd_sse2.h"
 
 namespace {
 
@@ -150,34 +149,17 @@ void VerticalDistances(WorkField* mask, uint8_t* count) {
   }
 }
 
-// FixMul of four lanes: the unsigned 64-bit products of SSE2, with the high halves
-// corrected for negative operands, bits 16..47 kept.
-inline __m128i FixMul4(__m128i a, __m128i b) {
-  const __m128i even = _mm_srli_epi64(_mm_mul_epu32(a, b), 16);
-  const __m128i odd = _mm_srli_epi64(_mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32)), 16);
-  const __m128i low = _mm_set_epi32(0, -1, 0, -1);
-  const __m128i product = _mm_or_si128(_mm_and_si128(even, low), _mm_slli_epi64(odd, 32));
-  const __m128i correction =
-      _mm_add_epi32(_mm_and_si128(_mm_srai_epi32(a, 31), b), _mm_and_si128(_mm_srai_epi32(b, 31), a));
-  return _mm_sub_epi32(product, _mm_slli_epi32(correction, 16));
-}
-
 // The blur's taps prepared for four lanes at once: entry t holds four copies of kernel t.
 void SpreadTaps(const Fixed* kernel, int32_t k, Fixed* spread) {
   for (int32_t t = 0; t < k; ++t) std::fill(spread + 4 * t, spread + 4 * t + 4, kernel[t]);
 }
 
-inline __m128i Tap(const Fixed* spread, int32_t t) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(spread + 4 * t));
-}
+inline __m128i Tap(const Fixed* spread, int32_t t) { return Load4x32(spread + 4 * t); }
 
-inline __m128i Load4(const Fixed* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-
-// FixMul of four lanes. Where both operands lie in 0 .. 65535 (Narrow), the high half of
-// each lane's low 16-bit product is FixMul exactly and the zero upper halves give 0.
+// FixMul of four lanes; Narrow when both operands lie in 0 .. 65535.
 template <bool Narrow>
 inline __m128i TapProduct(__m128i tap, __m128i v) {
-  return Narrow ? _mm_mulhi_epu16(tap, v) : FixMul4(tap, v);
+  return Narrow ? FixMul4Narrow(tap, v) : FixMul4(tap, v);
 }
 
 // True when every value of p[0 .. count - 1] lies in 0 .. 65535.
@@ -202,13 +184,13 @@ void GatherStretch(const Fixed* src, Fixed* out, int32_t from, int32_t to, const
                    const Fixed* spread, int32_t k) {
   int32_t p = from;
   for (; p + 4 <= to; p += 4) {
-    __m128i sum = TapProduct<Narrow>(Tap(spread, 0), Load4(src + p));
+    __m128i sum = TapProduct<Narrow>(Tap(spread, 0), Load4x32(src + p));
     for (int32_t t = 1; t < k; ++t) {
       const __m128i tap = Tap(spread, t);
-      sum = _mm_add_epi32(sum, _mm_add_epi32(TapProduct<Narrow>(tap, Load4(src + p - t)),
-                                             TapProduct<Narrow>(tap, Load4(src + p + t))));
+      sum = _mm_add_epi32(sum, _mm_add_epi32(TapProduct<Narrow>(tap, Load4x32(src + p - t)),
+                                             TapProduct<Narrow>(tap, Load4x32(src + p + t))));
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + p), sum);
+    Store4x32(out + p, sum);
   }
   for (; p < to; ++p) {
     uint32_t sum = static_cast<uint32_t>(FixMul(kernel[0], src[p]));
@@ -289,7 +271,7 @@ void BlurColumnRowOf(const WorkField* field, int32_t y, ColumnBlur& c) {
   const Fixed* centre = c.window[k - 1];
   int32_t x = 0;
   for (; x + 4 <= width; x += 4) {
-    if (mayBeFlat && _mm_movemask_epi8(_mm_cmpgt_epi32(Load4(c.equalRun + x), shortRun)) == 0xFFFF) {
+    if (mayBeFlat && AllGreater4x32(Load4x32(c.equalRun + x), shortRun)) {
       for (int32_t j = x; j < x + 4; ++j) {
         if (c.flatValue[j] != centre[j]) {
           c.flatValue[j] = centre[j];
@@ -299,14 +281,14 @@ void BlurColumnRowOf(const WorkField* field, int32_t y, ColumnBlur& c) {
       }
       continue;
     }
-    __m128i sum = TapProduct<Narrow>(Tap(c.spread, 0), Load4(centre + x));
+    __m128i sum = TapProduct<Narrow>(Tap(c.spread, 0), Load4x32(centre + x));
     for (int32_t t = 1; t < k; ++t) {
       const __m128i tap = Tap(c.spread, t);
-      if (const Fixed* up = c.window[k - 1 - t]) sum = _mm_add_epi32(sum, TapProduct<Narrow>(tap, Load4(up + x)));
+      if (const Fixed* up = c.window[k - 1 - t]) sum = _mm_add_epi32(sum, TapProduct<Narrow>(tap, Load4x32(up + x)));
       if (const Fixed* down = c.window[k - 1 + t])
-        sum = _mm_add_epi32(sum, TapProduct<Narrow>(tap, Load4(down + x)));
+        sum = _mm_add_epi32(sum, TapProduct<Narrow>(tap, Load4x32(down + x)));
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(c.out + x), sum);
+    Store4x32(c.out + x, sum);
   }
   for (; x < width; ++x) {
     uint32_t sum = static_cast<uint32_t>(FixMul(c.kernel[0], centre[x]));
@@ -428,7 +410,7 @@ int16_t FinishMaskPass(HostFilterRecord* record, const FilterParams* params, int
   EmptyHostRect(record->inputRect);
   EmptyHostRect(record->outputRect);
   EmptyHostRect(record->maskRect);
-  const Fixed depthScale = FixMul(6554, params->reliefDepth << 16);  // about a tenth of the depth
+  const Fixed depthScale = FixMul(kFixedTenth, params->reliefDepth << 16);
 
   ReleaseWorkField(run.heightField);  // a field left by an earlier run is not this pass's
   if (NewWorkField1(HostRectWidth(run.workArea), HostRectHeight(run.workArea), &run.heightField) != 0) {

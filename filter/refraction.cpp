@@ -9,7 +9,7 @@
 namespace {
 
 // The highlight fades over the lowest and highest 0.01 of height.
-constexpr Fixed kFadeBand = 655;
+constexpr Fixed kFadeBand = kFixedHundredth;
 // A direction within this many raw units of a border's parallel never meets that border.
 constexpr Fixed kParallel = 4;
 
@@ -302,10 +302,10 @@ RefractionSetup DeriveRefraction(const FilterParams* params, const Fixed* tint) 
   RefractionSetup setup;
   setup.strength = HighlightStrength(params);
   setup.exponent = HighlightExponent(params);
-  setup.ratio = FixMul(655, (100 << 16) - FixMul(64225, params->refraction << 16));
-  setup.slopeScale = FixMul(params->reliefWidth << 16, 13107);
-  const Fixed g = FixMul(655, params->absorption << 16);
-  setup.absorption = FixMul(-32768, FixMul(g + kFixedOne, g + kFixedOne) - kFixedOne);
+  setup.ratio = FixMul(kFixedHundredth, (100 << 16) - FixMul(kFixedNinetyEightHundredths, params->refraction << 16));
+  setup.slopeScale = FixMul(params->reliefWidth << 16, kFixedFifth);
+  const Fixed g = FixMul(kFixedHundredth, params->absorption << 16);
+  setup.absorption = FixMul(kFixedMinusHalf, FixMul(g + kFixedOne, g + kFixedOne) - kFixedOne);
   LightVector(params->lightElevation, params->lightAzimuth, setup.light);
   std::copy(tint, tint + 3, setup.tint);
   return setup;

@@ -12,7 +12,7 @@ namespace {
 enum class Tone { Plain, Cmyk, Lab };
 
 // Below this squared slope (0.1) the shaded value fades back toward the pixel.
-constexpr Fixed kBlendLimit = 6554;
+constexpr Fixed kBlendLimit = kFixedTenth;
 
 struct ShadeSetup {
   Fixed exponent;

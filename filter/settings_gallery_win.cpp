@@ -7,6 +7,8 @@
 #include "filter/dialog_procs_win.h"
 #include "filter/presets.h"
 #include "filter/settings_dialogs_win.h"
+#include "framework/handle.h"
+#include "framework/offscreen_dib.h"
 #include "platform/string_table.h"
 #include "resources/dialogs_ids.h"
 #include "resources/filter_ids.h"
@@ -69,34 +71,12 @@ bool CopyFromScreen(HWND dialog, GalleryPicture& picture) {
   picture.width = r.right - r.left;
   picture.height = r.bottom - r.top;
   if (picture.width <= 0 || picture.height <= 0) return false;
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = picture.width;
-  info.bmiHeader.biHeight = -picture.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP sheet = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  bool ok = sheet && bits;
-  if (ok) {
-    HGDIOBJ saved = SelectObject(dc, sheet);
-    ok = BitBlt(dc, 0, 0, picture.width, picture.height, screen, r.left, r.top, SRCCOPY) != 0;
-    GdiFlush();
-    const auto* pixels = static_cast<const uint8_t*>(bits);
-    picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
-    for (size_t i = 0; i < static_cast<size_t>(picture.width) * picture.height; ++i) {
-      picture.rgb[3 * i] = pixels[4 * i + 2];
-      picture.rgb[3 * i + 1] = pixels[4 * i + 1];
-      picture.rgb[3 * i + 2] = pixels[4 * i];
-    }
-    SelectObject(dc, saved);
-  }
-  if (sheet) DeleteObject(sheet);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
-  return ok;
+  OffscreenDib sheet(picture.width, picture.height);
+  if (!sheet.Ok()) return false;
+  WindowDC screen(nullptr);
+  if (!BitBlt(sheet.Dc(), 0, 0, picture.width, picture.height, screen, r.left, r.top, SRCCOPY)) return false;
+  picture.rgb = sheet.RgbPixels();
+  return true;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "filter/fixed_point.h"
 #include "filter/host_record.h"
 #include "filter/work_field.h"
+#include "platform/byte_rules.h"
 
 // Image modes whose channels the relief treats apart.
 constexpr int16_t kImageModeCmyk = 4;
@@ -17,15 +18,12 @@ constexpr int16_t kImageModeLab = 9;
 constexpr int32_t kShadeChannels = 4;
 
 // 0.01 per step of the highlight strength.
-inline Fixed HighlightStrength(const FilterParams* params) { return FixMul(655, params->highlightStrength << 16); }
+inline Fixed HighlightStrength(const FilterParams* params) { return FixMul(kFixedHundredth, params->highlightStrength << 16); }
 
 // 2 + 0.6 per step of the sharpness; FixPow counts only the integer part.
 inline Fixed HighlightExponent(const FilterParams* params) {
   return FixMul(params->highlightSharpness << 16, FixDiv(60 << 16, 100 << 16)) + kFixedTwo;
 }
-
-// A 16.16 channel value back to a byte: clamped to 0 .. 0xFF00, then the fraction dropped.
-inline uint8_t ChannelByte(Fixed v) { return static_cast<uint8_t>(std::clamp<Fixed>(v, 0, 0xFF00) >> 8); }
 
 // Copies rows of rowBytes bytes unchanged; strides may be negative.
 inline void CopyPixelRows(const uint8_t* input, int32_t inputStride, uint8_t* output, int32_t outputStride,

@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <cstring>
+#include <utility>
 
+#include "framework/handle.h"
 #include "resources/services_ids.h"
 #include "services/module_instance.h"
 
@@ -19,9 +21,9 @@ struct BusyCursors {
 } g_busy;
 
 struct CheckMarks {
-  HBITMAP unchecked;
-  HBITMAP checked;
-  HBITMAP menuMark;
+  OwnedBitmap unchecked;
+  OwnedBitmap checked;
+  OwnedBitmap menuMark;
   int width;
   int height;
   int useCount;
@@ -55,15 +57,13 @@ int CALLBACK FontFaceCallback(const LOGFONTA* font, const TEXTMETRICA*, DWORD fo
 void DrawCheckMarkBitmap(HDC dc, const RECT* rect, int checked) {
   HBITMAP bitmap = checked ? g_checks.checked : g_checks.unchecked;
   if (!bitmap) return;
-  HDC source = CreateCompatibleDC(dc);
+  const MemoryDC source = NewMemoryDC(dc);
   if (!source) return;
-  HGDIOBJ old = SelectObject(source, bitmap);
+  const SelectedObject selected(source, bitmap);
   // Integer division rounds toward zero, as C does.
   int x = (rect->left + rect->right - g_checks.width) / 2;
   int y = (rect->top + rect->bottom - g_checks.height) / 2;
   BitBlt(dc, x, y, g_checks.width, g_checks.height, source, 0, 0, SRCCOPY);
-  SelectObject(source, old);
-  DeleteDC(source);
 }
 }  // namespace
 
@@ -75,10 +75,9 @@ int DetectUserLanguage() {
 }
 
 int FindLanguageFontFace() {
-  HDC screen = GetDC(nullptr);
+  const WindowDC screen(nullptr);
   if (!screen) return 0;
   EnumFontFamiliesA(screen, nullptr, FontFaceCallback, 0);
-  ReleaseDC(nullptr, screen);
   return g_fontFace[0] != 0;
 }
 
@@ -105,38 +104,30 @@ void ReleaseBusyCursors() {
 }
 
 int CreateCheckMarkBitmaps() {
-  HBITMAP unchecked = LoadBitmapA(g_ModuleInstance, MAKEINTRESOURCEA(IDB_CHECK_OFF));
-  HBITMAP checked = unchecked ? LoadBitmapA(g_ModuleInstance, MAKEINTRESOURCEA(IDB_CHECK_ON)) : nullptr;
-  if (!checked) {
-    if (unchecked) DeleteObject(unchecked);
-    return 0;
-  }
+  OwnedBitmap unchecked(LoadBitmapA(g_ModuleInstance, MAKEINTRESOURCEA(IDB_CHECK_OFF)));
+  OwnedBitmap checked(unchecked ? LoadBitmapA(g_ModuleInstance, MAKEINTRESOURCEA(IDB_CHECK_ON)) : nullptr);
+  if (!checked) return 0;
   if (g_checks.useCount > 0) {  // made already: keep the first set
-    DeleteObject(unchecked);
-    DeleteObject(checked);
     ++g_checks.useCount;
     return 1;
   }
-  g_checks.unchecked = unchecked;
-  g_checks.checked = checked;
+  g_checks.unchecked = std::move(unchecked);
+  g_checks.checked = std::move(checked);
   BITMAP info{};
-  GetObjectA(unchecked, sizeof info, &info);
+  GetObjectA(g_checks.unchecked, sizeof info, &info);
   g_checks.width = info.bmWidth;
   g_checks.height = info.bmHeight;
-  HDC dc = CreateCompatibleDC(nullptr);
-  if (dc) {
+  if (const MemoryDC dc = NewMemoryDC()) {
     LONG size = GetMenuCheckMarkDimensions();
     int cx = LOWORD(size);
     int cy = HIWORD(size);
-    g_checks.menuMark = CreateBitmap(cx, cy, 1, 1, nullptr);
+    g_checks.menuMark.Reset(CreateBitmap(cx, cy, 1, 1, nullptr));
     if (g_checks.menuMark) {
-      HGDIOBJ old = SelectObject(dc, g_checks.menuMark);
+      const SelectedObject selected(dc, g_checks.menuMark);
       RECT whole = {0, 0, cx, cy};
       FillRect(dc, &whole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
       DrawCheckMarkBitmap(dc, &whole, 1);
-      SelectObject(dc, old);
     }
-    DeleteDC(dc);
   }
   ++g_checks.useCount;
   return 1;
@@ -145,8 +136,5 @@ int CreateCheckMarkBitmaps() {
 void DisposeCheckMarkBitmaps() {
   if (g_checks.useCount <= 0) return;  // nothing was made
   if (--g_checks.useCount > 0) return;
-  HBITMAP bitmaps[3] = {g_checks.unchecked, g_checks.checked, g_checks.menuMark};
-  for (HBITMAP b : bitmaps)
-    if (b) DeleteObject(b);
   g_checks = CheckMarks{};
 }

@@ -18,6 +18,7 @@
 #include "controls/dialog_utils.h"
 #include "controls/drawing_kit.h"
 #include "controls/slider.h"
+#include "framework/offscreen_dib.h"
 #include "services/module_instance.h"
 #include "tests/support/png_file.h"
 
@@ -139,34 +140,14 @@ inline std::string WindowText(HWND w) {
 // A 24-bit picture of what dc-painting code draws over a face-coloured background.
 template <class Paint>
 RgbPicture PaintPicture(int width, int height, Paint paint) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC screen = ::GetDC(nullptr);
-  HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC dc = ::CreateCompatibleDC(screen);
-  ::ReleaseDC(nullptr, screen);
-  HGDIOBJ saved = ::SelectObject(dc, bitmap);
+  OffscreenDib sheet(width, height);
   const RECT all{0, 0, width, height};
-  ::FillRect(dc, &all, ::GetSysColorBrush(COLOR_BTNFACE));
-  paint(dc);
-  ::GdiFlush();
+  ::FillRect(sheet.Dc(), &all, ::GetSysColorBrush(COLOR_BTNFACE));
+  paint(sheet.Dc());
   RgbPicture picture;
   picture.width = width;
   picture.height = height;
-  const uint8_t* p = static_cast<const uint8_t*>(bits);
-  for (int i = 0; i < width * height; ++i) {
-    picture.rgb.push_back(p[4 * i + 2]);
-    picture.rgb.push_back(p[4 * i + 1]);
-    picture.rgb.push_back(p[4 * i + 0]);
-  }
-  ::SelectObject(dc, saved);
-  ::DeleteDC(dc);
-  ::DeleteObject(bitmap);
+  picture.rgb = sheet.RgbPixels();
   return picture;
 }
 

@@ -18,6 +18,7 @@
 #include "filter/filter_main.h"
 #include "filter/presets.h"
 #include "filter/settings_dialogs_win.h"
+#include "framework/offscreen_dib.h"
 #include "resources/dialogs_ids.h"
 #include "resources/filter_ids.h"
 #include "services/install_paths.h"
@@ -785,34 +786,17 @@ std::vector<uint32_t> DrawButton(HWND dialog, int id, UINT state) {
   HWND button = GetDlgItem(dialog, id);
   RECT r;
   GetClientRect(button, &r);
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = r.right;
-  info.bmiHeader.biHeight = -r.bottom;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ old = SelectObject(dc, bitmap);
+  OffscreenDib sheet(r.right, r.bottom);
   DRAWITEMSTRUCT item{};
   item.CtlType = ODT_BUTTON;
   item.CtlID = static_cast<UINT>(id);
   item.itemAction = ODA_DRAWENTIRE;
   item.itemState = state;
   item.hwndItem = button;
-  item.hDC = dc;
+  item.hDC = sheet.Dc();
   item.rcItem = r;
   SendMessageA(dialog, WM_DRAWITEM, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&item));
-  GdiFlush();
-  std::vector<uint32_t> pixels(static_cast<const uint32_t*>(bits),
-                               static_cast<const uint32_t*>(bits) + static_cast<size_t>(r.right) * r.bottom);
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  return pixels;
+  return sheet.PixelWords();
 }
 
 size_t Colours(const std::vector<uint32_t>& pixels) {
