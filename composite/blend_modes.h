@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/byte_rules.h"
 #include "raster/pixel_pairs.h"
 
 enum BlendMode : int32_t {
@@ -107,19 +108,16 @@ constexpr ModeOp ResolveBlendMode(PixelKind kind, int32_t mode) {
 }
 
 // d moved toward t by k / 255, the remainder discarded toward zero; always between d and t.
-constexpr int32_t BlendChannel(int32_t d, int32_t t, int32_t k) { return d + (t - d) * k / 255; }
-
-constexpr int32_t Max0(int32_t v) { return v < 0 ? 0 : v; }
-constexpr int32_t Min255(int32_t v) { return v > 255 ? 255 : v; }
+constexpr int32_t BlendChannel(int32_t d, int32_t t, int32_t k) { return d + (t - d) * k / kByteMax; }
 
 template <ChannelOp op>
 constexpr int32_t PlainChannel(int32_t d, int32_t s) {
   using C = ChannelOp;
   if constexpr (op == C::Normal) return s;
-  if constexpr (op == C::Add) return Min255(d + s);
-  if constexpr (op == C::LinearBurn) return Max0(d + s - 255);
+  if constexpr (op == C::Add) return ClampByte(d + s);
+  if constexpr (op == C::LinearBurn) return ClampByte(d + s - 255);
   if constexpr (op == C::Multiply) return d * s / 255;
-  if constexpr (op == C::Divide) return s == 0 ? 255 : Min255(d * 255 / s);
+  if constexpr (op == C::Divide) return s == 0 ? 255 : ClampByte(d * 255 / s);
   if constexpr (op == C::Lighten) return s >= d ? s : d;
   if constexpr (op == C::KeepSmaller) return d >= s ? s : d;
   if constexpr (op == C::InvertSource) return 255 - s;
@@ -127,7 +125,7 @@ constexpr int32_t PlainChannel(int32_t d, int32_t s) {
   if constexpr (op == C::Xor) return d ^ s;
   if constexpr (op == C::Or) return d | s;
   if constexpr (op == C::And) return d & s;
-  if constexpr (op == C::Subtract) return Max0(d - s);
+  if constexpr (op == C::Subtract) return ClampByte(d - s);
   return s;
 }
 
@@ -135,11 +133,11 @@ template <ChannelOp op>
 constexpr int32_t WeightedChannel(int32_t d, int32_t s, int32_t k) {
   using C = ChannelOp;
   if constexpr (op == C::Normal) return BlendChannel(d, s, k);
-  if constexpr (op == C::Add) return Min255(d + k * s / 255);
-  if constexpr (op == C::LinearBurn) return Max0(d - k * (255 - s) / 255);
+  if constexpr (op == C::Add) return ClampByte(d + k * s / 255);
+  if constexpr (op == C::LinearBurn) return ClampByte(d - k * (255 - s) / 255);
   // The product in full, divided once: not a blend toward the plain product.
-  if constexpr (op == C::Multiply) return d + (s - 255) * k * d / 65025;
-  if constexpr (op == C::Divide) return s == 0 ? d + k * (255 - d) / 255 : Min255(d + k * d * (255 - s) / (s * 255));
+  if constexpr (op == C::Multiply) return d + (s - 255) * k * d / kByteMaxSquared;
+  if constexpr (op == C::Divide) return s == 0 ? d + k * (255 - d) / 255 : ClampByte(d + k * d * (255 - s) / (s * 255));
   if constexpr (op == C::Lighten) {
     int32_t c = BlendChannel(d, s, k);
     return c >= d ? c : d;
@@ -156,7 +154,7 @@ constexpr int32_t WeightedChannel(int32_t d, int32_t s, int32_t k) {
   if constexpr (op == C::Xor) return BlendChannel(d, d ^ s, k);
   if constexpr (op == C::Or) return BlendChannel(d, d | s, k);
   if constexpr (op == C::And) return BlendChannel(d, d & s, k);
-  if constexpr (op == C::Subtract) return Max0(d - k * s / 255);
+  if constexpr (op == C::Subtract) return ClampByte(d - k * s / 255);
   return d;
 }
 

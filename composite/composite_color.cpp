@@ -1,6 +1,7 @@
 #include "composite/composite_color.h"
 
 #include "color/color_rows.h"
+#include "raster/pixel_traits.h"
 
 namespace {
 ColorValue HsvValue(HsvParts hsv) {
@@ -41,7 +42,7 @@ int32_t CmykLuminance(int32_t c, int32_t m, int32_t y, int32_t k) {
                            static_cast<uint8_t>(k)};
   uint8_t bgr[3];
   CmykPixelToBgr(cmyk, bgr);
-  return (bgr[0] + 6 * bgr[1] + 3 * bgr[2]) / 10;
+  return Luminance(BgrColor{bgr[0], bgr[1], bgr[2]});
 }
 
 void CmykPixelToHsv(ColorValue* out, const uint8_t* pixel) {

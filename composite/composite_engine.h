@@ -11,6 +11,7 @@
 #include "composite/blend_modes.h"
 #include "composite/composite_color.h"
 #include "composite/composite_simd.h"
+#include "raster/pixel_traits.h"
 
 namespace composite {
 
@@ -29,7 +30,7 @@ inline void ComputeWeights(uint8_t* k, const uint8_t* a, const uint8_t* b, int32
   } else if constexpr (kTier == 4) {
     MultiplyBytes(k, a, b, n);
   } else {
-    for (int32_t i = 0; i < n; ++i) k[i] = static_cast<uint8_t>(o * a[i] * b[i] / 65025);  // one division
+    for (int32_t i = 0; i < n; ++i) k[i] = static_cast<uint8_t>(o * a[i] * b[i] / kByteMaxSquared);  // one division
   }
 }
 
@@ -186,7 +187,7 @@ void RunChunk(const ModeOp& op, uint8_t* d, const uint8_t* s, const uint8_t* k, 
           const uint8_t* sb = Kind::ToBgr(s, n, scratch.srcBgr);
           for (int32_t i = 0; i < n; ++i) {
             const uint8_t* p = sb + 3 * i;
-            scratch.srcHsv[i].v = (p[0] + 6 * p[1] + 3 * p[2]) / 10;
+            scratch.srcHsv[i].v = Luminance(BgrColor{p[0], p[1], p[2]});
           }
           scratch.sourceReady = true;
         }
@@ -194,7 +195,7 @@ void RunChunk(const ModeOp& op, uint8_t* d, const uint8_t* s, const uint8_t* k, 
           int32_t l = scratch.srcHsv[i].v;
           for (int32_t c = 0; c < C; ++c) {
             int32_t dv = d[C * i + c];
-            d[C * i + c] = static_cast<uint8_t>(kWeighted ? dv + (l - 255) * k[i] * dv / 65025 : dv * l / 255);
+            d[C * i + c] = static_cast<uint8_t>(kWeighted ? dv + (l - kByteMax) * k[i] * dv / kByteMaxSquared : dv * l / kByteMax);
           }
         }
         return;

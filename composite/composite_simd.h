@@ -8,15 +8,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/simd_sse2.h"
+
 namespace composite {
 
 inline __m128i LoadBytes(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void StoreBytes(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
 // x / 255 in each 16-bit lane, for x up to 65025.
-inline __m128i DivideBy255(__m128i x) {
-  return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_set1_epi16(257));
-}
+inline __m128i DivideBy255(__m128i x) { return MulHigh16(_mm_add_epi16(x, Splat16(1)), Splat16(257)); }
 
 // x y / 255 of sixteen byte pairs.
 inline __m128i MultiplyBytes16(__m128i x, __m128i y) {

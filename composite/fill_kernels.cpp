@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "composite/composite_engine.h"
+#include "platform/byte_rules.h"
 #include "raster/bit_runs.h"
 #include "raster/graphics_state.h"
 #include "raster/inverse_color_map.h"
@@ -51,8 +52,6 @@ uint8_t Reindex(Palette* palette, int32_t r, int32_t g, int32_t b) {
   if (palette->kind == PaletteFixed236) return GetFixedPaletteIndex(r, g, b);
   return static_cast<uint8_t>(LookupInverseColorMap(palette->inverseMap, r, g, b, PaletteEntries(palette)));
 }
-
-int32_t BlendEntry(int32_t d, int32_t f, int32_t a) { return (d * (255 - a) + f * a) / 255; }
 
 }  // namespace
 
@@ -117,7 +116,7 @@ int32_t FillIndexedMask(RELIEVO_FILL_PARAMS) {
     int32_t a = weightA[i];
     if (a == 0 || !PaletteHasEntry(palette, dst[i])) continue;
     PaletteColor d = PaletteEntryColor(palette, dst[i]);
-    dst[i] = Reindex(palette, BlendEntry(d.r, f.r, a), BlendEntry(d.g, f.g, a), BlendEntry(d.b, f.b, a));
+    dst[i] = Reindex(palette, BlendByte(d.r, f.r, a), BlendByte(d.g, f.g, a), BlendByte(d.b, f.b, a));
   }
   return 1;
 }
