@@ -80,6 +80,14 @@ TEST(CompositeKernels, GreyMatchesTheModelOverEveryPair) {
         f.rows[tier](got.data(), kNoArg, s.data(), kNoArg, a.data(), b.data(), 0xABCD00u | w.o, 65536, mode);
         reference::Row(reference::kGrey, tier, mode, want.data(), s.data(), 1, a.data(), b.data(), w.o, 65536);
         ASSERT_EQ(got, want) << Where(f, tier, mode) << " weights " << +w.a << "," << +w.b << "," << +w.o;
+        for (int32_t colour = 0; colour < 256; ++colour) {  // the same pairs as fills of each colour
+          ColorValue c = MakeColorValue(ColorGrey);
+          c.grey = static_cast<uint8_t>(colour);
+          uint8_t* row = got.data() + 256 * colour;
+          std::memcpy(row, d0.data(), 256);
+          f.fills[tier](row, kNoArg, &c, a.data(), b.data(), w.o, 256, mode);
+        }
+        ASSERT_EQ(got, want) << Where(f, tier, mode) << " fills, weights " << +w.a << "," << +w.b << "," << +w.o;
         if (tier == 0) break;
       }
     }
@@ -154,7 +162,9 @@ TEST(CompositeKernels, RowsAndFillsWriteOnlyTheirSpan) {
   constexpr int32_t kGuard = 24;
   for (const Family& f : kFamilies) {
     const int32_t ch = f.type;
-    for (int32_t count : {0, 1, 2, 3, 5, 15, 16, 17, 31, 33, 64, 70, 255, 256, 257}) {
+    std::vector<int32_t> counts = {255, 256, 257};
+    for (int32_t c = 0; c <= 70; ++c) counts.push_back(c);
+    for (int32_t count : counts) {
       std::vector<uint8_t> s(ch * count + 4, 77), a(count + 1, 180), b(count + 1, 250);
       for (int32_t mode : {0, 3, 5, 7, 10, 13, 16, 17}) {
         for (int32_t tier = 0; tier < 6; ++tier) {
