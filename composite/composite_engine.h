@@ -30,7 +30,7 @@ inline void ComputeWeights(uint8_t* k, const uint8_t* a, const uint8_t* b, int32
   } else if constexpr (kTier == 4) {
     MultiplyBytes(k, a, b, n);
   } else {
-    for (int32_t i = 0; i < n; ++i) k[i] = static_cast<uint8_t>(o * a[i] * b[i] / kByteMaxSquared);  // one division
+    TripleWeights(k, a, b, o, n);
   }
 }
 

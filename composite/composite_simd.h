@@ -1,5 +1,5 @@
 // SSE2 loops over flat byte runs (a grey, BGR or CMYK row is a run of channel bytes), each
-// exact to its scalar formula: x / 255 for 0 <= x <= 65025 is ((x + 1) 257) >> 16, and a
+// exact to its scalar formula: x / 255 for 0 <= x < 65535 is ((x + 1) 257) >> 16, and a
 // blend's signed quotient is the quotient of |t - d| with the sign put back.
 #pragma once
 
@@ -15,7 +15,7 @@ namespace composite {
 inline __m128i LoadBytes(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void StoreBytes(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
-// x / 255 in each 16-bit lane, for x up to 65025.
+// x / 255 in each 16-bit lane, for x below 65535.
 inline __m128i DivideBy255(__m128i x) { return MulHigh16(_mm_add_epi16(x, Splat16(1)), Splat16(257)); }
 
 // x y / 255 of sixteen byte pairs.
@@ -39,6 +39,27 @@ inline void ScaleBytesByByte(uint8_t* out, const uint8_t* x, int32_t o, int32_t 
   int32_t i = 0;
   for (; i + 16 <= n; i += 16) StoreBytes(out + i, MultiplyBytes16(LoadBytes(x + i), y));
   for (; i < n; ++i) out[i] = static_cast<uint8_t>(x[i] * o / 255);
+}
+
+// out[i] = o a[i] b[i] / 65025, one division of the triple product: with a b = 255 q + r,
+// that is (o q + o r / 255) / 255 exactly, every step within 16 bits.
+inline __m128i TripleWeight8(__m128i a, __m128i b, __m128i o) {
+  __m128i p = MulLow16(a, b);
+  __m128i q = DivideBy255(p);
+  __m128i r = _mm_sub_epi16(p, MulLow16(q, Splat16(255)));
+  return DivideBy255(_mm_add_epi16(MulLow16(o, q), DivideBy255(MulLow16(o, r))));
+}
+
+inline void TripleWeights(uint8_t* out, const uint8_t* a, const uint8_t* b, int32_t o, int32_t n) {
+  const __m128i zero = _mm_setzero_si128(), ov = Splat16(o);
+  int32_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m128i av = LoadBytes(a + i), bv = LoadBytes(b + i);
+    __m128i lo = TripleWeight8(_mm_unpacklo_epi8(av, zero), _mm_unpacklo_epi8(bv, zero), ov);
+    __m128i hi = TripleWeight8(_mm_unpackhi_epi8(av, zero), _mm_unpackhi_epi8(bv, zero), ov);
+    StoreBytes(out + i, _mm_packus_epi16(lo, hi));
+  }
+  for (; i < n; ++i) out[i] = static_cast<uint8_t>(o * a[i] * b[i] / 65025);
 }
 
 // d[i] = |d[i] - s[i]|.

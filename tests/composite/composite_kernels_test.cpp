@@ -94,6 +94,24 @@ TEST(CompositeKernels, GreyMatchesTheModelOverEveryPair) {
   }
 }
 
+// Every weight of every tier: normal from 0 to 255 moves by exactly k.
+TEST(CompositeKernels, WeightsOfEveryTierAreExact) {
+  std::vector<uint8_t> a(65536), b(65536), s(65536, 255), d(65536);
+  for (int32_t i = 0; i < 65536; ++i) a[i] = static_cast<uint8_t>(i), b[i] = static_cast<uint8_t>(i >> 8);
+  const RowKernel grey[6] = {RELIEVO_WEIGHT_TIERS(RELIEVO_ROW_ENTRY, Grey)};
+  for (int32_t o = 0; o < 256; ++o) {
+    for (int32_t tier = 1; tier < 6; ++tier) {
+      if (o != 255 && tier != 3 && tier != 5 && tier != 2) continue;  // tiers 1 and 4 read no opacity
+      std::fill(d.begin(), d.end(), 0);
+      grey[tier](d.data(), kNoArg, s.data(), kNoArg, a.data(), b.data(), 0x5500u | o, 65536, BlendNormal);
+      for (int32_t i = 0; i < 65536; ++i) {
+        ASSERT_EQ(d[i], reference::Weight(tier, a[i], b[i], o)) << "tier " << tier << " a " << +a[i] << " b " << +b[i]
+                                                                << " o " << o;
+      }
+    }
+  }
+}
+
 // Random rows with values pulled toward the edges, random weights, every mode and tier,
 // as rows, as fills of one colour and as single painted pixels.
 uint8_t EdgyByte(std::mt19937& rng) {
