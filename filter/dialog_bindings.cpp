@@ -1,113 +1,75 @@
 #include "filter/dialog_bindings.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
-#include "filter/filter_params.h"
-#include "resources/dialogs_ids.h"
-#include "resources/filter_ids.h"
+#include "filter/settings_table.h"
 
 namespace {
 
-constexpr SettingRef Field(int16_t FilterParams::*field) { return {field, nullptr}; }
-constexpr SettingRef Flag(int32_t FilterParams::*flag) { return {nullptr, flag}; }
+// A kind's controls in read order, and its settings in preset order, from its table.
+template <size_t N>
+struct KindTables {
+  std::array<BoundControl, N> controls;
+  std::array<SettingRef, N> presetOrder;
+};
 
-constexpr BoundControl Slider(int16_t id, int16_t FilterParams::*field, int16_t scale = 1) {
-  return {id, ControlKind::Slider, Field(field), scale, 0, 0, 0, 0, 0};
+template <size_t N>
+constexpr KindTables<N> TablesOf(const SettingRow (&rows)[N]) {
+  KindTables<N> t{};
+  for (size_t i = 0; i < N; ++i) {
+    t.controls[i] = rows[i].control;
+    t.presetOrder[static_cast<size_t>(rows[i].presetSlot)] = rows[i].control.setting;
+  }
+  return t;
 }
-constexpr BoundControl Dial(int16_t id, int16_t FilterParams::*field, int16_t numberBox) {
-  return {id, ControlKind::Dial, Field(field), 1, numberBox, 0, 0, 0, 0};
-}
-constexpr BoundControl List(int16_t id, int16_t FilterParams::*field, uint16_t first, uint16_t last, int16_t start,
-                            int16_t outside) {
-  return {id, ControlKind::List, Field(field), 1, 0, first, last, start, outside};
-}
-constexpr BoundControl Check(int16_t id, int32_t FilterParams::*flag) {
-  return {id, ControlKind::Check, Flag(flag), 1, 0, 0, 0, 0, 0};
-}
 
-// Softness is kept in tenths of the slider's scale.
-constexpr int16_t kSoftnessScale = 10;
-// A stored profile outside the list is run as the gaussian (entry 0), a tint source
-// outside it as grey (entry 2): the list shows what the filter will do.
-constexpr int16_t kProfileOutside = 0;
-constexpr int16_t kTintOutside = 2;
-
-const BoundControl kReliefControls[] = {
-    Slider(IDC_RELIEF_WIDTH, &FilterParams::reliefWidth),
-    Slider(IDC_RELIEF_DEPTH, &FilterParams::reliefDepth),
-    Slider(IDC_RELIEF_SOFTNESS, &FilterParams::softness, kSoftnessScale),
-    List(IDC_RELIEF_PROFILE, &FilterParams::profileShape, IDS_PROFILE_FIRST, IDS_PROFILE_LAST, -1, kProfileOutside),
-    Slider(IDC_RELIEF_HIGHLIGHT, &FilterParams::highlightStrength),
-    Slider(IDC_RELIEF_SHARPNESS, &FilterParams::highlightSharpness),
-    Dial(IDC_RELIEF_AZIMUTH, &FilterParams::lightAzimuth, IDC_RELIEF_AZIMUTH_BOX),
-    Dial(IDC_RELIEF_ELEVATION, &FilterParams::lightElevation, IDC_RELIEF_ELEVATION_BOX),
-};
-
-const BoundControl kRefractionControls[] = {
-    Slider(IDC_REFRACTION_WIDTH, &FilterParams::reliefWidth),
-    Slider(IDC_REFRACTION_SOFTNESS, &FilterParams::softness, kSoftnessScale),
-    Slider(IDC_REFRACTION_BENDING, &FilterParams::refraction),
-    Slider(IDC_REFRACTION_ABSORPTION, &FilterParams::absorption),
-    List(IDC_REFRACTION_PROFILE, &FilterParams::profileShape, IDS_PROFILE_FIRST, IDS_PROFILE_LAST, 0,
-         kProfileOutside),
-    List(IDC_REFRACTION_TINT, &FilterParams::tintSource, IDS_TINT_FIRST, IDS_TINT_LAST, 0, kTintOutside),
-    Slider(IDC_REFRACTION_HIGHLIGHT, &FilterParams::highlightStrength),
-    Slider(IDC_REFRACTION_SHARPNESS, &FilterParams::highlightSharpness),
-    Dial(IDC_REFRACTION_AZIMUTH, &FilterParams::lightAzimuth, IDC_REFRACTION_AZIMUTH_BOX),
-    Dial(IDC_REFRACTION_ELEVATION, &FilterParams::lightElevation, IDC_REFRACTION_ELEVATION_BOX),
-};
-
-const BoundControl kSmearControls[] = {
-    Slider(IDC_SMEAR_SCALE, &FilterParams::smearScale),
-    Slider(IDC_SMEAR_LENGTH, &FilterParams::smearLength),
-    Slider(IDC_SMEAR_ANGLE, &FilterParams::smearAngle),
-    Slider(IDC_SMEAR_GRAIN, &FilterParams::grainAmount),
-    Check(IDC_SMEAR_ONE_SIDED, &FilterParams::oneSided),
-};
-
-const SettingRef kReliefPreset[] = {
-    Field(&FilterParams::reliefWidth),       Field(&FilterParams::reliefDepth),
-    Field(&FilterParams::softness),          Field(&FilterParams::profileShape),
-    Field(&FilterParams::highlightStrength), Field(&FilterParams::highlightSharpness),
-    Field(&FilterParams::lightAzimuth),      Field(&FilterParams::lightElevation),
-};
-
-const SettingRef kRefractionPreset[] = {
-    Field(&FilterParams::reliefWidth),  Field(&FilterParams::refraction),
-    Field(&FilterParams::tintSource),   Field(&FilterParams::absorption),
-    Field(&FilterParams::softness),     Field(&FilterParams::profileShape),
-    Field(&FilterParams::highlightStrength), Field(&FilterParams::highlightSharpness),
-    Field(&FilterParams::lightAzimuth), Field(&FilterParams::lightElevation),
-};
-
-const SettingRef kSmearPreset[] = {
-    Field(&FilterParams::smearScale), Field(&FilterParams::smearLength), Field(&FilterParams::smearAngle),
-    Field(&FilterParams::grainAmount), Flag(&FilterParams::oneSided),
-};
-
-template <typename T, int N>
-constexpr int32_t CountOf(const T (&)[N]) {
-  return N;
-}
+constexpr auto kRelief = TablesOf(kReliefSettings);
+constexpr auto kRefraction = TablesOf(kRefractionSettings);
+constexpr auto kSmear = TablesOf(kSmearSettings);
 
 const SettingsDialogKind kKinds[] = {
-    {FilterKindRelief, IDD_RELIEF, IDS_PRESETS_RELIEF, IDS_BUILTIN_RELIEF, IDC_RELIEF_PRESETS, IDC_RELIEF_HOST_MENU,
-     IDC_RELIEF_DEFAULT, IDC_RELIEF_SAVE, IDC_RELIEF_DELETE, kReliefControls, CountOf(kReliefControls),
-     kReliefPreset, CountOf(kReliefPreset)},
-    {FilterKindRefraction, IDD_REFRACTION, IDS_PRESETS_REFRACTION, IDS_BUILTIN_REFRACTION, IDC_REFRACTION_PRESETS,
-     IDC_REFRACTION_HOST_MENU, IDC_REFRACTION_DEFAULT, IDC_REFRACTION_SAVE, IDC_REFRACTION_DELETE,
-     kRefractionControls, CountOf(kRefractionControls), kRefractionPreset, CountOf(kRefractionPreset)},
-    {FilterKindFlowSmear, IDD_FLOW_SMEAR, IDS_PRESETS_SMEAR, IDS_BUILTIN_SMEAR, IDC_SMEAR_PRESETS,
-     IDC_SMEAR_HOST_MENU, IDC_SMEAR_DEFAULT, IDC_SMEAR_SAVE, IDC_SMEAR_DELETE, kSmearControls,
-     CountOf(kSmearControls), kSmearPreset, CountOf(kSmearPreset)},
+    {.kind = FilterKindRelief,
+     .templateId = IDD_RELIEF,
+     .sectionString = IDS_PRESETS_RELIEF,
+     .firstBuiltin = IDS_BUILTIN_RELIEF,
+     .presetList = IDC_RELIEF_PRESETS,
+     .hostMenuButton = IDC_RELIEF_HOST_MENU,
+     .defaultButton = IDC_RELIEF_DEFAULT,
+     .saveButton = IDC_RELIEF_SAVE,
+     .deleteButton = IDC_RELIEF_DELETE,
+     .controls = kRelief.controls.data(),
+     .controlCount = static_cast<int32_t>(kRelief.controls.size()),
+     .presetOrder = kRelief.presetOrder.data(),
+     .presetCount = static_cast<int32_t>(kRelief.presetOrder.size())},
+    {.kind = FilterKindRefraction,
+     .templateId = IDD_REFRACTION,
+     .sectionString = IDS_PRESETS_REFRACTION,
+     .firstBuiltin = IDS_BUILTIN_REFRACTION,
+     .presetList = IDC_REFRACTION_PRESETS,
+     .hostMenuButton = IDC_REFRACTION_HOST_MENU,
+     .defaultButton = IDC_REFRACTION_DEFAULT,
+     .saveButton = IDC_REFRACTION_SAVE,
+     .deleteButton = IDC_REFRACTION_DELETE,
+     .controls = kRefraction.controls.data(),
+     .controlCount = static_cast<int32_t>(kRefraction.controls.size()),
+     .presetOrder = kRefraction.presetOrder.data(),
+     .presetCount = static_cast<int32_t>(kRefraction.presetOrder.size())},
+    {.kind = FilterKindFlowSmear,
+     .templateId = IDD_FLOW_SMEAR,
+     .sectionString = IDS_PRESETS_SMEAR,
+     .firstBuiltin = IDS_BUILTIN_SMEAR,
+     .presetList = IDC_SMEAR_PRESETS,
+     .hostMenuButton = IDC_SMEAR_HOST_MENU,
+     .defaultButton = IDC_SMEAR_DEFAULT,
+     .saveButton = IDC_SMEAR_SAVE,
+     .deleteButton = IDC_SMEAR_DELETE,
+     .controls = kSmear.controls.data(),
+     .controlCount = static_cast<int32_t>(kSmear.controls.size()),
+     .presetOrder = kSmear.presetOrder.data(),
+     .presetCount = static_cast<int32_t>(kSmear.presetOrder.size())},
 };
-
-const SettingRange* FindSettingRange(int16_t FilterParams::*field) {
-  for (int i = 0; i < kSettingRangeCount; ++i)
-    if (kSettingRanges[i].field == field) return &kSettingRanges[i];
-  return nullptr;
-}
 
 }  // namespace
 
@@ -126,9 +88,7 @@ ControlRange RangeOf(const BoundControl& control) {
   switch (control.kind) {
     case ControlKind::Slider:
     case ControlKind::Dial:
-      if (const SettingRange* r = FindSettingRange(control.setting.field))
-        return {r->low * control.scale, r->high * control.scale};
-      return {INT16_MIN, INT16_MAX};
+      return {control.low * control.scale, control.high * control.scale};
     case ControlKind::List:
       return {0, control.lastString - control.firstString};
     case ControlKind::Check:

@@ -19,15 +19,17 @@ void WriteSetting(FilterParams* params, const SettingRef& setting, int32_t value
 enum class ControlKind : uint8_t { Slider, Dial, List, Check };
 
 struct BoundControl {
-  int16_t id;
-  ControlKind kind;
-  SettingRef setting;
-  int16_t scale;          // sliders: control value = field x scale
-  int16_t numberBox;      // dials: the edit that shows the angle
-  uint16_t firstString;   // lists: the entries' texts
-  uint16_t lastString;
-  int16_t startEntry;     // lists: entry selected when filled; -1 the stored value's
-  int16_t outsideEntry;   // lists: the entry that stands for a stored value outside the list
+  int16_t id = 0;
+  ControlKind kind = ControlKind::Slider;
+  SettingRef setting = {};
+  int16_t scale = 1;          // sliders: control value = field x scale
+  int16_t numberBox = 0;      // dials: the edit that shows the angle
+  uint16_t firstString = 0;   // lists: the entries' texts
+  uint16_t lastString = 0;
+  int16_t startEntry = 0;     // lists: entry selected when filled; -1 the stored value's
+  int16_t outsideEntry = 0;   // lists: the entry that stands for a stored value outside the list
+  int16_t low = 0;            // sliders and dials: the field's range, which runs are clamped to
+  int16_t high = 0;
 };
 
 struct ControlRange {

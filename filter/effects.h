@@ -21,11 +21,11 @@ void ShadeChunk(HostFilterRecord* record, const FilterParams* params);
 // Refraction of the whole work area; result 0 or 5 (stopped).
 int16_t RenderRefraction(HostFilterRecord* record, const FilterParams* params);
 
-// Flow smear bands. PrepareSmear returns 1 on success, 0 after releasing what it made.
-int PrepareSmear(int32_t width, int32_t height, int32_t ringRows, int32_t planes);
-// One band; result 0, 1 (stopped) or -108.
-int16_t SmearBand(HostFilterRecord* record, const uint8_t* input, uint8_t* output, int32_t inputStride,
-                  int32_t outputStride, int32_t width, int32_t planes, int32_t grain, int32_t angle,
-                  int32_t scale, int32_t length, int32_t oneSided);
+// Flow smear bands over the run's ring. PrepareSmear returns 1 on success, 0 after
+// releasing what it made.
+int PrepareSmear(SmearRun& run, int32_t width, int32_t height, int32_t ringRows, int32_t planes);
+// One band: the record's input rows and rectangles (filter width, planeCount planes) into
+// its output; result 0, 1 (stopped, or a record that does not fit the ring) or -108.
+int16_t SmearBand(HostFilterRecord* record, SmearRun& run, const SmearBandSettings& settings);
 // Releases the three ring fields and the noise tables.
-void ReleaseSmear();
+void ReleaseSmear(SmearRun& run);

@@ -41,7 +41,7 @@ void EmptyRequests(HostFilterRecord* record) {
 void ReleaseRunFields() {
   ReleaseWorkField(g_RunState.maskField);
   ReleaseWorkField(g_RunState.heightField);
-  ReleaseSmear();
+  ReleaseSmear(g_RunState.smear);
 }
 
 bool FilterRectInImage(const HostFilterRecord* record) {
@@ -121,7 +121,8 @@ int16_t StartFlowSmear(HostFilterRecord* record, const FilterParams* params) {
   FirstSmearBand(f, params->smearLength, input, record->outputRect);
   SetRequest(record->inputRect, input);
   const int32_t height = HostRectHeight(f);
-  if (!PrepareSmear(HostRectWidth(f), height, SmearRingRows(params->smearLength, height), record->planeCount)) {
+  const int32_t ringRows = SmearRingRows(params->smearLength, height);
+  if (!PrepareSmear(g_RunState.smear, HostRectWidth(f), height, ringRows, record->planeCount)) {
     ShowFilterError(IDS_NO_WORK_MEMORY);
     return ResultNoMemory;
   }
@@ -221,7 +222,7 @@ int16_t ContinueHeightFieldKind(HostFilterRecord* record, const FilterParams* pa
 }
 
 int16_t ContinueFlowSmear(HostFilterRecord* record, const FilterParams* params) {
-  if (!g_RunState.smearImage) return LeaveImageUnchanged(record);
+  if (!g_RunState.smear.image) return LeaveImageUnchanged(record);
   const HostRect& f = record->filterRect;
   const int32_t height = HostRectHeight(f);
   const int32_t length = params->smearLength;
@@ -235,15 +236,18 @@ int16_t ContinueFlowSmear(HostFilterRecord* record, const FilterParams* params) 
     }
   }
 
-  const int16_t r = SmearBand(record, record->inputData, record->outputData, record->inputStride,
-                              record->outputStride, HostRectWidth(f), record->planeCount, params->grainAmount,
-                              params->smearAngle, params->smearScale, length, params->oneSided);
-  HostRect input{0, f.left, SmearInputBottom(record, length), f.right};
+  const SmearBandSettings settings = {.grain = params->grainAmount,
+                                      .angle = params->smearAngle,
+                                      .scale = params->smearScale,
+                                      .length = length,
+                                      .oneSided = params->oneSided};
+  const int16_t r = SmearBand(record, g_RunState.smear, settings);
+  HostRect input{.top = 0, .left = f.left, .bottom = SmearInputBottom(record, length), .right = f.right};
   if (r == ResultOk && NextSmearBand(f, length, input, record->outputRect)) {
     SetRequest(record->inputRect, input);
     return ResultOk;
   }
-  ReleaseSmear();
+  ReleaseSmear(g_RunState.smear);
   EmptyHostRect(record->inputRect);
   EmptyHostRect(record->outputRect);
   return r;

@@ -11,8 +11,9 @@ struct SettingRange {
   int16_t high;
 };
 
-// Every clamped setting with its dialog range, in record order.
-extern const SettingRange kSettingRanges[];
+// Every clamped setting with its dialog range, in record order (drawn from the kinds'
+// settings tables).
+extern const SettingRange* const kSettingRanges;
 extern const int kSettingRangeCount;
 
 // Clamps every setting of every kind into its range; a profile shape outside 0..2 becomes

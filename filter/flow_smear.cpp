@@ -3,23 +3,17 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <emmintrin.h>
 #include <type_traits>
 #include <utility>
 
 #include "filter/effects.h"
 #include "filter/host_memory.h"
 #include "filter/run_state.h"
+#include "platform/byte_rules.h"
+#include "platform/simd_sse2.h"
 
 namespace {
 
-int32_t* g_NoisePermutation = nullptr;
-Fixed g_NoiseGradients[kNoiseGradientCount];
-// Filter rows that have reached the ring in this run.
-int32_t g_SmearRowsLoaded = 0;
-
-constexpr Fixed kGrainUnit = 655;       // 0.01
-constexpr Fixed kByteCeiling = 0xFF00;  // 255 in 8.8
 constexpr Fixed kEdgeInset = 4;         // how far before its last row or column a stroke stops
 constexpr int32_t kFlowShift = 6;       // differences are taken of the noise times 64
 
@@ -52,29 +46,30 @@ struct NoiseColumn {
   Fixed fade;
 };
 
-NoiseColumn NoiseColumnAt(Fixed x, int32_t period) {
+NoiseColumn NoiseColumnAt(const SmearRun& run, Fixed x, int32_t period) {
   const NoiseAxis a = NoiseAxisAt(x, period);
-  return NoiseColumn{g_NoisePermutation[a.cell & 4095], g_NoisePermutation[a.next & 4095], a.frac, a.fade};
+  return NoiseColumn{run.permutation[a.cell & 4095], run.permutation[a.next & 4095], a.frac, a.fade};
 }
 
-Fixed NoiseCorner(int32_t h, Fixed u, Fixed v) {
-  const Fixed* g = g_NoiseGradients + h;
+Fixed NoiseCorner(const Fixed* gradients, int32_t h, Fixed u, Fixed v) {
+  const Fixed* g = gradients + h;
   return FixMul(g[1], u) + FixMul(g[2], v) + (g[0] >> 1);  // the last term is FixMul (g[0], 0.5)
 }
 
 // hash (a, b) = NoisePermutation[NoisePermutation[a AND 4095] XOR (b AND 4095)] AND 255.
-Fixed NoiseAt(const NoiseColumn& x, const NoiseAxis& y) {
-  const int32_t* permutation = g_NoisePermutation;
+Fixed NoiseAt(const SmearRun& run, const NoiseColumn& x, const NoiseAxis& y) {
+  const int32_t* permutation = run.permutation;
+  const Fixed* g = run.gradients;
   const int32_t row = y.cell & 4095;
   const int32_t nextRow = y.next & 4095;
   const Fixed restX = kFixedOne - x.fade;
   const Fixed restY = kFixedOne - y.fade;
   const Fixed left = x.frac - kFixedOne;
   const Fixed up = y.frac - kFixedOne;
-  return FixMul(FixMul(restX, restY), NoiseCorner(permutation[x.cellHash ^ row] & 255, x.frac, y.frac)) +
-         FixMul(FixMul(x.fade, restY), NoiseCorner(permutation[x.nextHash ^ row] & 255, left, y.frac)) +
-         FixMul(FixMul(restX, y.fade), NoiseCorner(permutation[x.cellHash ^ nextRow] & 255, x.frac, up)) +
-         FixMul(FixMul(x.fade, y.fade), NoiseCorner(permutation[x.nextHash ^ nextRow] & 255, left, up));
+  return FixMul(FixMul(restX, restY), NoiseCorner(g, permutation[x.cellHash ^ row] & 255, x.frac, y.frac)) +
+         FixMul(FixMul(x.fade, restY), NoiseCorner(g, permutation[x.nextHash ^ row] & 255, left, y.frac)) +
+         FixMul(FixMul(restX, y.fade), NoiseCorner(g, permutation[x.cellHash ^ nextRow] & 255, x.frac, up)) +
+         FixMul(FixMul(x.fade, y.fade), NoiseCorner(g, permutation[x.nextHash ^ nextRow] & 255, left, up));
 }
 
 constexpr int32_t kNoiseColumnChunk = 256;  // columns whose x axes are prepared at a time
@@ -87,11 +82,6 @@ int32_t ScaledDifference(int32_t a, int32_t b, uint32_t scale) {
 }
 
 // ---- Line integral
-
-uint8_t OutputByte(int32_t acc) {
-  if (acc < 0) return 0;
-  return acc < kByteCeiling ? static_cast<uint8_t>(acc >> 8) : 255;
-}
 
 // What a stroke needs of the ring, and the box it stays in.
 struct StrokeField {
@@ -187,7 +177,7 @@ struct ScalarSums {
   }
   void Finish(const StrokeField& f, uint8_t* out) {
     const int32_t* sum = Values();
-    for (int32_t c = 0; c < Planes(f); ++c) out[c] = OutputByte(sum[c]);
+    for (int32_t c = 0; c < Planes(f); ++c) out[c] = ChannelByte(sum[c]);
   }
   int32_t* Values() { return kPlanes ? local : buffer; }
   static int32_t Planes(const StrokeField& f) { return kPlanes ? kPlanes : f.planes; }
@@ -205,9 +195,7 @@ inline __m128i LoadPixelPair(const uint8_t* p) {
     std::memcpy(&right, p + 2, 4);  // ends at the neighbour's last byte
     right >>= 8;
   }
-  const __m128i bytes = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(left)),
-                                           _mm_cvtsi32_si128(static_cast<int>(right)));
-  return _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+  return WidenBytes16(left, right);
 }
 
 // The integral of one pixel of three or four planes, all planes at once in 16-bit lanes, for
@@ -221,7 +209,7 @@ struct VectorSums {
   __m128i sum;
 
   explicit VectorSums(int32_t* = nullptr) : sum(_mm_setzero_si128()) {}
-  static __m128i Weight(Fixed w) { return _mm_set1_epi16(static_cast<int16_t>(w)); }
+  static __m128i Weight(Fixed w) { return Splat16(w); }
   void Start(const StrokeField&, const uint8_t* pixel, Fixed centreWeight) {
     for (int32_t c = 0; c < kPlanes; ++c) centre[c] = (centreWeight * pixel[c]) >> 8;
   }
@@ -229,26 +217,23 @@ struct VectorSums {
     const SampleCell cell = CellAt(f, x, y, kPlanes);
     const __m128i upper = LoadPixelPair<kPlanes>(cell.p0);
     const __m128i lower = LoadPixelPair<kPlanes>(cell.p1);
-    const __m128i fy = _mm_set1_epi16(static_cast<int16_t>(cell.fy));
-    const __m128i fx = _mm_set1_epi16(static_cast<int16_t>(cell.fx));
+    const __m128i fy = Splat16(cell.fy);
+    const __m128i fx = Splat16(cell.fx);
     // (P0 << 16 + (P1 - P0) fy) >> 8 = P0 << 8 + ((P1 - P0 + 256) fy >> 8) - fy, the product
     // (below 2^25) taken from its high and low halves.
-    const __m128i d = _mm_add_epi16(_mm_sub_epi16(lower, upper), _mm_set1_epi16(256));
-    const __m128i dHigh = _mm_mulhi_epu16(d, fy);
-    const __m128i dLow = _mm_mullo_epi16(d, fy);
+    const __m128i d = _mm_add_epi16(_mm_sub_epi16(lower, upper), Splat16(256));
+    const __m128i dHigh = MulHigh16(d, fy);
+    const __m128i dLow = MulLow16(d, fy);
     __m128i ab = _mm_add_epi16(_mm_slli_epi16(upper, 8), _mm_slli_epi16(dHigh, 8));
     ab = _mm_sub_epi16(_mm_add_epi16(ab, _mm_srli_epi16(dLow, 8)), fy);
     // FixMul (a, 1 - fx) = a - ceil(a fx / 65536) in lanes 0-3; FixMul (b, fx) in lanes 4-7.
-    const __m128i pHigh = _mm_mulhi_epu16(ab, fx);
-    const __m128i pLow = _mm_mullo_epi16(ab, fx);
-    const __m128i roundsUp = _mm_add_epi16(_mm_cmpeq_epi16(pLow, _mm_setzero_si128()), _mm_set1_epi16(1));
-    const __m128i s = _mm_add_epi16(_mm_sub_epi16(_mm_sub_epi16(ab, pHigh), roundsUp), _mm_srli_si128(pHigh, 8));
-    sum = _mm_add_epi16(sum, _mm_mulhi_epu16(s, weight));
+    const __m128i s = _mm_add_epi16(_mm_sub_epi16(ab, MulHigh16Ceil(ab, fx)), _mm_srli_si128(MulHigh16(ab, fx), 8));
+    sum = _mm_add_epi16(sum, MulHigh16(s, weight));
   }
   void Finish(const StrokeField&, uint8_t* out) {
-    alignas(16) uint16_t lanes[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), sum);
-    for (int32_t c = 0; c < kPlanes; ++c) out[c] = OutputByte(centre[c] + lanes[c]);
+    uint16_t lanes[8];
+    Store8x16(lanes, sum);
+    for (int32_t c = 0; c < kPlanes; ++c) out[c] = ChannelByte(centre[c] + lanes[c]);
   }
 };
 
@@ -323,26 +308,27 @@ bool RectInside(const HostRect& r, const HostRect& outer) {
 
 // The band must match the ring that PrepareSmear made; a record changed behind the module's back
 // ends the run before any buffer is touched.
-bool BandFitsRing(const HostFilterRecord& record, const uint8_t* input, const uint8_t* output, int32_t width,
-                  int32_t planes, int32_t scale, int32_t length) {
-  const FilterRunState& run = g_RunState;
-  const WorkField* image = run.smearImage;
-  if (!image || !run.smearNoise || !run.smearFlow || !g_NoisePermutation) return false;
-  if (width != image->width || planes != image->depth || scale < 0 || length < 0 || length > kMaxSmearLength)
+bool BandFitsRing(const HostFilterRecord& record, const SmearRun& run, const SmearBandSettings& settings) {
+  const WorkField* image = run.image;
+  if (!image || !run.noise || !run.flow || !run.permutation) return false;
+  if (record.planeCount != image->depth || settings.scale < 0 || settings.length < 0 ||
+      settings.length > kMaxSmearLength)
     return false;
   const HostRect& f = record.filterRect;
   if (HostRectWidth(f) != image->width || HostRectHeight(f) != image->rows) return false;
   const HostRect& in = record.inputRect;
-  if (!HostRectIsEmpty(in) && (!input || in.left != f.left || in.right != f.right || !RectInside(in, f)))
+  if (!HostRectIsEmpty(in) && (!record.inputData || in.left != f.left || in.right != f.right || !RectInside(in, f)))
     return false;
   const HostRect& out = record.outputRect;
-  if (!HostRectIsEmpty(out) && (!output || !RectInside(out, f))) return false;
+  if (!HostRectIsEmpty(out) && (!record.outputData || !RectInside(out, f))) return false;
   return true;
 }
 
 HostRect InFilter(const HostRect& r, const HostRect& f) {
-  return HostRect{static_cast<int16_t>(r.top - f.top), static_cast<int16_t>(r.left - f.left),
-                  static_cast<int16_t>(r.bottom - f.top), static_cast<int16_t>(r.right - f.left)};
+  return HostRect{.top = static_cast<int16_t>(r.top - f.top),
+                  .left = static_cast<int16_t>(r.left - f.left),
+                  .bottom = static_cast<int16_t>(r.bottom - f.top),
+                  .right = static_cast<int16_t>(r.right - f.left)};
 }
 
 int16_t AtMost(int32_t v, int16_t limit) { return static_cast<int16_t>(std::min<int32_t>(v, limit)); }
@@ -368,22 +354,22 @@ bool NextSmearBand(const HostRect& filterRect, int32_t length, HostRect& input, 
   return true;
 }
 
-int NewNoiseTables() {
-  DisposeNoiseTables();
+int NewNoiseTables(SmearRun& run) {
+  DisposeNoiseTables(run);
   void* block = nullptr;
   if (AllocWorkBlock(&block, kNoisePermutationSize * static_cast<int32_t>(sizeof(int32_t))) != 0) return -1;
   int32_t* permutation = static_cast<int32_t*>(block);
   for (int32_t i = 0; i < kNoisePermutationSize; ++i) permutation[i] = i;
   for (int32_t i = 0; i < kNoisePermutationSize; ++i)
     std::swap(permutation[i], permutation[NextRandom() & (kNoisePermutationSize - 1)]);
-  for (Fixed& g : g_NoiseGradients) g = RandomRange(-kFixedOne, kFixedOne);
-  g_NoisePermutation = permutation;
+  for (Fixed& g : run.gradients) g = RandomRange(-kFixedOne, kFixedOne);
+  run.permutation = permutation;
   return 0;
 }
 
-void DisposeNoiseTables() {
-  FreeWorkBlock(g_NoisePermutation);
-  g_NoisePermutation = nullptr;
+void DisposeNoiseTables(SmearRun& run) {
+  FreeWorkBlock(run.permutation);
+  run.permutation = nullptr;
 }
 
 Fixed NoiseStep(int32_t cells, int32_t size) {
@@ -391,11 +377,12 @@ Fixed NoiseStep(int32_t cells, int32_t size) {
   return static_cast<Fixed>(cells / static_cast<double>(size) * 65536.0 + 0.5);
 }
 
-Fixed GradientNoise(FixedVector point, int32_t periodX, int32_t periodY) {
-  return NoiseAt(NoiseColumnAt(point.x, periodX), NoiseAxisAt(point.y, periodY));
+Fixed GradientNoise(const SmearRun& run, FixedVector point, int32_t periodX, int32_t periodY) {
+  return NoiseAt(run, NoiseColumnAt(run, point.x, periodX), NoiseAxisAt(point.y, periodY));
 }
 
-void FillNoiseField(WorkField* field, int32_t cellsX, int32_t cellsY, const HostRect& rect) {
+void FillNoiseField(SmearRun& run, int32_t cellsX, int32_t cellsY, const HostRect& rect) {
+  WorkField* field = run.noise;
   const Fixed stepX = NoiseStep(cellsX, field->width);
   const Fixed stepY = NoiseStep(cellsY, field->rows);
   // x runs from 0 at the first column by stepX, y from FixMul (top, stepY) by stepY.
@@ -403,12 +390,12 @@ void FillNoiseField(WorkField* field, int32_t cellsX, int32_t cellsY, const Host
     const int32_t count = std::min(kNoiseColumnChunk, rect.right - first);
     NoiseColumn columns[kNoiseColumnChunk];
     Fixed x = Wrap(static_cast<uint32_t>(first - rect.left) * static_cast<uint32_t>(stepX));
-    for (int32_t k = 0; k < count; ++k, x += stepX) columns[k] = NoiseColumnAt(x, cellsX);
+    for (int32_t k = 0; k < count; ++k, x += stepX) columns[k] = NoiseColumnAt(run, x, cellsX);
     Fixed y = FixMul(rect.top << 16, stepY);
     for (int32_t row = rect.top; row < rect.bottom; ++row, y += stepY) {
       const NoiseAxis axisY = NoiseAxisAt(y, cellsY);
       int32_t* out = field->WordRow(row) + first;
-      for (int32_t k = 0; k < count; ++k) out[k] = NoiseAt(columns[k], axisY);
+      for (int32_t k = 0; k < count; ++k) out[k] = NoiseAt(run, columns[k], axisY);
     }
   }
 }
@@ -462,15 +449,14 @@ void AddGrain(uint8_t* data, int32_t rowSkip, int32_t width, int32_t rows, int32
     for (int32_t x = 0; x < width; ++x, data += planes) {
       const Fixed m = RandomRange(-amount, amount) + kFixedOne;
       for (int32_t c = 0; c < planes; ++c)
-        data[c] = static_cast<uint8_t>(std::clamp(FixMul(data[c] << 8, m), 0, kByteCeiling) >> 8);
+        data[c] = ChannelByte(FixMul(data[c] << 8, m));
     }
   }
 }
 
-void LoadBandRows(const uint8_t* input, int32_t inputStride, const HostRect& inputRect,
+void LoadBandRows(SmearRun& run, const uint8_t* input, int32_t inputStride, const HostRect& inputRect,
                   const HostRect& filterRect, int32_t scale, Fixed angle, Fixed grainAmount) {
-  FilterRunState& run = g_RunState;
-  WorkField* image = run.smearImage;
+  WorkField* image = run.image;
   const int32_t width = image->width;
   const int32_t planes = image->depth;
   const int32_t top = inputRect.top - filterRect.top;
@@ -481,14 +467,17 @@ void LoadBandRows(const uint8_t* input, int32_t inputStride, const HostRect& inp
     std::memcpy(row, input + static_cast<ptrdiff_t>(y - top) * inputStride, static_cast<size_t>(width) * planes);
     AddGrain(row, 0, width, 1, planes, grainAmount);
   }
-  g_SmearRowsLoaded = bottom;
+  run.rowsLoaded = bottom;
 
   const int32_t cellsX = std::max(2, width / (scale + 1));
   const int32_t cellsY = std::max(2, image->rows / (scale + 1));
-  HostRect rect{static_cast<int16_t>(top), 0, static_cast<int16_t>(bottom), static_cast<int16_t>(width)};
-  FillNoiseField(run.smearNoise, cellsX, cellsY, rect);
+  HostRect rect{.top = static_cast<int16_t>(top),
+                .left = 0,
+                .bottom = static_cast<int16_t>(bottom),
+                .right = static_cast<int16_t>(width)};
+  FillNoiseField(run, cellsX, cellsY, rect);
   rect.top = static_cast<int16_t>(std::max(top - 2, 0));  // the previous band's last two rows see their new neighbours
-  ComputeFlowField(run.smearNoise, run.smearFlow, angle, rect);
+  ComputeFlowField(run.noise, run.flow, angle, rect);
 }
 
 Fixed* NewSmearKernel(int32_t length, int32_t oneSided) {
@@ -513,10 +502,10 @@ Fixed* NewSmearKernel(int32_t length, int32_t oneSided) {
   return kernel;
 }
 
-int16_t SmearRows(HostFilterRecord* record, uint8_t* output, int32_t outputStride, const HostRect& band,
-                  int32_t rowsLoaded, int32_t length, int32_t oneSided) {
+int16_t SmearRows(HostFilterRecord* record, const SmearRun& run, uint8_t* output, int32_t outputStride,
+                  const HostRect& band, int32_t length, int32_t oneSided) {
   if (length < 0 || length > kMaxSmearLength) return ResultCancelled;  // the sums' bounds hold up to it
-  const WorkField& image = *g_RunState.smearImage;
+  const WorkField& image = *run.image;
   const int32_t planes = image.depth;
   Fixed* kernel = NewSmearKernel(length, oneSided);
   if (!kernel) return ResultNoMemory;
@@ -527,7 +516,7 @@ int16_t SmearRows(HostFilterRecord* record, uint8_t* output, int32_t outputStrid
     FreeWorkBlock(kernel);
     return ResultNoMemory;
   }
-  const StrokeField field = StrokeFieldFor(image, *g_RunState.smearFlow, rowsLoaded);
+  const StrokeField field = StrokeFieldFor(image, *run.flow, run.rowsLoaded);
   int16_t result = ResultOk;
   const int32_t rowEnd = band.left < band.right ? band.bottom : band.top;
   for (int32_t i = band.top; i < rowEnd; ++i) {
@@ -547,43 +536,39 @@ int16_t SmearRows(HostFilterRecord* record, uint8_t* output, int32_t outputStrid
   return result;
 }
 
-int PrepareSmear(int32_t width, int32_t height, int32_t ringRows, int32_t planes) {
-  ReleaseSmear();
+int PrepareSmear(SmearRun& run, int32_t width, int32_t height, int32_t ringRows, int32_t planes) {
+  ReleaseSmear(run);
   if (width < 1 || height < 1 || ringRows < 1 || planes < 1) return 0;
-  FilterRunState& run = g_RunState;
-  if (NewByteRingField(width, height, ringRows, planes, &run.smearImage) != 0 ||
-      NewWorkRingField(width, height, ringRows, 1, &run.smearNoise) != 0 ||
-      NewWorkRingField(width, height, ringRows, 2, &run.smearFlow) != 0) {
-    ReleaseSmear();
+  if (NewByteRingField(width, height, ringRows, planes, &run.image) != 0 ||
+      NewWorkRingField(width, height, ringRows, 1, &run.noise) != 0 ||
+      NewWorkRingField(width, height, ringRows, 2, &run.flow) != 0) {
+    ReleaseSmear(run);
     return 0;
   }
   SeedRandom(width ^ height);
-  if (NewNoiseTables() != 0) {
-    ReleaseSmear();
+  if (NewNoiseTables(run) != 0) {
+    ReleaseSmear(run);
     return 0;
   }
   return 1;
 }
 
-int16_t SmearBand(HostFilterRecord* record, const uint8_t* input, uint8_t* output, int32_t inputStride,
-                  int32_t outputStride, int32_t width, int32_t planes, int32_t grain, int32_t angle,
-                  int32_t scale, int32_t length, int32_t oneSided) {
-  if (!record || !BandFitsRing(*record, input, output, width, planes, scale, length)) return ResultCancelled;
-  const Fixed amount = FixMul(kGrainUnit, grain << 16);                    // percent to 16.16
-  const Fixed radians = FixMul(FixDiv(kFixedPi, 180 << 16), angle << 16);  // 1143 per degree
+int16_t SmearBand(HostFilterRecord* record, SmearRun& run, const SmearBandSettings& settings) {
+  if (!record || !BandFitsRing(*record, run, settings)) return ResultCancelled;
+  const Fixed amount = FixMul(kFixedHundredth, settings.grain << 16);                 // percent to 16.16
+  const Fixed radians = FixMul(FixDiv(kFixedPi, 180 << 16), settings.angle << 16);  // 1143 per degree
   const HostRect& f = record->filterRect;
   if (!HostRectIsEmpty(record->inputRect))
-    LoadBandRows(input, inputStride, record->inputRect, f, scale, radians, amount);
+    LoadBandRows(run, record->inputData, record->inputStride, record->inputRect, f, settings.scale, radians, amount);
   HostRect band = InFilter(record->outputRect, f);
   if (HostRectIsEmpty(record->outputRect)) band.bottom = band.top;
-  return SmearRows(record, output, outputStride, band, g_SmearRowsLoaded, length, oneSided);
+  return SmearRows(record, run, record->outputData, record->outputStride, band, settings.length, settings.oneSided);
 }
 
-void ReleaseSmear() {
-  FilterRunState& run = g_RunState;
-  ReleaseWorkField(run.smearImage);
-  ReleaseWorkField(run.smearNoise);
-  ReleaseWorkField(run.smearFlow);
-  DisposeNoiseTables();
-  g_SmearRowsLoaded = 0;
+void ReleaseSmear(SmearRun& run) {
+  ReleaseWorkField(run.image);
+  ReleaseWorkField(run.noise);
+  ReleaseWorkField(run.flow);
+  DisposeNoiseTables(run);
+  run.rowsLoaded = 0;
 }

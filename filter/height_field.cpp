@@ -324,6 +324,186 @@ bool BlurStepStopped(HostFilterRecord* record, int32_t index) {
 // (w - 1 - i) / (w - 1): from 1.0 at distance 0 down to 0 at w - 1.
 Fixed LinearFall(int32_t i, int32_t w) { return FixDiv((w - 1 - i) << 16, (w - 1) << 16); }
 
+// The profile chosen by the settings and the height at every squared distance from the
+// selection: distances from (L - 1)^2 up all give the last entry. (With softness the 16.16
+// distance saturates at 512 pixels, far beyond any profile the settings allow.)
+struct HeightLookup {
+  const Fixed* profile;
+  int32_t length;  // L
+  bool soft;
+  int32_t farSquare;
+  Fixed farHeight;
+  const Fixed* bySquare;  // heights by squared distance below farSquare, when the table is small
+
+  Fixed operator()(int32_t d2) const {
+    if (d2 >= farSquare) return farHeight;
+    return bySquare ? bySquare[d2] : HeightAtSquare(d2, profile, length, soft);
+  }
+};
+
+// The table holds a linear profile longer than the work area's larger side n too.
+bool MakeHeightLookup(StageBlocks& blocks, int32_t profileShape, int32_t w, int32_t n, bool soft,
+                      HeightLookup& lookup) {
+  const int32_t tableSize = std::max({n, w, 1});
+  Fixed* profile;
+  if (!blocks.Alloc(profile, tableSize)) return false;
+  int32_t length;
+  switch (profileShape) {
+    case 1: length = LinearProfile(profile, w); break;
+    case 2: length = FourthPowerProfile(profile, w); break;
+    default: length = GaussianProfile(profile, w << 16, n); break;  // unknown shapes too
+  }
+  length = std::clamp(length, 1, tableSize);
+  const int32_t nearLimit = length - 1;
+  lookup = {.profile = profile,
+            .length = length,
+            .soft = soft,
+            .farSquare = nearLimit * nearLimit,
+            .farHeight = profile[nearLimit],
+            .bySquare = nullptr};
+  if (lookup.farSquare <= kHeightTableLimit) {
+    Fixed* bySquare;
+    if (!blocks.Alloc(bySquare, lookup.farSquare)) return false;
+    for (int32_t d2 = 0; d2 < lookup.farSquare; ++d2) bySquare[d2] = HeightAtSquare(d2, profile, length, soft);
+    lookup.bySquare = bySquare;
+  }
+  return true;
+}
+
+// The envelopes of a mask row: one for the columns over the mask, and one for the columns
+// beside it, which count a candidate only when it is nearer than 255; with a profile longer
+// than that the second needs arrays of its own.
+struct DistanceEnvelopes {
+  ParabolaEnvelope::Arrays inner;
+  ParabolaEnvelope::Arrays beside;
+  int32_t nearLimit;    // L - 1
+  int32_t besideLimit;  // min (L - 1, 255)
+  bool separate() const { return besideLimit != nearLimit; }
+};
+
+bool AllocEnvelopeArrays(StageBlocks& blocks, int32_t maskWidth, ParabolaEnvelope::Arrays& a) {
+  if (!blocks.Alloc(a.column, 3 * static_cast<int64_t>(maskWidth))) return false;
+  a.height = a.column + maskWidth;  // one block holds the three arrays
+  a.start = a.height + maskWidth;
+  return true;
+}
+
+bool MakeDistanceEnvelopes(StageBlocks& blocks, int32_t maskWidth, const HeightLookup& heightOf,
+                           DistanceEnvelopes& e) {
+  e.nearLimit = heightOf.length - 1;
+  e.besideLimit = std::min(e.nearLimit, kVerticalCap);
+  if (!AllocEnvelopeArrays(blocks, maskWidth, e.inner)) return false;
+  e.beside = e.inner;
+  return !e.separate() || AllocEnvelopeArrays(blocks, maskWidth, e.beside);
+}
+
+// One row of heights from the vertical distances of the mask: rows above and below the mask
+// measure from its first or last row, columns beside it from its first or last column.
+struct DistanceRows {
+  const HeightLookup& heightOf;
+  const DistanceEnvelopes& envelopes;
+  const WorkField* mask;
+  int32_t maskWidth;
+  int32_t maskRows;
+  int32_t width;
+  int32_t left;  // the mask's first column and row in the work area
+  int32_t top;
+
+  void HeightRow(int32_t y, Fixed* out) const {
+    const int32_t dy = y - top;
+    const int32_t maskRow = std::clamp(dy, 0, maskRows - 1);
+    const int32_t extra = dy < 0 ? -dy : std::max(dy - maskRows + 1, 0);
+    const uint8_t* vertical = mask->ByteRow(maskRow);
+    const int32_t nearLimit = envelopes.nearLimit;
+    ParabolaEnvelope inner(envelopes.inner), separate(envelopes.beside);
+    inner.Build(vertical, extra, maskWidth, nearLimit);
+    ParabolaEnvelope& beside = envelopes.separate() ? separate : inner;
+    if (envelopes.separate()) beside.Build(vertical, extra, maskWidth, envelopes.besideLimit);
+
+    // Columns of the work area that lie over the mask.
+    const int32_t overFirst = std::clamp(left, 0, width);
+    const int32_t overEnd = std::clamp(left + maskWidth, 0, width);
+    auto besideMask = [&](int32_t from, int32_t end) {
+      if (beside.Empty()) {
+        std::fill(out + from, out + end, heightOf.farHeight);
+        return;
+      }
+      for (int32_t x = from; x < end; ++x) out[x] = heightOf(beside.SquareAt(x - left, nearLimit));
+    };
+    besideMask(0, overFirst);
+    if (inner.Empty()) {
+      std::fill(out + overFirst, out + overEnd, heightOf.farHeight);
+    } else {
+      const Fixed inside = heightOf(0);
+      for (int32_t x = overFirst; x < overEnd; ++x) {
+        const int32_t mx = x - left;
+        out[x] = (extra == 0 && vertical[mx] == 0) ? inside : heightOf(inner.SquareAt(mx, nearLimit));
+      }
+    }
+    besideMask(overEnd, width);
+  }
+};
+
+// The column pass's working memory, with the taps spread for four lanes at once.
+bool MakeColumnBlur(StageBlocks& blocks, const WorkField* field, const Fixed* kernel, int32_t k, ColumnBlur& c) {
+  const int32_t width = field->width;
+  const int64_t taps = k;
+  Fixed *spread, *columnState;
+  if (!blocks.Alloc(spread, 4 * taps) || !blocks.Alloc(c.ring, (taps - 1) * width) ||
+      !blocks.Alloc(columnState, 4 * static_cast<int64_t>(width)) || !blocks.Alloc(c.window, 2 * taps - 1) ||
+      !blocks.Alloc(c.narrowRow, field->rows))
+    return false;
+  SpreadTaps(kernel, k, spread);
+  c.kernel = kernel;
+  c.spread = spread;
+  c.k = k;
+  c.narrowTaps = WithinSixteenBits(kernel, k);
+  c.out = columnState;
+  c.equalRun = reinterpret_cast<int32_t*>(columnState + width);
+  c.flatValue = columnState + 2 * width;
+  c.flatSum = columnState + 3 * width;
+  return true;
+}
+
+// The rows in place, top to bottom, noting which rows stay within 16 bits; true when stopped.
+bool BlurRowPass(HostFilterRecord* record, WorkField* field, Fixed* padded, ColumnBlur& c) {
+  for (int32_t y = 0; y < field->rows; ++y) {
+    if (BlurStepStopped(record, y)) return true;
+    Fixed* row = field->WordRow(y);
+    BlurLine(row, field->width, padded, c.kernel, c.spread, c.k, c.narrowTaps);
+    c.narrowRow[y] = WithinSixteenBits(row, field->width);
+  }
+  return false;
+}
+
+// The columns row by row; true when stopped. Their progress steps, one per column in column
+// order, are spread over the rows.
+bool BlurColumnPass(HostFilterRecord* record, WorkField* field, ColumnBlur& c) {
+  const int32_t width = field->width;
+  const int32_t rows = field->rows;
+  const int32_t k = c.k;
+  if (k > 1)
+    for (int32_t r = 0; r < std::min(k - 1, rows); ++r) CountEqualRun(field, r, c.equalRun);
+  int32_t column = 0;
+  for (int32_t y = 0; y < rows; ++y) {
+    const int32_t due = static_cast<int32_t>((static_cast<int64_t>(y + 1) * width + rows - 1) / rows);
+    for (; column < due; ++column)
+      if (BlurStepStopped(record, column)) return true;
+    if (k > 1 && y + k - 1 < rows) CountEqualRun(field, y + k - 1, c.equalRun);
+    for (int32_t t = 0; t < 2 * k - 1; ++t) {
+      const int32_t r = y - (k - 1) + t;
+      c.window[t] = r < 0 || r >= rows ? nullptr : r < y ? c.ring + static_cast<ptrdiff_t>(r % (k - 1)) * width
+                                                         : field->WordRow(r);
+    }
+    BlurColumnRow(field, y, c);
+    Fixed* row = field->WordRow(y);
+    const size_t rowBytes = static_cast<size_t>(width) * sizeof(Fixed);
+    if (k > 1) std::memcpy(c.ring + static_cast<ptrdiff_t>(y % (k - 1)) * width, row, rowBytes);
+    std::memcpy(row, c.out, rowBytes);
+  }
+  return false;
+}
+
 }  // namespace
 
 int32_t GaussianProfile(Fixed* table, Fixed w, int32_t n) {
@@ -379,8 +559,9 @@ void ComputeWorkArea(HostFilterRecord* record, const FilterParams* params) {
   const int32_t w = params->reliefWidth;
   const HostRect& f = record->filterRect;
   auto edge = [](int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); };
-  const HostRect grown{edge(f.top - w), edge(f.left - w), edge(f.bottom + w), edge(f.right + w)};
-  const HostRect image{0, 0, record->imageHeight, record->imageWidth};
+  const HostRect grown{
+      .top = edge(f.top - w), .left = edge(f.left - w), .bottom = edge(f.bottom + w), .right = edge(f.right + w)};
+  const HostRect image{.top = 0, .left = 0, .bottom = record->imageHeight, .right = record->imageWidth};
   IntersectHostRects(grown, image, run.workArea);
 
   const int32_t width = HostRectWidth(run.workArea);
@@ -443,96 +624,34 @@ int16_t DistanceToHeight(HostFilterRecord* record, WorkField* mask, WorkField* h
   const int32_t maskWidth = mask ? mask->width : 0;
   const int32_t maskRows = mask ? mask->rows : 0;
   const bool haveMask = maskWidth > 0 && maskRows > 0;
-  const bool soft = softness > 0;
 
-  // The table holds a linear profile longer than the work area's larger side too.
   StageBlocks blocks;
-  const int32_t n = std::max(width, rows);
-  const int32_t tableSize = std::max({n, w, 1});
-  Fixed* profile;
-  if (!blocks.Alloc(profile, tableSize)) return ResultNoMemory;
-  int32_t length;
-  switch (profileShape) {
-    case 1: length = LinearProfile(profile, w); break;
-    case 2: length = FourthPowerProfile(profile, w); break;
-    default: length = GaussianProfile(profile, w << 16, n); break;  // unknown shapes too
-  }
-  length = std::clamp(length, 1, tableSize);
-
-  // Squared distances from (L - 1)^2 up all give the last entry. (With softness the 16.16
-  // distance saturates at 512 pixels, far beyond any profile the settings allow.)
-  const int32_t nearLimit = length - 1;
-  const int32_t farSquare = nearLimit * nearLimit;
-  const Fixed farHeight = profile[nearLimit];
-  Fixed* heightAt = nullptr;  // heights by squared distance, when the table is small
+  HeightLookup heightOf;
+  DistanceEnvelopes envelopes;
   uint8_t* verticalCount;
-  ParabolaEnvelope::Arrays inner, outer;
-  if (!blocks.Alloc(verticalCount, maskWidth) || !blocks.Alloc(inner.column, 3 * static_cast<int64_t>(maskWidth)))
+  if (!MakeHeightLookup(blocks, profileShape, w, std::max(width, rows), softness > 0, heightOf) ||
+      !blocks.Alloc(verticalCount, maskWidth) || !MakeDistanceEnvelopes(blocks, maskWidth, heightOf, envelopes))
     return ResultNoMemory;
-  inner.height = inner.column + maskWidth;  // one block holds the three arrays
-  inner.start = inner.height + maskWidth;
-  outer = inner;
-  // Columns beside the mask count a candidate only when it is nearer than 255; with a
-  // profile longer than that they need an envelope of their own.
-  const int32_t outerLimit = std::min(nearLimit, kVerticalCap);
-  if (outerLimit != nearLimit) {
-    if (!blocks.Alloc(outer.column, 3 * static_cast<int64_t>(maskWidth))) return ResultNoMemory;
-    outer.height = outer.column + maskWidth;
-    outer.start = outer.height + maskWidth;
-  }
-  if (farSquare <= kHeightTableLimit) {
-    if (!blocks.Alloc(heightAt, farSquare)) return ResultNoMemory;
-    for (int32_t d2 = 0; d2 < farSquare; ++d2) heightAt[d2] = HeightAtSquare(d2, profile, length, soft);
-  }
-  auto heightOf = [&](int32_t d2) {
-    if (d2 >= farSquare) return farHeight;
-    return heightAt ? heightAt[d2] : HeightAtSquare(d2, profile, length, soft);
-  };
 
   if (haveMask) VerticalDistances(mask, verticalCount);
 
-  ParabolaEnvelope innerEnvelope(inner), outerEnvelope(outer);
-  ParabolaEnvelope& besideEnvelope = outerLimit == nearLimit ? innerEnvelope : outerEnvelope;
-  const int32_t left = run.filterInWork.left;
-  // Columns of the work area that lie over the mask.
-  const int32_t overFirst = std::clamp(left, 0, width);
-  const int32_t overEnd = std::clamp(left + maskWidth, 0, width);
+  const DistanceRows distance = {.heightOf = heightOf,
+                                 .envelopes = envelopes,
+                                 .mask = mask,
+                                 .maskWidth = maskWidth,
+                                 .maskRows = maskRows,
+                                 .width = width,
+                                 .left = run.filterInWork.left,
+                                 .top = run.filterInWork.top};
   for (int32_t y = 0; y < rows; ++y) {
     if (HostStopRequested(record)) return ResultStopped;
     ++run.progressDone;
     HostReportProgress(record, run.progressDone, run.progressTotal);
-
     Fixed* out = heights->WordRow(y);
-    if (!haveMask || length == 1) {
-      std::fill(out, out + width, farHeight);
-      continue;
-    }
-    // Rows above and below the mask measure from its first or last row.
-    const int32_t dy = y - run.filterInWork.top;
-    const int32_t maskRow = std::clamp(dy, 0, maskRows - 1);
-    const int32_t extra = dy < 0 ? -dy : std::max(dy - maskRows + 1, 0);
-    const uint8_t* vertical = mask->ByteRow(maskRow);
-    innerEnvelope.Build(vertical, extra, maskWidth, nearLimit);
-    if (&besideEnvelope != &innerEnvelope) besideEnvelope.Build(vertical, extra, maskWidth, outerLimit);
-
-    auto beside = [&](int32_t from, int32_t end) {
-      if (besideEnvelope.Empty()) {
-        std::fill(out + from, out + end, farHeight);
-        return;
-      }
-      for (int32_t x = from; x < end; ++x) out[x] = heightOf(besideEnvelope.SquareAt(x - left, nearLimit));
-    };
-    beside(0, overFirst);
-    if (innerEnvelope.Empty()) {
-      std::fill(out + overFirst, out + overEnd, farHeight);
-    } else {
-      const Fixed top = heightOf(0);
-      for (int32_t x = overFirst; x < overEnd; ++x) {
-        const int32_t mx = x - left;
-        out[x] = (extra == 0 && vertical[mx] == 0) ? top : heightOf(innerEnvelope.SquareAt(mx, nearLimit));
-      }
-    }
-    beside(overEnd, width);
+    if (!haveMask || heightOf.length == 1)
+      std::fill(out, out + width, heightOf.farHeight);
+    else
+      distance.HeightRow(y, out);
   }
   return ResultOk;
 }
@@ -547,50 +666,10 @@ int16_t BlurHeightField(HostFilterRecord* record, WorkField* field, Fixed s) {
   Fixed* kernel;
   if (!blocks.Alloc(kernel, n)) return ResultNoMemory;
   const int32_t k = BlurKernel(kernel, s, n);
-  Fixed *padded, *spread, *columnState;
+  Fixed* padded;
   ColumnBlur c;
-  const int64_t taps = k;
-  if (!blocks.Alloc(padded, width + 2 * taps + 4) || !blocks.Alloc(spread, 4 * taps) ||
-      !blocks.Alloc(c.ring, (taps - 1) * width) || !blocks.Alloc(columnState, 4 * static_cast<int64_t>(width)) ||
-      !blocks.Alloc(c.window, 2 * taps - 1) || !blocks.Alloc(c.narrowRow, rows))
+  if (!blocks.Alloc(padded, width + 2 * static_cast<int64_t>(k) + 4) || !MakeColumnBlur(blocks, field, kernel, k, c))
     return ResultNoMemory;
-  SpreadTaps(kernel, k, spread);
-  c.narrowTaps = WithinSixteenBits(kernel, k);
-
-  for (int32_t y = 0; y < rows; ++y) {
-    if (BlurStepStopped(record, y)) return ResultStopped;
-    Fixed* row = field->WordRow(y);
-    BlurLine(row, width, padded, kernel, spread, k, c.narrowTaps);
-    c.narrowRow[y] = WithinSixteenBits(row, width);
-  }
-
-  // The columns row by row. Their progress steps, one per column in column order, are
-  // spread over the rows.
-  c.kernel = kernel;
-  c.spread = spread;
-  c.k = k;
-  c.out = columnState;
-  c.equalRun = reinterpret_cast<int32_t*>(columnState + width);
-  c.flatValue = columnState + 2 * width;
-  c.flatSum = columnState + 3 * width;
-  if (k > 1)
-    for (int32_t r = 0; r < std::min(k - 1, rows); ++r) CountEqualRun(field, r, c.equalRun);
-  int32_t column = 0;
-  for (int32_t y = 0; y < rows; ++y) {
-    const int32_t due = static_cast<int32_t>((static_cast<int64_t>(y + 1) * width + rows - 1) / rows);
-    for (; column < due; ++column)
-      if (BlurStepStopped(record, column)) return ResultStopped;
-    if (k > 1 && y + k - 1 < rows) CountEqualRun(field, y + k - 1, c.equalRun);
-    for (int32_t t = 0; t < 2 * k - 1; ++t) {
-      const int32_t r = y - (k - 1) + t;
-      c.window[t] = r < 0 || r >= rows ? nullptr : r < y ? c.ring + static_cast<ptrdiff_t>(r % (k - 1)) * width
-                                                         : field->WordRow(r);
-    }
-    BlurColumnRow(field, y, c);
-    Fixed* row = field->WordRow(y);
-    const size_t rowBytes = static_cast<size_t>(width) * sizeof(Fixed);
-    if (k > 1) std::memcpy(c.ring + static_cast<ptrdiff_t>(y % (k - 1)) * width, row, rowBytes);
-    std::memcpy(row, c.out, rowBytes);
-  }
+  if (BlurRowPass(record, field, padded, c) || BlurColumnPass(record, field, c)) return ResultStopped;
   return ResultOk;
 }

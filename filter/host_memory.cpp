@@ -76,4 +76,4 @@ void OffsetHostRect(HostRect& rect, int16_t dx, int16_t dy) {
   rect.bottom = static_cast<int16_t>(rect.bottom + dy);
 }
 
-void EmptyHostRect(HostRect& rect) { rect = HostRect{0, 0, 0, 0}; }
+void EmptyHostRect(HostRect& rect) { rect = HostRect{.top = 0, .left = 0, .bottom = 0, .right = 0}; }

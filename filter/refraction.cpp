@@ -238,7 +238,7 @@ void RenderRow(const RenderContext& context, const WorkField& heights, int32_t y
   ForEachGradient(heights, y, [&](int32_t x, Fixed gx, Fixed gy) {
     const Fixed h = row[x];
     if (!cache.valid || cache.gx != gx || cache.gy != gy || cache.h != h)
-      cache = {true, gx, gy, h, TraceRay(context, gx, gy, h)};
+      cache = {.valid = true, .gx = gx, .gy = gy, .h = h, .ray = TraceRay(context, gx, gy, h)};
     const Ray& ray = cache.ray;
     uint8_t* out = output + x * Planes;
     if (ray.passes) {

@@ -147,7 +147,7 @@ void FillChannels(Fixed* values, Fixed v, int32_t count, int32_t mode) {
 void ShadePixel(const HostFilterRecord* record, const Fixed* source, Fixed gx, Fixed gy, Fixed exponent, Fixed strength,
                 const FixedVector3& light, Fixed* result) {
   const int32_t planes = std::clamp<int32_t>(record->planeCount, 1, kShadeChannels);
-  const ShadeSetup setup = {exponent, strength, light};
+  const ShadeSetup setup = {.exponent = exponent, .strength = strength, .light = light};
   KernelFor(planes, record->imageMode).pixel(setup, source, gx, gy, FixMul(gx, gx) + FixMul(gy, gy), result);
 }
 
@@ -164,7 +164,7 @@ void ShadeChunk(HostFilterRecord* record, const FilterParams* params) {
     const uint8_t* input = record->inputData + static_cast<ptrdiff_t>(first - top) * record->inputStride;
     uint8_t* output = record->outputData + static_cast<ptrdiff_t>(first - top) * record->outputStride;
     if (planes <= kShadeChannels && heights->width >= 2 && heights->rows >= 2) {
-      ShadeSetup setup = {HighlightExponent(params), HighlightStrength(params), {}};
+      ShadeSetup setup = {.exponent = HighlightExponent(params), .strength = HighlightStrength(params), .light = {}};
       LightVector(params->lightElevation, params->lightAzimuth, setup.light);
       KernelFor(planes, record->imageMode)
           .rows(setup, *heights, first, end, input, record->inputStride, output, record->outputStride);

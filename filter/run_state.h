@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "filter/fixed_point.h"
+#include "filter/flow_smear.h"
 #include "filter/host_record.h"
 #include "filter/work_field.h"
 
@@ -20,9 +21,7 @@ struct FilterRunState {
   Fixed tint[3];
   WorkField* maskField;
   WorkField* heightField;
-  WorkField* smearImage;
-  WorkField* smearNoise;
-  WorkField* smearFlow;
+  SmearRun smear;
   int32_t lastPercent;
 };
 

@@ -8,6 +8,8 @@ typedef void* MovableHandle;
 
 // Zero-filled movable block of size bytes, or null. size 0 is allowed.
 MovableHandle AllocMovable(uint32_t size);
+// The same without the zero fill: the bytes are whatever the heap held.
+MovableHandle AllocMovableUncleared(uint32_t size);
 void* LockMovable(MovableHandle h);
 void UnlockMovable(MovableHandle h);
 void FreeMovable(MovableHandle h);

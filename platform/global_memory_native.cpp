@@ -15,16 +15,23 @@ struct Block {
 constexpr uint32_t kMagic = 0x4D4F5642u;  // "BVOM"
 }  // namespace
 
-MovableHandle AllocMovable(uint32_t size) {
+namespace {
+MovableHandle AllocMovableWith(bool zeroFill, uint32_t size) {
   if (!MovableAllocationAllowed()) return nullptr;
   if (size > 0x7FFF0000u) return nullptr;
-  Block* b = static_cast<Block*>(std::calloc(1, sizeof(Block) + size));
+  const size_t bytes = sizeof(Block) + size;
+  Block* b = static_cast<Block*>(zeroFill ? std::calloc(1, bytes) : std::malloc(bytes));
   if (!b) return nullptr;
   b->magic = kMagic;
   b->size = size;
+  b->locks = 0;
   CountMovableBlock(1);
   return b;
 }
+}  // namespace
+
+MovableHandle AllocMovable(uint32_t size) { return AllocMovableWith(true, size); }
+MovableHandle AllocMovableUncleared(uint32_t size) { return AllocMovableWith(false, size); }
 
 void* LockMovable(MovableHandle h) {
   if (!h) return nullptr;

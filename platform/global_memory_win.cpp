@@ -3,12 +3,17 @@
 
 #include <windows.h>
 
-MovableHandle AllocMovable(uint32_t size) {
+namespace {
+MovableHandle AllocMovableWith(UINT flags, uint32_t size) {
   if (!MovableAllocationAllowed()) return nullptr;
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  HGLOBAL h = GlobalAlloc(flags, size);
   if (h) CountMovableBlock(1);
   return h;
 }
+}  // namespace
+
+MovableHandle AllocMovable(uint32_t size) { return AllocMovableWith(GMEM_MOVEABLE | GMEM_ZEROINIT, size); }
+MovableHandle AllocMovableUncleared(uint32_t size) { return AllocMovableWith(GMEM_MOVEABLE, size); }
 
 void* LockMovable(MovableHandle h) { return h ? GlobalLock(static_cast<HGLOBAL>(h)) : nullptr; }
 

@@ -4,7 +4,7 @@
 
 void* AllocGlobalBlock(uint32_t size) {
   if (size == 0) return nullptr;
-  MovableHandle handle = AllocMovable(size);
+  MovableHandle handle = AllocMovableUncleared(size);
   if (!handle) return nullptr;
   void* block = LockMovable(handle);
   if (!block) FreeMovable(handle);

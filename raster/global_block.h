@@ -7,7 +7,8 @@
 // The largest block the allocator hands out; callers check sizes against it in 64 bits.
 constexpr uint64_t kMaxGlobalBlock = 0x7FFF0000u;
 
-// A locked block of size bytes, or null (also for size 0, which has no address once locked).
+// A locked block of size bytes, not cleared, or null (also for size 0, which has no address
+// once locked). Whoever needs zeros clears the block.
 void* AllocGlobalBlock(uint32_t size);
 // Frees a block from AllocGlobalBlock; nothing for null. Returns 1.
 int32_t FreeGlobalBlock(void* block);

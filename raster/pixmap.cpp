@@ -158,7 +158,13 @@ int32_t ReadPixelColor(ColorValue* colorOut, const Pixmap* pixmap, int32_t x, in
         case 8: index = row[x]; break;
         default: return 0;
       }
-      if (!PaletteHasEntry(pixmap->palette, index)) return 0;
+      // An index with no entry stays a palette index: the caller can tell it from a pixel
+      // outside the pixmap, which reads as RGB black.
+      if (!PaletteHasEntry(pixmap->palette, index)) {
+        *colorOut = MakeColorValue(ColorPaletteIndex);
+        colorOut->paletteIndex = static_cast<uint16_t>(index);
+        return 0;
+      }
       PaletteColor c = PaletteEntryColor(pixmap->palette, index);
       colorOut->rgb = {c.b, c.g, c.r, 0};
       return 1;

@@ -65,8 +65,8 @@ inline uint8_t* GetPixelAddress(const Pixmap* pixmap, int32_t x, int32_t y) {
          static_cast<ptrdiff_t>(x) * pixmap->bitsPerPixel / 8;
 }
 
-// Writes pixel (x, y) as a ColorValue: 1, or 0 with RGB black outside the pixmap (or for a
-// palette index beyond the palette).
+// Writes pixel (x, y) as a ColorValue: 1; 0 with RGB black outside the pixmap; 0 with the
+// index as model ColorPaletteIndex for an index beyond the palette.
 int32_t ReadPixelColor(ColorValue* colorOut, const Pixmap* pixmap, int32_t x, int32_t y);
 
 // Row bytes for width pixels of the depth, or -1 when the size does not fit.

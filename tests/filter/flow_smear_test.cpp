@@ -24,6 +24,10 @@ struct SmearSettings {
   int32_t oneSided;
 };
 
+SmearBandSettings BandSettings(const SmearSettings& s) {
+  return {.grain = s.grain, .angle = s.angle, .scale = s.scale, .length = s.length, .oneSided = s.oneSided};
+}
+
 // Rows of width x planes bytes, one after the other.
 struct Image {
   int32_t width = 0;
@@ -364,18 +368,17 @@ struct HostRun {
     record.outputData = OutputAt(out.top, out.left);
     record.inputStride = inStride;
     record.outputStride = outStride;
-    return SmearBand(&record, record.inputData, record.outputData, inStride, outStride, Width(), planes, s.grain,
-                     s.angle, s.scale, s.length, s.oneSided);
+    return SmearBand(&record, g_RunState.smear, BandSettings(s));
   }
 
   // Start, then continue until the schedule ends or a band fails; the rings are released.
   int16_t Run(const SmearSettings& s) {
     BandSchedule bands(filter, s.length);
-    if (PrepareSmear(Width(), filter.bottom - filter.top, bands.RingRows(), planes) != 1) return -1;
+    if (PrepareSmear(g_RunState.smear, Width(), filter.bottom - filter.top, bands.RingRows(), planes) != 1) return -1;
     int16_t result;
     do result = Band(bands.input, bands.output, s);
     while (result == 0 && bands.Advance());
-    ReleaseSmear();
+    ReleaseSmear(g_RunState.smear);
     return result;
   }
 
@@ -547,7 +550,8 @@ TEST(FlowSmear, NoiseStepIsRoundedToNearest) {
 
 TEST(FlowSmear, NoiseTablesAndGradientNoise) {
   SeedRandom(64 ^ 40);
-  ASSERT_EQ(NewNoiseTables(), 0);
+  SmearRun run = {};
+  ASSERT_EQ(NewNoiseTables(run), 0);
   const int32_t after = NextRandom();
   SeedRandom(64 ^ 40);
   const RefTables tables = RefNoiseTables();
@@ -556,10 +560,10 @@ TEST(FlowSmear, NoiseTablesAndGradientNoise) {
   for (int32_t k = 0; k < 20000; ++k) {
     int32_t periodX = 2 + int32_t(gen() % 40), periodY = 2 + int32_t(gen() % 40);
     FixedVector p{int32_t(gen() % (uint32_t(periodX + 1) << 16)), int32_t(gen() % (uint32_t(periodY + 1) << 16))};
-    ASSERT_EQ(GradientNoise(p, periodX, periodY), RefGradientNoise(tables, p.x, p.y, periodX, periodY))
+    ASSERT_EQ(GradientNoise(run, p, periodX, periodY), RefGradientNoise(tables, p.x, p.y, periodX, periodY))
         << p.x << ", " << p.y;
   }
-  DisposeNoiseTables();
+  DisposeNoiseTables(run);
 }
 
 TEST(FlowSmear, GrainDrawsOncePerPixel) {
@@ -602,10 +606,10 @@ TEST(FlowSmear, FirstBandDrawsTablesThenOneFactorPerDeliveredPixel) {
   HostRun host(image);
   const SmearSettings s{0, 0, 5, 3, 0};
   BandSchedule bands(host.filter, s.length);
-  ASSERT_EQ(PrepareSmear(9, 40, bands.RingRows(), 1), 1);
+  ASSERT_EQ(PrepareSmear(g_RunState.smear, 9, 40, bands.RingRows(), 1), 1);
   ASSERT_EQ(host.Band(bands.input, bands.output, s), 0);
   const int32_t next = NextRandom();
-  ReleaseSmear();
+  ReleaseSmear(g_RunState.smear);
   SeedRandom(9 ^ 40);
   for (int32_t k = 0; k < 4096 + 264 + 9 * (bands.input.bottom - bands.input.top); ++k) NextRandom();
   EXPECT_EQ(NextRandom(), next);
@@ -641,28 +645,28 @@ TEST(FlowSmear, LengthZeroCopiesThePixels) {
 }
 
 TEST(FlowSmear, OneColumnFlowIsVertical) {
-  ASSERT_EQ(PrepareSmear(1, 20, 20, 1), 1);
+  ASSERT_EQ(PrepareSmear(g_RunState.smear, 1, 20, 20, 1), 1);
   const HostRect rect{0, 0, 20, 1};
-  FillNoiseField(g_RunState.smearNoise, 2, 2, rect);
-  ComputeFlowField(g_RunState.smearNoise, g_RunState.smearFlow, 0, rect);
+  FillNoiseField(g_RunState.smear, 2, 2, rect);
+  ComputeFlowField(g_RunState.smear.noise, g_RunState.smear.flow, 0, rect);
   for (int32_t y = 0; y < 20; ++y) {
-    const int32_t* v = g_RunState.smearFlow->WordRow(y);
+    const int32_t* v = g_RunState.smear.flow->WordRow(y);
     EXPECT_EQ(v[0], 0) << "row " << y;
     EXPECT_NE(v[1], 0) << "row " << y;
   }
-  ReleaseSmear();
+  ReleaseSmear(g_RunState.smear);
 }
 
 TEST(FlowSmear, StrokesStayInsideTheRowsTheRingHolds) {
   // Long vectors carry the strokes past the newest delivered row and the oldest kept one.
   const int32_t W = 8, H = 60, ring = 18, delivered = 25, length = 5;
   for (int32_t planes : {1, 3}) {
-    ASSERT_EQ(PrepareSmear(W, H, ring, planes), 1);
+    ASSERT_EQ(PrepareSmear(g_RunState.smear, W, H, ring, planes), 1);
     RefRings rings(W, H, planes, ring);
     std::mt19937 gen(planes);
     for (int32_t slot = 0; slot < ring; ++slot) {
-      uint8_t* pixels = g_RunState.smearImage->ByteRow(slot);
-      int32_t* flow = g_RunState.smearFlow->WordRow(slot);
+      uint8_t* pixels = g_RunState.smear.image->ByteRow(slot);
+      int32_t* flow = g_RunState.smear.flow->WordRow(slot);
       for (int32_t k = 0; k < W * planes; ++k) rings.image[slot][k] = pixels[k] = uint8_t(gen());
       for (int32_t x = 0; x < W; ++x) {
         rings.flow[slot][2 * x] = flow[2 * x] = int32_t(gen() % 40000) - 20000;
@@ -672,7 +676,8 @@ TEST(FlowSmear, StrokesStayInsideTheRowsTheRingHolds) {
     const HostRect band{10, 0, 20, int16_t(W)};
     for (int32_t oneSided : {0, 1}) {
       std::vector<uint8_t> got(size_t(10) * W * planes + 16, kUntouched);
-      ASSERT_EQ(SmearRows(nullptr, got.data(), W * planes, band, delivered, length, oneSided), 0);
+      g_RunState.smear.rowsLoaded = delivered;
+      ASSERT_EQ(SmearRows(nullptr, g_RunState.smear, got.data(), W * planes, band, length, oneSided), 0);
       Image want(W, H, planes);
       g_RingClamps = 0;
       RefSmearRows(rings, MakeRefKernel(length, oneSided).weights, length, oneSided, delivered, 10, 20, want);
@@ -680,7 +685,7 @@ TEST(FlowSmear, StrokesStayInsideTheRowsTheRingHolds) {
       EXPECT_EQ(std::memcmp(got.data(), want.Row(10), size_t(10) * W * planes), 0) << "planes " << planes;
       EXPECT_TRUE(std::all_of(got.end() - 16, got.end(), [](uint8_t b) { return b == kUntouched; }));
     }
-    ReleaseSmear();
+    ReleaseSmear(g_RunState.smear);
   }
 }
 
@@ -703,12 +708,12 @@ TEST(FlowSmear, NoMemoryForTheKernelGivesMinus108) {
   HostRun host(image);
   const SmearSettings s{0, 0, 5, 3, 0};
   BandSchedule bands(host.filter, s.length);
-  ASSERT_EQ(PrepareSmear(12, 14, bands.RingRows(), 1), 1);
+  ASSERT_EQ(PrepareSmear(g_RunState.smear, 12, 14, bands.RingRows(), 1), 1);
   SetMovableFailAfter(0);
   const int16_t result = host.Band(bands.input, bands.output, s);
   SetMovableFailAfter(-1);
   EXPECT_EQ(result, -108);
-  ReleaseSmear();
+  ReleaseSmear(g_RunState.smear);
   EXPECT_TRUE(std::all_of(host.output.begin(), host.output.end(), [](uint8_t b) { return b == kUntouched; }));
 }
 
@@ -716,28 +721,28 @@ TEST(FlowSmear, PrepareFailureReleasesWhatItMade) {
   const int32_t live = LiveMovableCount();
   for (int32_t n = 0;; ++n) {
     SetMovableFailAfter(n);
-    const int ok = PrepareSmear(40, 100, 30, 3);
+    const int ok = PrepareSmear(g_RunState.smear, 40, 100, 30, 3);
     SetMovableFailAfter(-1);
     if (ok) {
-      EXPECT_NE(g_RunState.smearImage, nullptr);
-      ReleaseSmear();
+      EXPECT_NE(g_RunState.smear.image, nullptr);
+      ReleaseSmear(g_RunState.smear);
       EXPECT_EQ(LiveMovableCount(), live);
       break;
     }
-    EXPECT_EQ(g_RunState.smearImage, nullptr);
-    EXPECT_EQ(g_RunState.smearNoise, nullptr);
-    EXPECT_EQ(g_RunState.smearFlow, nullptr);
+    EXPECT_EQ(g_RunState.smear.image, nullptr);
+    EXPECT_EQ(g_RunState.smear.noise, nullptr);
+    EXPECT_EQ(g_RunState.smear.flow, nullptr);
     EXPECT_EQ(LiveMovableCount(), live) << "after " << n << " allocations";
     ASSERT_LT(n, 100);
   }
   // A second start without a release frees the first run's buffers.
-  ASSERT_EQ(PrepareSmear(40, 100, 30, 3), 1);
-  ASSERT_EQ(PrepareSmear(40, 100, 30, 3), 1);
-  ReleaseSmear();
+  ASSERT_EQ(PrepareSmear(g_RunState.smear, 40, 100, 30, 3), 1);
+  ASSERT_EQ(PrepareSmear(g_RunState.smear, 40, 100, 30, 3), 1);
+  ReleaseSmear(g_RunState.smear);
   EXPECT_EQ(LiveMovableCount(), live);
-  EXPECT_EQ(PrepareSmear(0, 10, 10, 3), 0);
-  EXPECT_EQ(PrepareSmear(10, 0, 10, 3), 0);
-  EXPECT_EQ(PrepareSmear(10, 10, 10, 0), 0);
+  EXPECT_EQ(PrepareSmear(g_RunState.smear, 0, 10, 10, 3), 0);
+  EXPECT_EQ(PrepareSmear(g_RunState.smear, 10, 0, 10, 3), 0);
+  EXPECT_EQ(PrepareSmear(g_RunState.smear, 10, 10, 10, 0), 0);
   EXPECT_EQ(LiveMovableCount(), live);
 }
 
@@ -758,7 +763,7 @@ TEST(FlowSmear, RefusesBandsThatDoNotFitTheRing) {
     void (*spoil)(BandCall& call);
   };
   const Case cases[] = {
-      {"no ring", [](BandCall&) { ReleaseSmear(); }},
+      {"no ring", [](BandCall&) { ReleaseSmear(g_RunState.smear); }},
       {"other plane count", [](BandCall& c) { c.planes = 4; }},
       {"other width", [](BandCall& c) { c.width = 15; }},
       {"narrower input", [](BandCall& c) { c.in.right--; }},
@@ -775,29 +780,33 @@ TEST(FlowSmear, RefusesBandsThatDoNotFitTheRing) {
     const std::vector<uint8_t> inputBefore = host.input;
     const SmearSettings good{10, 10, 5, 3, 0};
     BandSchedule bands(host.filter, good.length);
-    ASSERT_EQ(PrepareSmear(16, 24, bands.RingRows(), 3), 1);
+    ASSERT_EQ(PrepareSmear(g_RunState.smear, 16, 24, bands.RingRows(), 3), 1);
     BandCall call{host, bands.input, bands.output, good, 16, 3};
     c.spoil(call);
     host.record.inputRect = call.in;
     host.record.outputRect = call.out;
-    EXPECT_EQ(SmearBand(&host.record, host.InputAt(call.in.top, host.filter.left),
-                        host.OutputAt(call.out.top, call.out.left), host.inStride, host.outStride, call.width,
-                        call.planes, call.s.grain, call.s.angle, call.s.scale, call.s.length, call.s.oneSided),
-              1)
-        << c.what;
-    ReleaseSmear();
+    host.record.inputData = host.InputAt(call.in.top, host.filter.left);
+    host.record.outputData = host.OutputAt(call.out.top, call.out.left);
+    host.record.inputStride = host.inStride;
+    host.record.outputStride = host.outStride;
+    host.record.planeCount = int16_t(call.planes);
+    host.record.filterRect.right = int16_t(host.record.filterRect.right + call.width - 16);
+    EXPECT_EQ(SmearBand(&host.record, g_RunState.smear, BandSettings(call.s)), 1) << c.what;
+    ReleaseSmear(g_RunState.smear);
     EXPECT_TRUE(std::all_of(host.output.begin(), host.output.end(), [](uint8_t b) { return b == kUntouched; }))
         << c.what;
     EXPECT_TRUE(host.input == inputBefore) << c.what;
   }
   HostRun host(image);
   BandSchedule bands(host.filter, 3);
-  ASSERT_EQ(PrepareSmear(16, 24, bands.RingRows(), 3), 1);
+  ASSERT_EQ(PrepareSmear(g_RunState.smear, 16, 24, bands.RingRows(), 3), 1);
   host.record.inputRect = bands.input;
   host.record.outputRect = bands.output;
-  EXPECT_EQ(SmearBand(&host.record, nullptr, host.OutputAt(bands.output.top, bands.output.left), host.inStride,
-                      host.outStride, 16, 3, 0, 0, 5, 3, 0),
-            1)
+  host.record.inputData = nullptr;
+  host.record.outputData = host.OutputAt(bands.output.top, bands.output.left);
+  host.record.inputStride = host.inStride;
+  host.record.outputStride = host.outStride;
+  EXPECT_EQ(SmearBand(&host.record, g_RunState.smear, BandSettings({0, 0, 5, 3, 0})), 1)
       << "no input for a band with input rows";
-  ReleaseSmear();
+  ReleaseSmear(g_RunState.smear);
 }

@@ -401,8 +401,8 @@ TEST_F(Protocol, FlowSmearWorksInTenRowBandsWithAnOverlapOfLengthPlusOne) {
     ASSERT_EQ(host.Send(SelectorStart), ResultOk);
     EXPECT_EQ(host.record.autoSelection, 1) << "kind 2 leaves the automatic mask alone";
     EXPECT_RECT(host.record.maskRect, 0, 0, 0, 0);
-    ASSERT_NE(g_RunState.smearImage, nullptr);
-    EXPECT_EQ(g_RunState.smearImage->ringRows, c.ringRows);
+    ASSERT_NE(g_RunState.smear.image, nullptr);
+    EXPECT_EQ(g_RunState.smear.image->ringRows, c.ringRows);
     for (size_t i = 0; i < c.outputs.size(); ++i) {
       if (i > 0) {
         ASSERT_EQ(host.Send(SelectorContinue), ResultOk);

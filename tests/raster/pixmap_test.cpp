@@ -326,6 +326,7 @@ TEST_F(PixmapTest, ReadPixelColorOfIndexedPixelsAtEachDepth) {
   Palette* palette = NewPalette(PaletteFixed16, 0);
   Pixmap* one = NewIndexedPixmap(NewPalette(PaletteMono, 0), 9, 1, 1, 1, 0, 0);
   one->flags &= ~kPixmapBorrowedPalette;
+  one->pixels[0] = 0x00;  // pixel blocks are not cleared at creation
   one->pixels[1] = 0x80;  // x = 8
   ColorValue c;
   ASSERT_EQ(ReadPixelColor(&c, one, 8, 0), 1);
@@ -356,7 +357,9 @@ TEST_F(PixmapTest, ReadPixelColorOfIndexedPixelsAtEachDepth) {
   EXPECT_EQ(c.rgb.b, 128);
   c.rgb.r = 77;
   EXPECT_EQ(ReadPixelColor(&c, eight, 1, 0), 0);
-  EXPECT_EQ(c.model, ColorRgb);
+  EXPECT_EQ(c.model, ColorPaletteIndex) << "an index beyond the palette is not a pixel outside the pixmap";
+  EXPECT_EQ(c.marker, 5);
+  EXPECT_EQ(c.paletteIndex, 16);
   EXPECT_EQ(c.rgb.r, 0);
   DisposePixmap(eight);
 
