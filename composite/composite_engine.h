@@ -127,7 +127,7 @@ inline void ChannelLoop(uint8_t* d, const uint8_t* s, const uint8_t* kw, int32_t
   }
 }
 
-template <class Kind>
+// max(B, G, R).
 inline int32_t Brightness(const uint8_t* bgr) {
   int32_t m = bgr[0] > bgr[1] ? bgr[0] : bgr[1];
   return m > bgr[2] ? m : bgr[2];
@@ -177,7 +177,7 @@ void RunChunk(const ModeOp& op, uint8_t* d, const uint8_t* s, const uint8_t* k, 
         const uint8_t* cb = Kind::ToBgr(cand, n, scratch.srcBgr);
         bool lighter = op.pixel == PixelOp::LighterColor;
         for (int32_t i = 0; i < n; ++i) {
-          int32_t bd = Brightness<Kind>(db + 3 * i), bc = Brightness<Kind>(cb + 3 * i);
+          int32_t bd = Brightness(db + 3 * i), bc = Brightness(cb + 3 * i);
           if (lighter ? bd < bc : bd >= bc) std::memcpy(d + C * i, cand + C * i, C);
         }
         return;

@@ -2,7 +2,8 @@
 // per weight tier (none, mask, opacity, mask and opacity, two masks, two masks and
 // opacity), each with the row-function arguments: destination row, its bit offset or
 // palette (not read), source row, its bit offset or palette (not read), weight rows A and
-// B, opacity (low byte), pixel count and blend mode.
+// B, opacity (low byte), pixel count and blend mode. The source row is the destination row
+// itself (a copy within one pixmap) or does not overlap it.
 #pragma once
 
 #include <cstdint>
