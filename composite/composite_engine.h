@@ -109,6 +109,14 @@ inline void ChannelLoop(uint8_t* d, const uint8_t* s, const uint8_t* kw, int32_t
       BlendBytes(d, s, kw, bytes);
       return;
     }
+    if constexpr (op == ChannelOp::Multiply) {
+      MultiplyWeightedBytes(d, s, kw, bytes);
+      return;
+    }
+    if constexpr (op == ChannelOp::Difference) {
+      DifferenceWeightedBytes(d, s, kw, bytes);
+      return;
+    }
     for (int32_t j = 0; j < bytes; ++j) d[j] = static_cast<uint8_t>(WeightedChannel<op>(d[j], s[j], kw[j]));
   } else {
     if constexpr (op == ChannelOp::Normal) {

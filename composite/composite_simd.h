@@ -130,6 +130,40 @@ inline void BlendBgrPixels(uint8_t* d, const uint8_t* s, const uint8_t* k, int32
   }
 }
 
+// d[i] - (255 - s[i]) w[i] d[i] / 65025, the weighted multiply: with (255 - s) w = 255 q + r
+// the quotient is (d q + d r / 255) / 255 exactly, every step within 16 bits.
+inline __m128i MultiplyWeighted8(__m128i d, __m128i s, __m128i w) {
+  __m128i x = MulLow16(_mm_sub_epi16(Splat16(255), s), w);
+  __m128i q = DivideBy255(x);
+  __m128i r = _mm_sub_epi16(x, MulLow16(q, Splat16(255)));
+  return _mm_sub_epi16(d, DivideBy255(_mm_add_epi16(MulLow16(d, q), DivideBy255(MulLow16(d, r)))));
+}
+
+inline void MultiplyWeightedBytes(uint8_t* d, const uint8_t* s, const uint8_t* w, int32_t n) {
+  const __m128i zero = _mm_setzero_si128();
+  int32_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m128i dv = LoadBytes(d + i), sv = LoadBytes(s + i), wv = LoadBytes(w + i);
+    __m128i lo = MultiplyWeighted8(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(wv, zero));
+    __m128i hi = MultiplyWeighted8(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(wv, zero));
+    StoreBytes(d + i, _mm_packus_epi16(lo, hi));
+  }
+  for (; i < n; ++i) d[i] = static_cast<uint8_t>(d[i] + (s[i] - 255) * w[i] * d[i] / 65025);
+}
+
+// |d[i] - w[i] s[i] / 255|, the weighted difference.
+inline void DifferenceWeightedBytes(uint8_t* d, const uint8_t* s, const uint8_t* w, int32_t n) {
+  int32_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m128i dv = LoadBytes(d + i), t = MultiplyBytes16(LoadBytes(w + i), LoadBytes(s + i));
+    StoreBytes(d + i, _mm_or_si128(_mm_subs_epu8(dv, t), _mm_subs_epu8(t, dv)));
+  }
+  for (; i < n; ++i) {
+    int32_t v = d[i] - w[i] * s[i] / 255;
+    d[i] = static_cast<uint8_t>(v < 0 ? -v : v);
+  }
+}
+
 // Each of n weights repeated for the C channels of its pixel; out has room for C n + 4.
 template <int32_t C>
 inline void SpreadBytes(uint8_t* out, const uint8_t* k, int32_t n) {

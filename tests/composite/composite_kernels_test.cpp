@@ -112,6 +112,32 @@ TEST(CompositeKernels, WeightsOfEveryTierAreExact) {
   }
 }
 
+// The vector loops against the model over every (d, s) pair at every weight, grey and BGR
+// (each BGR channel runs through every pair, shifted against the others).
+TEST(CompositeKernels, VectorModesAreExactAtEveryWeight) {
+  std::vector<uint8_t> d0(3 * 65536), s(3 * 65536), a(65536), got, want;
+  for (int32_t i = 0; i < 65536; ++i) {
+    for (int32_t c = 0; c < 3; ++c) {
+      d0[3 * i + c] = static_cast<uint8_t>(i + 77 * c), s[3 * i + c] = static_cast<uint8_t>((i >> 8) + 31 * c);
+    }
+  }
+  std::vector<uint8_t> greyD(65536), greyS(65536);
+  for (int32_t i = 0; i < 65536; ++i) greyD[i] = static_cast<uint8_t>(i), greyS[i] = static_cast<uint8_t>(i >> 8);
+  for (int32_t mode : {BlendNormal, BlendMultiply, BlendDifference}) {
+    for (int32_t k = 0; k < 256; ++k) {
+      std::fill(a.begin(), a.end(), static_cast<uint8_t>(k));
+      for (const Family& f : {kFamilies[0], kFamilies[1]}) {
+        const std::vector<uint8_t>& d = f.type == reference::kGrey ? greyD : d0;
+        const std::vector<uint8_t>& src = f.type == reference::kGrey ? greyS : s;
+        got = d, want = d;
+        f.rows[1](got.data(), kNoArg, src.data(), kNoArg, a.data(), nullptr, 0, 65536, mode);
+        reference::Row(f.type, 1, mode, want.data(), src.data(), f.type, a.data(), nullptr, 0, 65536);
+        ASSERT_EQ(got, want) << Where(f, 1, mode) << " k " << k;
+      }
+    }
+  }
+}
+
 // Random rows with values pulled toward the edges, random weights, every mode and tier,
 // as rows, as fills of one colour and as single painted pixels.
 uint8_t EdgyByte(std::mt19937& rng) {
