@@ -20,4 +20,4 @@ const ControlClassEntry kControlClassTable[] = {
     {kAngleDialClassName, RegisterAngleDial, UnregisterAngleDialClass},
     {nullptr, nullptr, nullptr},  // end
 };
-const int kControlClassCount = 3;
+const int kControlClassCount = sizeof kControlClassTable / sizeof kControlClassTable[0] - 1;

@@ -1,14 +1,15 @@
 // Small helpers that the settings dialogs and the controls share: item rectangles, the
-// host's pop-up menu, the screen's colour count and context help through WinHelp.
+// host's pop-up menu and context help through WinHelp.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 
+#include "platform/display_info.h"  // GetDisplayColorCount
+
 int GetDlgItemRect(HWND dialog, int controlId, RECT* rectOut);
 int ShowPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
-uint32_t GetDisplayColorCount();
 
 const uint32_t* LoadHelpIdTable(HINSTANCE instance, uint32_t tableId, HGLOBAL* resourceOut);
 int ShowDialogItemHelp(HINSTANCE instance, const char* helpFile, HWND dialog, const HELPINFO* helpInfo,

@@ -1,7 +1,5 @@
 #include "controls/dialog_utils.h"
 
-#include "controls/kit_geometry.h"
-
 namespace {
 
 constexpr WORD kHelpIdTableType = 4096;
@@ -27,16 +25,6 @@ int GetDlgItemRect(HWND dialog, int controlId, RECT* rectOut) {
 
 int ShowPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect) {
   return ::TrackPopupMenu(menu, flags, x, y, reserved, owner, rect);
-}
-
-uint32_t GetDisplayColorCount() {
-  HDC screen = ::GetDC(nullptr);
-  if (screen == nullptr) return 0;
-  const uint32_t count = DisplayColorCountFrom(::GetDeviceCaps(screen, BITSPIXEL), ::GetDeviceCaps(screen, PLANES),
-                                               (::GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) != 0,
-                                               ::GetDeviceCaps(screen, SIZEPALETTE));
-  ::ReleaseDC(nullptr, screen);
-  return count;
 }
 
 const uint32_t* LoadHelpIdTable(HINSTANCE instance, uint32_t tableId, HGLOBAL* resourceOut) {

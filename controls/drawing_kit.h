@@ -59,6 +59,8 @@ void RemoveCachedBitmap(BitmapCache cache, uint32_t resourceId);
 void RefreshBitmapCache(BitmapCache cache);
 HINSTANCE GetBitmapCacheInstance(BitmapCache cache);
 int DeleteCachedBitmapCallback(void* data, uint32_t key, uint32_t length, void* user);
+// The module's own cache, made at start-up (0 outside it).
+BitmapCache GetModuleBitmapCache();
 // Number of live caches (the shared image and mask DCs exist while it is above 0).
 int GetBitmapCacheUseCount();
 

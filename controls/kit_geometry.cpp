@@ -187,14 +187,6 @@ uint32_t ArrowButtonDrawFlags(uint32_t buttonFlags, bool shownPressed, bool disa
   return flags;
 }
 
-uint32_t DisplayColorCountFrom(int32_t bitsPerPixel, int32_t planes, bool hasPalette, int32_t paletteSize) {
-  int64_t bits = static_cast<int64_t>(bitsPerPixel) * planes;
-  if (bits < 15 && hasPalette) return paletteSize > 0 ? static_cast<uint32_t>(paletteSize) : 0;
-  if (bits > 24) bits = 24;
-  if (bits < 0) bits = 0;
-  return 1u << bits;
-}
-
 int32_t KitMulDiv(int32_t a, int32_t b, int32_t c) {
   if (c == 0) return -1;
   int64_t n = static_cast<int64_t>(a) * b;

@@ -56,9 +56,6 @@ BitmapPlacement PlaceButtonBitmap(KitRect content, int32_t cx, int32_t cy);
 // shown pressed, else disabled when the window is.
 uint32_t ArrowButtonDrawFlags(uint32_t buttonFlags, bool shownPressed, bool disabled);
 
-// Colours a screen shows: palette size below 15 bits with a palette, else 2^min(bits, 24).
-uint32_t DisplayColorCountFrom(int32_t bitsPerPixel, int32_t planes, bool hasPalette, int32_t paletteSize);
-
 // Windows' MulDiv: a x b / c rounded half away from zero; -1 when c is 0.
 int32_t KitMulDiv(int32_t a, int32_t b, int32_t c);
 

@@ -101,16 +101,34 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTA* cs) {
   return 0;
 }
 
-void DrawLine(HDC dc, HPEN pen, std::initializer_list<POINT> points) {
+// The slider is painted along its groove and across it: a horizontal slider's (along,
+// across) is (x, y), a vertical one's (y, x), so one drawing serves both orientations.
+struct SliderAxes {
+  bool vertical;
+  POINT At(int along, int across) const { return vertical ? POINT{across, along} : POINT{along, across}; }
+  RECT Rect(int along0, int across0, int along1, int across1) const {
+    return vertical ? RECT{across0, along0, across1, along1} : RECT{along0, across0, along1, across1};
+  }
+};
+
+struct AxisPoint {
+  int along, across;
+};
+
+// A path through points; each line runs to, not including, its end point. Continue keeps
+// on from where the last path ended.
+void DrawPath(HDC dc, HPEN pen, const SliderAxes& axes, std::initializer_list<AxisPoint> points, bool continued = false) {
   ::SelectObject(dc, pen);
   auto it = points.begin();
-  ::MoveToEx(dc, it->x, it->y, nullptr);
-  for (++it; it != points.end(); ++it) ::LineTo(dc, it->x, it->y);
-}
-
-void ContinueLine(HDC dc, HPEN pen, std::initializer_list<POINT> points) {
-  ::SelectObject(dc, pen);
-  for (const POINT& p : points) ::LineTo(dc, p.x, p.y);
+  if (!continued) {
+    const POINT first = axes.At(it->along, it->across);
+    ::MoveToEx(dc, first.x, first.y, nullptr);
+    ++it;
+  }
+  for (; it != points.end(); ++it) {
+    const POINT p = axes.At(it->along, it->across);
+    ::LineTo(dc, p.x, p.y);
+  }
 }
 
 void PaintSlider(HWND window, SliderState* state, HDC dc, const RECT& update) {
@@ -118,60 +136,55 @@ void PaintSlider(HWND window, SliderState* state, HDC dc, const RECT& update) {
   const KitPens& pens = use.Pens();
   const uint32_t style = StyleOf(window);
   const bool vertical = (style & kSliderVertical) != 0;
+  const SliderAxes axes{vertical};
   const KitRect C = state->v.channel;
   const RECT T = ThumbRect(window, state);
   const int e = state->v.thumbHalfLength;
   HPEN black = static_cast<HPEN>(::GetStockObject(BLACK_PEN));
   HGDIOBJ savedPen = ::SelectObject(dc, pens.face);
   HGDIOBJ savedBrush = ::SelectObject(dc, GetFaceBrush());
-  const COLORREF dot = ::GetSysColor(COLOR_BTNHIGHLIGHT);
-  const bool dotted = state->v.tracking || !::IsWindowEnabled(window);
-  if (!vertical) {
-    DrawLine(dc, pens.shadow, {{C.left, C.top + 2}, {C.left, C.top}, {C.right, C.top}});
-    DrawLine(dc, black, {{C.left + 1, C.top + 1}, {C.right, C.top + 1}});
-    DrawLine(dc, pens.face, {{C.left + 1, C.top + 2}, {C.right - 1, C.top + 2}});
-    DrawLine(dc, pens.highlight, {{C.left, C.top + 3}, {C.right, C.top + 3}, {C.right, C.top - 1}});
-    const RECT face{T.left + 1, T.top + 1, T.right - 1, T.bottom};
-    ::FillRect(dc, &face, GetFaceBrush());
-    DrawLine(dc, pens.highlight, {{T.left + e, T.bottom}, {T.left, T.bottom - e}, {T.left, T.top}, {T.right, T.top}});
-    ContinueLine(dc, black, {{T.right, T.bottom - e}, {T.left + e - 1, T.bottom + 1}});
-    DrawLine(dc, pens.shadow, {{T.left + e, T.bottom - 1}, {T.right - 1, T.bottom - e}, {T.right - 1, T.top}});
-    if (dotted) {
-      for (int x = T.left + 2; x < T.right - 2; ++x) {
-        for (int y = ((x - T.left) % 2 == 0) ? T.top + 3 : T.top + 2; y < T.bottom - 1; y += 2) ::SetPixelV(dc, x, y, dot);
-      }
-    }
-  } else {
-    DrawLine(dc, pens.shadow, {{C.left + 3, C.bottom}, {C.left, C.bottom}, {C.left, C.top}});
-    DrawLine(dc, black, {{C.left + 1, C.bottom - 1}, {C.left + 1, C.top + 1}});
-    DrawLine(dc, pens.face, {{C.left + 2, C.bottom - 1}, {C.left + 2, C.top}});
-    DrawLine(dc, pens.highlight, {{C.left + 3, C.bottom}, {C.left + 3, C.top}, {C.left - 1, C.top}});
-    const RECT face{T.left + 1, T.top + 1, T.right - 3, T.bottom - 1};
-    ::FillRect(dc, &face, GetFaceBrush());
-    DrawLine(dc, pens.highlight, {{T.right, T.top + e}, {T.right - e, T.top}, {T.left, T.top}, {T.left, T.bottom}});
-    ContinueLine(dc, black, {{T.right - e, T.bottom}, {T.right + 1, T.top + e - 1}});
-    DrawLine(dc, pens.shadow, {{T.right - 1, T.top + e}, {T.right - e, T.bottom - 1}, {T.left, T.bottom - 1}});
-    if (dotted) {
-      for (int y = T.top + 2; y < T.bottom - 2; ++y) {
-        for (int x = ((y - T.top) % 2 == 0) ? T.left + 3 : T.left + 2; x < T.right - 3; x += 2) ::SetPixelV(dc, x, y, dot);
+
+  // The groove runs from the minimum's end (left, or bottom) to the maximum's; the vertical
+  // groove's lines end one pixel apart from the horizontal one's in three places.
+  const int low = vertical ? C.bottom : C.left, high = vertical ? C.top : C.right;
+  const int toHigh = vertical ? -1 : 1;
+  const int g = vertical ? C.left : C.top;  // the groove's first line across
+  const int v = vertical ? 1 : 0;
+  DrawPath(dc, pens.shadow, axes, {{low, g + 2 + v}, {low, g}, {high, g}});
+  DrawPath(dc, black, axes, {{low + toHigh, g + 1}, {high - v * toHigh, g + 1}});
+  DrawPath(dc, pens.face, axes, {{low + toHigh, g + 2}, {high - (1 - v) * toHigh, g + 2}});
+  DrawPath(dc, pens.highlight, axes, {{low, g + 3}, {high, g + 3}, {high, g - 1}});
+
+  // The thumb: from a0 to a1 along, from its flat side t0 across to its point t1 (down, or
+  // right toward the ticks). The vertical thumb's face and dots stop 3 pixels short of it.
+  const int a0 = vertical ? T.top : T.left, a1 = vertical ? T.bottom : T.right;
+  const int t0 = vertical ? T.left : T.top, t1 = vertical ? T.right : T.bottom;
+  const int faceEnd = vertical ? t1 - 3 : t1, dotEnd = vertical ? t1 - 3 : t1 - 1;
+  const RECT face = axes.Rect(a0 + 1, t0 + 1, a1 - 1, faceEnd);
+  ::FillRect(dc, &face, GetFaceBrush());
+  DrawPath(dc, pens.highlight, axes, {{a0 + e, t1}, {a0, t1 - e}, {a0, t0}, {a1, t0}});
+  DrawPath(dc, black, axes, {{a1, t1 - e}, {a0 + e - 1, t1 + 1}}, true);
+  DrawPath(dc, pens.shadow, axes, {{a0 + e, t1 - 1}, {a1 - 1, t1 - e}, {a1 - 1, t0}});
+  // While tracking, or when disabled, the face is dotted like a checkerboard.
+  if (state->v.tracking || !::IsWindowEnabled(window)) {
+    const COLORREF dot = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+    for (int a = a0 + 2; a < a1 - 2; ++a) {
+      for (int c = ((a - a0) % 2 == 0) ? t0 + 3 : t0 + 2; c < dotEnd; c += 2) {
+        const POINT p = axes.At(a, c);
+        ::SetPixelV(dc, p.x, p.y, dot);
       }
     }
   }
-  const bool reachesTicks = vertical ? update.right >= T.right + 2 : update.bottom >= T.bottom + 2;
+
+  // Ticks start 2 pixels beyond the thumb's point, at offsets from the channel's left or top.
+  const bool reachesTicks = (vertical ? update.right : update.bottom) >= t1 + 2;
   if (!(style & kSliderNoTicks) && reachesTicks) {
     SliderTick ticks[1024];
     const int n = SliderTicks(vertical ? C.Height() : C.Width(), GetSliderTickCount(state, style), ticks, 1024);
-    ::SelectObject(dc, pens.text);
+    const int start = vertical ? C.top : C.left;
     for (int i = 0; i < n; ++i) {
-      if (!vertical) {
-        const int x = C.left + ticks[i].offset, y = T.bottom + 2;
-        ::MoveToEx(dc, x, y, nullptr);
-        ::LineTo(dc, x, y + ticks[i].length);
-      } else {
-        const int y = C.top + ticks[i].offset, x = T.right + 2;
-        ::MoveToEx(dc, x, y, nullptr);
-        ::LineTo(dc, x + ticks[i].length, y);
-      }
+      const int a = start + ticks[i].offset;
+      DrawPath(dc, pens.text, axes, {{a, t1 + 2}, {a, t1 + 2 + ticks[i].length}});
     }
   }
   ::SelectObject(dc, savedBrush);

@@ -1,4 +1,4 @@
-// Movable blocks of the filter module and the host rectangle helpers.
+// Movable blocks of the filter module and the host rectangle helpers that change rectangles.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,3 @@ void SetHostRect(HostRect& rect, int16_t left, int16_t top, int16_t right, int16
 int IntersectHostRects(const HostRect& a, const HostRect& b, HostRect& out);
 void OffsetHostRect(HostRect& rect, int16_t dx, int16_t dy);
 void EmptyHostRect(HostRect& rect);
-inline bool HostRectIsEmpty(const HostRect& r) { return !(r.left < r.right && r.top < r.bottom); }
-inline int32_t HostRectWidth(const HostRect& r) { return static_cast<int32_t>(r.right) - r.left; }
-inline int32_t HostRectHeight(const HostRect& r) { return static_cast<int32_t>(r.bottom) - r.top; }

@@ -20,8 +20,6 @@ static_assert(sizeof(void*) == 4, "the exchange layouts hold 4-byte pointers: bu
 
 struct Pixmap;
 struct RenderParams;
-// The settings dialog's bitmap cache: a handle of the controls' kit (controls/drawing_kit.h).
-using BitmapCache = uint32_t;
 
 // Rectangle of the host record: top, left, bottom, right; bottom and right exclusive.
 struct HostRect {
@@ -31,6 +29,10 @@ struct HostRect {
   int16_t right;
 };
 static_assert(sizeof(HostRect) == 8);
+
+inline bool HostRectIsEmpty(const HostRect& r) { return !(r.left < r.right && r.top < r.bottom); }
+inline int32_t HostRectWidth(const HostRect& r) { return static_cast<int32_t>(r.right) - r.left; }
+inline int32_t HostRectHeight(const HostRect& r) { return static_cast<int32_t>(r.bottom) - r.top; }
 
 typedef unsigned char(RELIEVO_HOSTCALL* HostStopCheck)(void);
 typedef void(RELIEVO_HOSTCALL* HostProgressReport)(int32_t done, int32_t total);
@@ -146,7 +148,7 @@ struct FilterParams {
   Pixmap* previewPixmap;        // 76
   int32_t reserved80;           // 80
   RenderParams* renderParams;   // 84
-  BitmapCache bitmapCache;      // 88
+  uint32_t bitmapCache;         // 88: the settings dialog's BitmapCache (controls/drawing_kit.h)
 };
 
 static_assert(offsetof(FilterParams, autoPreview) == 0);

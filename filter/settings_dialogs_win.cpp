@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "controls/angle_dial.h"
 #include "controls/arrow_button.h"
@@ -23,6 +24,9 @@
 #include "resources/dialogs_ids.h"
 #include "services/install_paths.h"
 #include "services/module_instance.h"
+
+// The exchange header holds the dialog's cache as a plain word.
+static_assert(std::is_same_v<decltype(FilterParams::bitmapCache), BitmapCache>);
 
 namespace {
 

@@ -74,7 +74,11 @@ bool CopyFromScreen(HWND dialog, GalleryPicture& picture) {
   OffscreenDib sheet(picture.width, picture.height);
   if (!sheet.Ok()) return false;
   WindowDC screen(nullptr);
-  if (!BitBlt(sheet.Dc(), 0, 0, picture.width, picture.height, screen, r.left, r.top, SRCCOPY)) return false;
+  // A blinking caret would make the picture depend on the moment it is taken.
+  HideCaret(nullptr);
+  const BOOL copied = BitBlt(sheet.Dc(), 0, 0, picture.width, picture.height, screen, r.left, r.top, SRCCOPY);
+  ShowCaret(nullptr);
+  if (!copied) return false;
   picture.rgb = sheet.RgbPixels();
   return true;
 }

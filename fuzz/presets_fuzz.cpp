@@ -10,7 +10,9 @@
 #include "filter/filter_params.h"
 #include "filter/presets.h"
 #include "platform/private_profile.h"
+#include "platform/private_profile_testing.h"
 #include "platform/string_table.h"
+#include "platform/string_table_testing.h"
 #include "resources/dialogs_ids.h"
 
 namespace {

@@ -1,6 +1,7 @@
-// relievo-host gallery OUTDIR: loads relievo.dll beside the program (as the host does, so the
-// module starts up its controls itself), asks it for the picture of its control gallery and
-// of each settings dialog and writes OUTDIR/controls.png and OUTDIR/NAME.png, one a dialog.
+// relievo-host gallery OUTDIR: loads relievo-gallery.dll beside the program (the test build of
+// the module: the product's objects plus the pictures) as the host loads the module, so that it
+// starts up its controls itself; asks it for the picture of its control gallery and of each
+// settings dialog and writes OUTDIR/controls.png and OUTDIR/NAME.png, one a dialog.
 #include <windows.h>
 
 #include <cstdint>
@@ -100,7 +101,7 @@ int RunGalleryCommand(int argc, char** argv) {
   wchar_t exe[MAX_PATH];
   const DWORD n = ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
   std::wstring path(exe, n);
-  path = path.substr(0, path.find_last_of(L"\\/") + 1) + L"relievo.dll";
+  path = path.substr(0, path.find_last_of(L"\\/") + 1) + L"relievo-gallery.dll";
   std::vector<AnsweredDialog> answered;
   HMODULE module;
   {

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <optional>
 
-#include "filter/host_memory.h"
 #include "host/text_convert.h"
 
 #define RELIEVO_SETTING(field, low, high, fallback) \

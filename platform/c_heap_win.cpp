@@ -1,4 +1,5 @@
 #include "platform/c_heap.h"
+#include "platform/c_heap_testing.h"
 
 #include <malloc.h>
 

@@ -19,8 +19,3 @@ uint32_t MovableSize(MovableHandle h);
 // Resizes a block; new bytes are zero-filled. Returns the handle (possibly new) or null,
 // in which case the old block is untouched.
 MovableHandle ReAllocMovable(MovableHandle h, uint32_t size);
-
-// Test hook: after n more successful allocations every allocation fails; -1 disables.
-void SetMovableFailAfter(int32_t n);
-// Number of live movable blocks (leak checks in tests).
-int32_t LiveMovableCount();

@@ -19,10 +19,3 @@ inline constexpr const char* kUserProfileFile = "win.ini";
 // 1 when path names an existing file (not a directory). Works for paths of any length the
 // platform accepts, unlike OpenFile's 128-character limit.
 int FileExists(const char* path);
-
-// Native tree only: values and files of the in-memory profile store (names compare without
-// case); the profile is its file kUserProfileFile.
-void SetNativeIniValue(const char* iniFile, const char* section, const char* key, const char* value);
-void SetNativeFile(const char* path);
-void SetNativeProfileValue(const char* section, const char* key, const char* value);
-void ClearNativeIniFiles();

@@ -1,7 +1,9 @@
 // The native INI files and profile are files of the in-memory profile store.
 #include "platform/ini_file.h"
+#include "platform/ini_file_testing.h"
 
 #include "platform/private_profile.h"
+#include "platform/private_profile_testing.h"
 
 int FileExists(const char* path) { return path && NativeProfileFile(path) ? 1 : 0; }
 

@@ -7,5 +7,3 @@ enum LocaleItem { kLocaleListSeparator, kLocaleDecimalSeparator, kLocaleNegative
 // the terminator (the platform's GetLocaleInfo result), 0 on failure or when it does not fit.
 int ReadLocaleItem(LocaleItem item, char* out, int capacity);
 
-// Native tree only: the value of an item (null: the read fails). Defaults: ",", ".", "-", "1".
-void SetNativeLocaleItem(LocaleItem item, const char* value);

@@ -11,7 +11,3 @@ const char* NextChar(const char* p);
 const char* PrevChar(const char* start, const char* p);
 void FoldUpper(char* text, size_t length);
 void FoldLower(char* text, size_t length);
-
-// Native tree only: the code page whose lead bytes the functions above follow
-// (0 single-byte, 932 Japanese Shift-JIS).
-void SetNativeCodePage(int codePage);

@@ -1,4 +1,5 @@
 #include "platform/mbcs.h"
+#include "platform/mbcs_testing.h"
 
 namespace {
 int g_codePage = 0;

@@ -30,7 +30,3 @@ int DefaultMessageBoxAnswer(uint32_t style);
 
 void SoundMessageBeep(uint32_t type);
 void WriteDebuggerLine(const char* text);
-
-// Tests: the responder sees every box and gives its answer; null restores the default.
-typedef int (*MessageBoxResponder)(const char* text, const char* caption, uint32_t style, void* user);
-void SetMessageBoxResponder(MessageBoxResponder responder, void* user);

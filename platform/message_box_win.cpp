@@ -1,4 +1,5 @@
 #include "platform/message_box.h"
+#include "platform/message_box_testing.h"
 
 #include <windows.h>
 

@@ -1,6 +1,7 @@
 #include "platform/movable_accounting.h"
 
 #include "platform/global_memory.h"
+#include "platform/global_memory_testing.h"
 
 namespace {
 int32_t g_failAfter = -1;

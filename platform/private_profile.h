@@ -18,13 +18,3 @@ int ReadPrivateProfileKeys(const char* section, char* out, int capacity, const c
 int WritePrivateProfileText(const char* section, const char* key, const char* value, const char* file);
 // Makes sure what was written reaches the file.
 void FlushPrivateProfile(const char* file);
-
-#if !defined(_WIN32)
-// Native tree: profile files live in memory, by name without regard to case, as text that
-// tests can set, corrupt and read back; a read-only file refuses every write.
-void SetNativeProfileFile(const char* file, const char* text, int readOnly = 0);
-// The file's text (null when there is no such file).
-const char* NativeProfileFile(const char* file);
-void RemoveNativeProfileFile(const char* file);
-void ClearNativeProfileFiles();
-#endif

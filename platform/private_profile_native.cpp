@@ -3,6 +3,7 @@
 // without regard to case, values trimmed and unquoted, lines without an equals sign kept as
 // keys without a value, comment lines kept but never listed).
 #include "platform/private_profile.h"
+#include "platform/private_profile_testing.h"
 
 #include <algorithm>
 #include <cstring>

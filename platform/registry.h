@@ -11,7 +11,3 @@ enum : int32_t { kRegOk = 0, kRegNotFound = 2, kRegMoreData = 234 };
 // the bytes are as stored (a string value need not be terminated).
 int32_t QueryMachineValue(const char* keyPath, const char* valueName, void* data, uint32_t* size,
                           uint32_t* type);
-
-// Native tree only: the value QueryMachineValue answers (null data removes it).
-void SetNativeMachineValue(const char* keyPath, const char* valueName, const void* data, uint32_t size,
-                           uint32_t type);

@@ -1,4 +1,5 @@
 #include "platform/registry.h"
+#include "platform/registry_testing.h"
 
 #include <cstring>
 #include <map>

@@ -8,7 +8,3 @@
 // Copies text id of module into out (at most capacity-1 characters, always terminated when
 // capacity > 0) and returns its length; 0 and an empty text when the table lacks it.
 int LoadResourceString(ModuleHandle module, uint32_t id, char* out, int capacity);
-
-// Native tree only: the string table that LoadResourceString reads (any module).
-void SetNativeResourceString(uint32_t id, const char* text);
-void ClearNativeResourceStrings();

@@ -1,4 +1,5 @@
 #include "platform/string_table.h"
+#include "platform/string_table_testing.h"
 
 #include <cstring>
 #include <map>

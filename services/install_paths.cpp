@@ -1,7 +1,9 @@
 #include "services/install_paths.h"
+#include "services/install_paths_testing.h"
 
 #include <cstring>
 
+#include "platform/display_info.h"
 #include "platform/ini_file.h"
 #include "platform/mbcs.h"
 #include "platform/message_box.h"
@@ -137,6 +139,8 @@ int GetIniPath(char* buffer, int length) {
   if (!LocateInstallDirectory(1)) return CopyWhole("", 0, buffer, length);
   return CopyWhole(g_state.iniPath, static_cast<int>(std::strlen(g_state.iniPath)), buffer, length);
 }
+
+int UseThreeDLook() { return UseThreeDLookWith(GetDisplayColorCount); }
 
 int UseThreeDLookWith(uint32_t (*colorCount)()) {
   if (g_state.threeDDecided) return g_state.threeDLook;

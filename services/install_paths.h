@@ -21,7 +21,3 @@ const char* MakeColorProfilePath(const char* fileName);
 // The two further files of the install directory (empty until located).
 const char* GetPresetsFilePath();
 const char* GetNamedColorsFilePath();
-
-// Tests: forget everything located and cached; read another registry key (null: the real one).
-void ResetInstallPathsForTest();
-void SetInstallRegistryKeyForTest(const char* keyPath, const char* valueName);

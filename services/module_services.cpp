@@ -1,4 +1,5 @@
 #include "services/module_services.h"
+#include "services/module_services_testing.h"
 
 namespace {
 int g_failStep = -1;

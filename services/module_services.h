@@ -21,9 +21,3 @@ struct ServiceStep {
 int StartServiceSteps(const ServiceStep* steps, int count, int* useCount);
 void StopServiceSteps(const ServiceStep* steps, int count, int* useCount);
 
-// Tests: make start-up step index fail as if its start had returned 0 (-1: none).
-void SetServiceStepFailureForTest(int index);
-
-// Windows tree: the module's bitmap cache made at start-up (0 outside it).
-#include <cstdint>
-uint32_t GetModuleBitmapCache();

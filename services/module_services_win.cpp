@@ -3,16 +3,15 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "controls/drawing_kit.h"
 #include "services/control_class_table.h"
 #include "services/diagnostics.h"
+#include "services/kit_steps.h"
 #include "services/mem_handle.h"
 #include "services/module_instance.h"
 #include "services/ui_resources.h"
 
 namespace {
 int g_useCount = 0;
-BitmapCache g_moduleBitmapCache = 0;
 
 // A step whose work cannot fail (or whose failure start-up goes on past).
 template <auto Work>
@@ -20,21 +19,22 @@ int Always() {
   Work();
   return 1;
 }
-int StartBitmapCache() {
-  g_moduleBitmapCache = NewBitmapCache(g_ModuleInstance);
-  return g_moduleBitmapCache != 0;
+// A step of the controls' drawing kit, through the table that controls fills.
+template <int Index>
+int StartKitStep() {
+  return kKitSteps[Index].start();
 }
-void StopBitmapCache() {
-  DisposeBitmapCache(g_moduleBitmapCache);
-  g_moduleBitmapCache = 0;
+template <int Index>
+void StopKitStep() {
+  kKitSteps[Index].stop();
 }
 void StopHandleTable() { ReleaseHandleTable(); }
 
 const ServiceStep kSteps[] = {
     {"handle table", InitHandleTable, StopHandleTable},
-    {"brushes and fonts", CreateControlBrushesAndFonts, DeleteControlBrushesAndFonts},
+    {"brushes and fonts", StartKitStep<kKitBrushesAndFonts>, StopKitStep<kKitBrushesAndFonts>},
     {"diagnostic strings", Always<LoadDiagnosticStrings>, nullptr},
-    {"bitmap cache", StartBitmapCache, StopBitmapCache},
+    {"bitmap cache", StartKitStep<kKitBitmapCache>, StopKitStep<kKitBitmapCache>},
     {"control classes", RegisterControlClasses, UnregisterControlClasses},
     {"busy cursors", Always<LoadBusyCursors>, ReleaseBusyCursors},
     {"unit names", Always<LoadUnitNameTables>, nullptr},
@@ -63,6 +63,3 @@ int RegisterControlClasses() {
 void UnregisterControlClasses() {
   for (int i = 0; i < kControlClassCount; ++i) kControlClassTable[i].unregisterClass(g_ClassInstance);
 }
-
-// The module's own bitmap cache, for the controls that draw with it.
-uint32_t GetModuleBitmapCache() { return g_moduleBitmapCache; }

@@ -1,4 +1,5 @@
 #include "services/units.h"
+#include "services/units_testing.h"
 
 #include <cctype>
 #include <cmath>
@@ -65,8 +66,6 @@ const UnitInfo kUnits[kUnitCount] = {
 constexpr uint32_t kNamedUnits = 16;
 constexpr int kNameChars = 16;
 constexpr int kMaxDecimals = 9;
-// Values beyond this are shown in exponent form: their digits would not be exact anyway.
-constexpr double kLargestPlainValue = 1e15;
 // A whole-number value this little below 0 is shown as 0.
 constexpr double kWholeNegativeZero = -1e-6;
 const double kPowersOfTen[kMaxDecimals + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
@@ -106,7 +105,7 @@ int Append(char* buffer, int capacity, int used, const char* text) {
 }
 
 int AppendWhole(char* buffer, int capacity, int used, double whole) {
-  char digits[32];
+  char digits[kLargestWholeDigits + 2];
   std::snprintf(digits, sizeof digits, "%.0f", whole);
   return Append(buffer, capacity, used, digits);
 }
@@ -187,8 +186,8 @@ int FormatDecimalText(char* buffer, int capacity, double v, int decimals) {
   buffer[0] = 0;
   bool negative = v < 0;
   double a = std::fabs(v);
-  if (!(a < kLargestPlainValue)) {
-    std::snprintf(buffer, static_cast<size_t>(capacity), "%.6g", v);
+  if (!std::isfinite(a)) {  // no number to show; nothing reads it back either
+    std::snprintf(buffer, static_cast<size_t>(capacity), "%g", v);
     return static_cast<int>(std::strlen(buffer));
   }
   if (decimals > kMaxDecimals) decimals = kMaxDecimals;
@@ -212,7 +211,7 @@ int FormatDecimalText(char* buffer, int capacity, double v, int decimals) {
 int FormatCompoundText(char* buffer, int capacity, double v) {
   buffer[0] = 0;
   double a = std::fabs(v);
-  if (!(a < kLargestPlainValue)) return FormatDecimalText(buffer, capacity, v, 0);
+  if (!std::isfinite(a)) return FormatDecimalText(buffer, capacity, v, 0);
   double whole = std::floor(a);
   double part = std::floor((a - whole) * kCompoundDivisor + 0.5);
   if (part == kCompoundDivisor) {
@@ -247,6 +246,22 @@ const char* FormatUnitValue(double value, UnitCode unit, double resolution, int3
   return g_text;
 }
 
+namespace {
+// The steps of ParseUnitNumber, with their numbers in the walk.
+enum ParseState : int {
+  kParseSign = 0,               // an optional sign and one blank after it
+  kParseLead = 2,               // the lead string, straight into the part after it
+  kParseWhole = 3,              // the digits of the whole number
+  kParseDecimalSeparator = 4,   // units with a fraction
+  kParseListSeparator = 5,      // compound units
+  kParsePartSign = 6,           // the sign of a compound unit's part
+  kParsePart = 7,               // the digits of a compound unit's part
+  kParseFraction = 8,           // the digits after the decimal separator
+  kParseTrailingSign = 9,       // one blank, then a sign after an unsigned number
+  kParseEnd = 10,               // nothing may follow the number
+};
+}  // namespace
+
 int ParseUnitNumber(const char* text, UnitCode unit, double* valueOut) {
   if (!text || !ValidUnit(unit) || !EnsureLocaleNumberFormat()) return 0;
   const LocaleNumberFormat& f = g_locale;
@@ -254,57 +269,60 @@ int ParseUnitNumber(const char* text, UnitCode unit, double* valueOut) {
   double w = 0, p = 0;
   bool negative = false, isSigned = false, partNegative = false, seen = false;
   int result = 1;
-  int state = 0;
+  ParseState state = kParseSign;
   const char* s = text;
-  auto afterWhole = [&] { return u.compound ? 5 : u.fraction ? 4 : (isSigned ? 10 : 9); };
+  auto afterNumberEnd = [&] { return isSigned ? kParseEnd : kParseTrailingSign; };
+  auto afterWhole = [&] {
+    return u.compound ? kParseListSeparator : u.fraction ? kParseDecimalSeparator : afterNumberEnd();
+  };
   auto skipBlanks = [&] {
     while (*s && IsBlank(*s)) s = NextChar(s);
   };
   while (*s && result) {
     switch (state) {
       // A failed match of a text of several characters stays after the ones that matched.
-      case 0:
+      case kParseSign:
         if (Match(s, f.negativeSign))
           negative = isSigned = true;
         else if (Match(s, kPlusSign))
           isSigned = true;
         if (isSigned && *s && IsBlank(*s)) s = NextChar(s);
-        state = 2;
+        state = kParseLead;
         break;
-      case 2:
+      case kParseLead:
         if (Match(s, kLeadString)) {
           seen = true;
-          state = u.compound ? 5 : u.fraction ? 4 : 10;
+          state = u.compound ? kParseListSeparator : u.fraction ? kParseDecimalSeparator : kParseEnd;
         } else {
-          state = 3;
+          state = kParseWhole;
         }
         break;
-      case 3:
+      case kParseWhole:
         seen = seen || IsDigit(*s);
         while (*s && IsDigit(*s)) w = 10 * w + (*s++ - '0');
         state = afterWhole();
         break;
-      case 4:
+      case kParseDecimalSeparator:
         if (Match(s, f.decimalSeparator))
-          state = 8;
+          state = kParseFraction;
         else
-          state = seen ? (isSigned ? 10 : 9) : 10;
+          state = seen ? afterNumberEnd() : kParseEnd;
         break;
-      case 5:
-        state = Match(s, f.listSeparator) ? 6 : 10;
+      case kParseListSeparator:
+        state = Match(s, f.listSeparator) ? kParsePartSign : kParseEnd;
         break;
-      case 6:
+      case kParsePartSign:
         if (Match(s, f.negativeSign))
           partNegative = true;
         else
           Match(s, kPlusSign);
-        state = 7;
+        state = kParsePart;
         break;
-      case 7:
+      case kParsePart:
         while (*s && IsDigit(*s)) p = 10 * p + (*s++ - '0');
-        state = 10;
+        state = kParseEnd;
         break;
-      case 8: {
+      case kParseFraction: {
         double place = 1.0;
         while (*s && IsDigit(*s)) {
           place *= 0.1;
@@ -314,11 +332,11 @@ int ParseUnitNumber(const char* text, UnitCode unit, double* valueOut) {
           if (isSigned)
             result = 0;
           else
-            state = 9;
+            state = kParseTrailingSign;
         }
         break;
       }
-      case 9: {
+      case kParseTrailingSign: {
         if (IsBlank(*s)) s = NextChar(s);
         // Here a sign counts only when it matches whole.
         const char* at = s;
@@ -330,10 +348,10 @@ int ParseUnitNumber(const char* text, UnitCode unit, double* valueOut) {
         } else {
           s = at;
         }
-        state = 10;
+        state = kParseEnd;
         break;
       }
-      default:  // 10: nothing may follow the number
+      case kParseEnd:
         result = 0;
         break;
     }

@@ -13,7 +13,11 @@ constexpr double kDefaultUnitResolution = 11811024.0;
 constexpr double kUnitResolutionThreshold = 1.0;
 // The compound units 3 (picas and points) and 12 (feet and inches) count their part in 1/12.
 constexpr double kCompoundDivisor = 12.0;
-constexpr int kUnitTextChars = 64;
+// The whole digits of the largest double; every finite value is shown in full, so that the
+// text reads back.
+constexpr int kLargestWholeDigits = 309;
+// Sign and separators of at most 3 characters, at most 9 decimals, the terminator.
+constexpr int kUnitTextChars = 3 + kLargestWholeDigits + 3 + 9 + 1;
 
 double ConvertToBaseUnit(UnitCode unit, double resolution, double value);
 double ConvertFromBaseUnit(UnitCode unit, double resolution, double value);
@@ -41,8 +45,6 @@ struct LocaleNumberFormat {
 // Reads the format once; 0 (and a debugger line) while it cannot be read.
 int EnsureLocaleNumberFormat();
 const LocaleNumberFormat* GetLocaleNumberFormat();
-// Tests: read the locale again on next use.
-void ResetUnitLocaleForTest();
 
 // Pieces of FormatUnitValue, on a value already in the unit.
 int FormatDecimalText(char* buffer, int capacity, double v, int decimals);

@@ -21,6 +21,7 @@
 #include "framework/offscreen_dib.h"
 #include "services/module_instance.h"
 #include "tests/support/png_file.h"
+#include "tests/support/reference_picture.h"
 
 namespace controls_test {
 
@@ -188,28 +189,7 @@ inline RgbPicture SideBySide(const std::vector<RgbPicture>& pictures, int gap = 
 // Compares with tests/controls/reference/NAME.png; RELIEVO_UPDATE_REFERENCES=1 writes the
 // picture instead (then look at it before keeping it).
 inline void ExpectMatchesReference(const RgbPicture& picture, const std::string& name) {
-  const std::string path = std::string(RELIEVO_SOURCE_DIR) + "/tests/controls/reference/" + name + ".png";
-  const char* update = std::getenv("RELIEVO_UPDATE_REFERENCES");
-  if (update != nullptr && update[0] == '1') {
-    ASSERT_TRUE(WritePng(path, picture)) << path;
-    return;
-  }
-  RgbPicture reference;
-  std::string error;
-  ASSERT_TRUE(ReadPng(path, reference, error)) << error << " (RELIEVO_UPDATE_REFERENCES=1 writes it)";
-  ASSERT_EQ(picture.width, reference.width) << name;
-  ASSERT_EQ(picture.height, reference.height) << name;
-  int differing = 0, firstX = -1, firstY = -1;
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      if (PixelAt(picture, x, y) != PixelAt(reference, x, y)) {
-        if (differing++ == 0) firstX = x, firstY = y;
-      }
-    }
-  }
-  if (differing != 0) WritePng(path + ".actual.png", picture);
-  EXPECT_EQ(differing, 0) << name << ": first at (" << firstX << ", " << firstY << "); the picture drawn is in "
-                          << path << ".actual.png";
+  ::ExpectMatchesReference(picture, RELIEVO_SOURCE_DIR "/tests/controls/reference", name);
 }
 
 }  // namespace controls_test

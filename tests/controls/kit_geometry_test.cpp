@@ -5,6 +5,7 @@
 
 #include "controls/kit_geometry.h"
 #include "controls/sys_color_map.h"
+#include "platform/display_info.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "filter/fixed_point.h"
 #include "filter/run_state.h"
 #include "platform/global_memory.h"
+#include "platform/global_memory_testing.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "filter/run_state.h"
 #include "filter/work_field.h"
 #include "platform/global_memory.h"
+#include "platform/global_memory_testing.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/global_memory.h"
+#include "platform/global_memory_testing.h"
 
 namespace {
 bool SameRect(const HostRect& a, const HostRect& b) {

@@ -13,7 +13,9 @@
 
 #include "filter/presets.h"
 #include "platform/private_profile.h"
+#include "platform/private_profile_testing.h"
 #include "platform/string_table.h"
+#include "platform/string_table_testing.h"
 #include "services/module_instance.h"
 #include "tests/services/services_bed.h"
 

@@ -15,6 +15,7 @@
 #include "filter/presets.h"
 #include "resources/dialogs_ids.h"
 #include "tests/filter/preset_bed.h"
+#include "platform/string_table_testing.h"
 
 namespace {
 

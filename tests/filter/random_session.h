@@ -13,6 +13,7 @@
 #include "filter/host_record.h"
 #include "filter/run_state.h"
 #include "platform/global_memory.h"
+#include "platform/global_memory_testing.h"
 #include "tests/filter/dialog_responder.h"
 #include "tests/filter/fake_host.h"
 

@@ -7,6 +7,7 @@
 #include "filter/effects.h"
 #include "filter/shading.h"
 #include "platform/global_memory.h"
+#include "platform/global_memory_testing.h"
 #include "tests/filter/shade_fixture.h"
 
 using namespace shade_test;

@@ -1,5 +1,7 @@
 // Pictures of the settings dialogs, as relievo-host gallery writes them: each dialog opens
-// on the screen with its controls drawn, and its picture lands in the build folder.
+// on the screen with its controls drawn, its picture lands in the build folder and is
+// compared with the reference in tests/filter/reference (RELIEVO_UPDATE_REFERENCES=1 writes
+// the references; look at them before keeping them).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include "controls/drawing_kit.h"
 #include "filter/settings_gallery_win.h"
 #include "tests/support/png_file.h"
+#include "tests/support/reference_picture.h"
 
 namespace {
 
@@ -30,6 +33,8 @@ TEST(SettingsGallery, EveryDialogHasAPictureOfItsControls) {
     EXPECT_GT(other, g.rgb.size() / 3 / 40) << SettingsPictureName(i);
     const std::string out = std::string(dir ? dir : ".") + "/settings_" + SettingsPictureName(i) + ".png";
     EXPECT_TRUE(WritePng(out, RgbPicture{g.width, g.height, g.rgb})) << out;
+    ExpectMatchesReference(RgbPicture{g.width, g.height, g.rgb}, RELIEVO_SOURCE_DIR "/tests/filter/reference",
+                           std::string("settings_") + SettingsPictureName(i));
   }
   EXPECT_EQ(SettingsPictureName(kSettingsPictureCount), nullptr);
   GalleryPicture none;

@@ -6,6 +6,7 @@
 
 #include "raster/global_block.h"
 #include "tests/raster/raster_test_support.h"
+#include "platform/global_memory_testing.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/raster/raster_test_support.h"
+#include "platform/global_memory_testing.h"
 
 namespace {
 

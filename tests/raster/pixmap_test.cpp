@@ -7,6 +7,7 @@
 #include "raster/int_rect.h"
 #include "raster/inverse_color_map.h"
 #include "tests/raster/raster_test_support.h"
+#include "platform/global_memory_testing.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/global_memory.h"
+#include "platform/global_memory_testing.h"
 #include "raster/int_rect.h"
 #include "raster/masks.h"
 #include "raster/palette.h"

@@ -1,4 +1,5 @@
 #include "platform/ini_file.h"
+#include "platform/ini_file_testing.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 
 #include "services/install_layout.h"
 #include "services/install_paths.h"
+#include "services/install_paths_testing.h"
 #include "services/paths.h"
 #include "services_bed.h"
 

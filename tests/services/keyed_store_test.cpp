@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/c_heap.h"
+#include "platform/c_heap_testing.h"
 #include "services/keyed_store.h"
 #include "services_bed.h"
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/c_heap.h"
+#include "platform/c_heap_testing.h"
 #include "services/mem_handle.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "services/module_services.h"
+#include "services/module_services_testing.h"
 
 namespace {
 std::vector<std::string> g_log;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/mbcs.h"
+#include "platform/mbcs_testing.h"
 #include "services/paths.h"
 
 namespace {

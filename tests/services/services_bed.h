@@ -18,9 +18,13 @@
 #endif
 
 #include "platform/ini_file.h"
+#include "platform/ini_file_testing.h"
 #include "platform/message_box.h"
+#include "platform/message_box_testing.h"
 #include "platform/registry.h"
+#include "platform/registry_testing.h"
 #include "platform/string_table.h"
+#include "platform/string_table_testing.h"
 #include "services/module_instance.h"
 
 struct RecordedBox {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/string_table.h"
+#include "platform/string_table_testing.h"
 #include "resources/services_ids.h"
 #include "services/diagnostics.h"
 #include "services/string_ring.h"

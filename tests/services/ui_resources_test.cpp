@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ini_file.h"
+#include "platform/ini_file_testing.h"
 #include "services/ui_resources.h"
 #include "services_bed.h"
 

@@ -5,8 +5,9 @@
 #include <random>
 #include <string>
 
-#include "platform/locale_info.h"
+#include "platform/locale_info_testing.h"
 #include "services/units.h"
+#include "services/units_testing.h"
 #include "services_bed.h"
 
 namespace {
@@ -14,20 +15,20 @@ class UnitsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UseServiceTexts();
+    // The vectors below are written for the en-US number format, whatever the machine's.
+    PinLocaleItem(kLocaleListSeparator, ",");
+    PinLocaleItem(kLocaleDecimalSeparator, ".");
+    PinLocaleItem(kLocaleNegativeSign, "-");
+    PinLocaleItem(kLocaleLeadingZero, "1");
     ResetUnitLocaleForTest();
     ASSERT_EQ(EnsureLocaleNumberFormat(), 1);
     const LocaleNumberFormat* f = GetLocaleNumberFormat();
-    // The vectors below are written for the en-US number format (Wine's default too).
-    if (std::strcmp(f->decimalSeparator, ".") || std::strcmp(f->listSeparator, ",") || std::strcmp(f->negativeSign, "-"))
-      GTEST_SKIP() << "not an en-US number format";
+    ASSERT_STREQ(f->decimalSeparator, ".");
+    ASSERT_STREQ(f->listSeparator, ",");
+    ASSERT_STREQ(f->negativeSign, "-");
   }
   void TearDown() override {
-#if !defined(_WIN32)
-    SetNativeLocaleItem(kLocaleListSeparator, ",");
-    SetNativeLocaleItem(kLocaleDecimalSeparator, ".");
-    SetNativeLocaleItem(kLocaleNegativeSign, "-");
-    SetNativeLocaleItem(kLocaleLeadingZero, "1");
-#endif
+    UnpinLocaleItems();
     ResetUnitLocaleForTest();
   }
   BoxRecorder boxes;
@@ -93,7 +94,7 @@ TEST_F(UnitsTest, DecimalFormatting) {
       {-0.0009, 3, "0.000"}, {0.0009, 3, "0.001"}, {-0.0004, 3, "0.000"},  {2.7, 10000, "2"},
       {-2.7, 10000, "-2"},   {-0.5, 10000, "0"},   {3.14159, 0, "3.14"},   {-12.5, 1, "-12.5"},
       {-0.05, 1, "0.0"},    {-0.15, 1, "-0.2"},    {1234567.891, 2, "1234567.89"},               {0.5, 12, "0.500000000"},
-      {1e20, 2, "1e+20"},    {-1e300, 2, "-1e+300"},                      {5.0, -2, "5"},
+      {1e20, 2, "100000000000000000000.00"},  {-1e15, 10000, "-1000000000000000"}, {5.0, -2, "5"},
       {-150.0, -2, "-150"},  {-150.0, -3, "0"},
   };
   for (const Case& c : cases) {
@@ -190,6 +191,32 @@ TEST_F(UnitsTest, FormatAndParseRoundTrip) {
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
+TEST_F(UnitsTest, LargeValuesAreShownInFullAndReadBack) {
+  const double values[] = {1e15, -1e15, 123456789012345678.0, 1e20, -3e25, 4.5e200, -1e300};
+  for (UnitCode u = 0; u < kUnitCount; ++u) {
+    if (u == 20) continue;
+    for (double x : values) {
+      const double base = ConvertToBaseUnit(u, 0, x);
+      const double shown = ConvertFromBaseUnit(u, 0, base);
+      const char* text = FormatUnitValue(base, u, 0, 0);
+      ASSERT_NE(text, nullptr);
+      EXPECT_EQ(std::strpbrk(text, "eE"), nullptr) << text;
+      double parsed;
+      ASSERT_EQ(ParseUnitNumber(text, u, &parsed), 1) << text << " unit " << u;
+      EXPECT_NEAR(parsed, shown, std::fabs(shown) * 1e-13) << text << " unit " << u;
+    }
+  }
+  const double largest = 1.7976931348623157e308;
+  const char* text = FormatUnitValue(-largest, 0, 0, 2);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::strlen(text), 1u + 309u + 3u);  // sign, every whole digit, ".00"
+  EXPECT_EQ(std::string(text).substr(0, 8), "-1797693");
+  double parsed;
+  ASSERT_EQ(ParseUnitNumber(text, 0, &parsed), 1);
+  EXPECT_NEAR(parsed, -largest, largest * 1e-13);
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(UnitsTest, RandomTextNeverBreaksTheParser) {
   std::mt19937 random(11);
   const char alphabet[] = "0123456789.,-+ \t;\x83\x5c\xff";
@@ -225,11 +252,10 @@ TEST_F(UnitsTest, NamesAndForms) {
   EXPECT_EQ(GetUnitFormText(16), nullptr);
 }
 
-#if !defined(_WIN32)
 TEST_F(UnitsTest, FollowsTheLocaleSeparators) {
-  SetNativeLocaleItem(kLocaleListSeparator, ";");
-  SetNativeLocaleItem(kLocaleDecimalSeparator, ",");
-  SetNativeLocaleItem(kLocaleLeadingZero, "0");
+  PinLocaleItem(kLocaleListSeparator, ";");
+  PinLocaleItem(kLocaleDecimalSeparator, ",");
+  PinLocaleItem(kLocaleLeadingZero, "0");
   ResetUnitLocaleForTest();
   EXPECT_STREQ(FormatUnitValue(1.5, 0, 0, 2), "1,50");
   EXPECT_STREQ(FormatUnitValue(0.25, 0, 0, 2), ",25");
@@ -243,7 +269,7 @@ TEST_F(UnitsTest, FollowsTheLocaleSeparators) {
   EXPECT_EQ(ParseUnitNumber("1.5", 0, &v), 0);
   EXPECT_EQ(ParseUnitNumber("1;2", 3, &v), 1);
   EXPECT_EQ(v, 1 + 2 / 12.0);
-  SetNativeLocaleItem(kLocaleNegativeSign, "--");
+  PinLocaleItem(kLocaleNegativeSign, "--");
   ResetUnitLocaleForTest();
   EXPECT_EQ(ParseUnitNumber("--5", 0, &v), 1);
   EXPECT_EQ(v, -5);
@@ -253,13 +279,25 @@ TEST_F(UnitsTest, FollowsTheLocaleSeparators) {
 }
 
 TEST_F(UnitsTest, AnUnreadableLocaleGivesNoText) {
-  SetNativeLocaleItem(kLocaleNegativeSign, "----");  // more than 3 characters
+  PinLocaleItem(kLocaleNegativeSign, "----");  // more than 3 characters
   ResetUnitLocaleForTest();
   EXPECT_EQ(FormatUnitValue(1.0, 0, 0, 2), nullptr);
   double v;
   EXPECT_EQ(ParseUnitNumber("1", 0, &v), 0);
-  SetNativeLocaleItem(kLocaleNegativeSign, "-");
+  PinLocaleItem(kLocaleNegativeSign, "-");
   EXPECT_NE(FormatUnitValue(1.0, 0, 0, 2), nullptr);  // read again once it can be
 }
-#endif
+TEST(LocaleInfo, PinnedItemsReadAsPinnedUntilUnpinned) {
+  char out[8];
+  PinLocaleItem(kLocaleDecimalSeparator, "#");
+  EXPECT_EQ(ReadLocaleItem(kLocaleDecimalSeparator, out, sizeof out), 2);
+  EXPECT_STREQ(out, "#");
+  EXPECT_EQ(ReadLocaleItem(kLocaleDecimalSeparator, out, 1), 0);  // does not fit
+  PinLocaleItem(kLocaleDecimalSeparator, nullptr);
+  EXPECT_EQ(ReadLocaleItem(kLocaleDecimalSeparator, out, sizeof out), 0);
+  UnpinLocaleItems();
+  for (LocaleItem item : {kLocaleListSeparator, kLocaleDecimalSeparator, kLocaleNegativeSign, kLocaleLeadingZero}) {
+    EXPECT_GE(ReadLocaleItem(item, out, sizeof out), 2) << item;  // the machine's own again
+  }
+}
 }  // namespace

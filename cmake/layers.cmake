@@ -1,0 +1,38 @@
+# The architecture as the build sees it: each subsystem folder is one library, and
+# RELIEVO_USES_<folder> names the folders it may include and link. CMakeLists.txt links the
+# libraries from this table and cmake/check_includes.cmake holds every #include to it, so a
+# wrong-way include fails the build.
+#
+# Calls the other way go through tables and function pointers filled by the caller's side:
+# start-up (services) reaches the control classes and the drawing kit through tables that
+# controls fills, and the framework reaches the filter through the application's virtual
+# functions.
+set(RELIEVO_SUBSYSTEMS platform framework services color raster composite display controls filter)
+
+set(RELIEVO_USES_platform)
+set(RELIEVO_USES_framework platform)
+# The framework is the platform's window and drawing handles as classes: the folders that
+# draw or show windows use it, the window-free ones (color, raster, composite) never do.
+set(RELIEVO_USES_services platform framework)
+set(RELIEVO_USES_color platform services)
+# raster and composite use each other: blits call the row functions, the row functions use
+# the pixel layer, the fixed palette and the row converters.
+set(RELIEVO_USES_raster platform color composite)
+set(RELIEVO_USES_composite platform raster color)
+# display also takes its label format texts and the class-registration instance from services.
+set(RELIEVO_USES_display platform framework services raster color)
+set(RELIEVO_USES_controls platform framework services display)
+set(RELIEVO_USES_filter platform framework services raster display controls)
+
+# Folders of headers alone, which every subsystem may include: the resource ids.
+set(RELIEVO_SHARED_HEADERS resources)
+
+# resources/ holds the resource script; it names the install layout in its texts.
+set(RELIEVO_USES_resources services)
+
+# The test host is a separate program: it includes only the public exchange headers and the
+# install layout it writes, the way a real host and installer would.
+set(RELIEVO_HOST_HEADERS filter/host_record.h services/install_layout.h)
+
+# Tests, fuzz targets and benchmarks may include every subsystem, the resource ids and the
+# fixtures under tests/; only the host's own tests include host/.
