@@ -20,19 +20,11 @@
 #include "controls/slider.h"
 #include "framework/offscreen_dib.h"
 #include "services/module_instance.h"
+#include "tests/support/classic_colors.h"
 #include "tests/support/png_file.h"
 #include "tests/support/reference_picture.h"
 
 namespace controls_test {
-
-// The classic grey scheme, so pictures do not depend on the prefix's colours.
-inline void PinClassicColors() {
-  const INT elements[] = {COLOR_BTNFACE, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT, COLOR_BTNTEXT, COLOR_WINDOWFRAME,
-                          COLOR_WINDOW,  COLOR_HIGHLIGHT, COLOR_WINDOWTEXT,   COLOR_3DFACE};
-  const COLORREF colors[] = {RGB(192, 192, 192), RGB(128, 128, 128), RGB(255, 255, 255), RGB(0, 0, 0), RGB(0, 0, 0),
-                             RGB(255, 255, 255), RGB(0, 0, 128),     RGB(0, 0, 0),       RGB(192, 192, 192)};
-  ::SetSysColors(static_cast<int>(std::size(elements)), elements, colors);
-}
 
 inline void EnsureControls() {
   static bool ready = false;
