@@ -47,8 +47,6 @@ double Rate(const std::function<void()>& run, const std::function<void()>& reset
   return kWidth * static_cast<double>(kHeight) / best / 1e6;
 }
 
-typedef void (*RowKernel)(RELIEVO_ROW_KERNEL_PARAMS);
-
 struct Image {
   int channels;
   std::vector<uint8_t> dst, original, src, a, b;
@@ -59,7 +57,7 @@ struct Image {
         src(Bytes(size_t(kWidth) * kHeight * c, 2)),
         a(Bytes(size_t(kWidth) * kHeight, 3)),
         b(Bytes(size_t(kWidth) * kHeight, 4)) {}
-  double Rows(RowKernel kernel, int32_t mode) {
+  double Rows(RowFunction kernel, int32_t mode) {
     return Rate([&] {
       for (int y = 0; y < kHeight; ++y) {
         size_t p = size_t(y) * kWidth;

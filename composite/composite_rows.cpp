@@ -29,3 +29,9 @@ RELIEVO_WEIGHT_TIERS(RELIEVO_DEFINE_ROW_KERNEL, Grey)
 RELIEVO_WEIGHT_TIERS(RELIEVO_DEFINE_ROW_KERNEL, Bgr)
 RELIEVO_WEIGHT_TIERS(RELIEVO_DEFINE_ROW_KERNEL, Cmyk)
 #undef RELIEVO_DEFINE_ROW_KERNEL
+
+#define RELIEVO_ROW_ENTRY(kind, suffix, tier) CompositeRow##kind##suffix,
+const RowFunction kGreyRowKernels[kWeightTierCount] = {RELIEVO_WEIGHT_TIERS(RELIEVO_ROW_ENTRY, Grey)};
+const RowFunction kBgrRowKernels[kWeightTierCount] = {RELIEVO_WEIGHT_TIERS(RELIEVO_ROW_ENTRY, Bgr)};
+const RowFunction kCmykRowKernels[kWeightTierCount] = {RELIEVO_WEIGHT_TIERS(RELIEVO_ROW_ENTRY, Cmyk)};
+#undef RELIEVO_ROW_ENTRY

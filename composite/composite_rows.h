@@ -8,13 +8,14 @@
 
 #include <cstdint>
 
+#include "composite/row_kernels.h"
 #include "raster/pixel_pairs.h"
 
 #define RELIEVO_ROW_KERNEL_PARAMS                                                                          \
   uint8_t *dst, PixelArg dstArg, const uint8_t *src, PixelArg srcArg, const uint8_t *weightA,               \
       const uint8_t *weightB, uint32_t opacity, int32_t count, int32_t mode
 
-// X(kind, tier suffix, tier): the kernels of every kind in tier order.
+// X(kind, tier suffix, tier): the members of every kind in tier order.
 #define RELIEVO_WEIGHT_TIERS(X, kind) \
   X(kind, , 0)                        \
   X(kind, Mask, 1)                    \
@@ -22,9 +23,3 @@
   X(kind, MaskOpacity, 3)             \
   X(kind, TwoMasks, 4)                \
   X(kind, TwoMasksOpacity, 5)
-
-#define RELIEVO_DECLARE_ROW_KERNEL(kind, suffix, tier) void CompositeRow##kind##suffix(RELIEVO_ROW_KERNEL_PARAMS);
-RELIEVO_WEIGHT_TIERS(RELIEVO_DECLARE_ROW_KERNEL, Grey)
-RELIEVO_WEIGHT_TIERS(RELIEVO_DECLARE_ROW_KERNEL, Bgr)
-RELIEVO_WEIGHT_TIERS(RELIEVO_DECLARE_ROW_KERNEL, Cmyk)
-#undef RELIEVO_DECLARE_ROW_KERNEL

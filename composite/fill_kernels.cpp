@@ -5,6 +5,7 @@
 #include "composite/composite_engine.h"
 #include "platform/byte_rules.h"
 #include "raster/bit_runs.h"
+#include "composite/weight_tier.h"
 #include "raster/graphics_state.h"
 #include "raster/inverse_color_map.h"
 #include "raster/palette.h"
@@ -124,8 +125,7 @@ int32_t FillIndexedMask(RELIEVO_FILL_PARAMS) {
 int32_t FillNone(RELIEVO_FILL_PARAMS) { return 0; }
 
 namespace {
-constexpr int32_t kFillTiers = 6;
-constexpr FillFunction kFills[kPixelKindCount][kFillTiers] = {
+constexpr FillFunction kFills[kPixelKindCount][kWeightTierCount] = {
 #define RELIEVO_FILL_ENTRY(kind, suffix, tier) Fill##kind##suffix,
     {RELIEVO_WEIGHT_TIERS(RELIEVO_FILL_ENTRY, Mono)},
     {RELIEVO_WEIGHT_TIERS(RELIEVO_FILL_ENTRY, Grey)},
@@ -141,7 +141,6 @@ FillFunction SelectFillFunction(const GraphicsState* state, const Pixmap* dst, c
                                 const uint8_t* weightB) {
   int32_t kind = dst ? PixelKindOf(dst) : -1;
   if (kind < 0) return FillNone;
-  bool opaque = !state || state->opacity == 255;
-  int32_t tier = weightA && weightB ? (opaque ? 4 : 5) : weightA || weightB ? (opaque ? 1 : 3) : (opaque ? 0 : 2);
-  return kFills[kind][tier];
+  uint32_t opacity = state ? static_cast<uint32_t>(GetOpacity(state)) : 255;
+  return kFills[kind][ChooseWeightTier(weightA != nullptr, weightB != nullptr, opacity)];
 }

@@ -1,6 +1,7 @@
 #include "composite/paint_pixel.h"
 
 #include "composite/fill_kernels.h"
+#include "composite/weight_tier.h"
 #include "raster/graphics_state.h"
 #include "raster/pixmap.h"
 
@@ -35,6 +36,6 @@ constexpr PaintPixelFunction kPainters[kPixelKindCount][kPaintTiers] = {
 PaintPixelFunction SelectPaintPixel(const GraphicsState* state, const Pixmap* pixmap, const uint8_t* weight) {
   int32_t kind = pixmap ? PixelKindOf(pixmap) : -1;
   if (kind < 0) return PaintPixelNone;
-  bool opaque = !state || state->opacity == 255;
-  return kPainters[kind][(weight ? 1 : 0) + (opaque ? 0 : 2)];
+  uint32_t opacity = state ? static_cast<uint32_t>(GetOpacity(state)) : 255;
+  return kPainters[kind][ChooseWeightTier(weight != nullptr, false, opacity)];  // tiers 0 to 3
 }

@@ -11,17 +11,19 @@
 #include "composite/composite_rows.h"
 #include "composite/fill_kernels.h"
 #include "composite/paint_pixel.h"
+#include "composite/select_row_function.h"
+#include "raster/graphics_state.h"
+#include "raster/pixmap.h"
 #include "tests/composite/composite_reference.h"
 
 namespace {
 
 using reference::Type;
-typedef void (*RowKernel)(RELIEVO_ROW_KERNEL_PARAMS);
 
 struct Family {
   Type type;
   const char* name;
-  RowKernel rows[6];
+  RowFunction rows[6];
   FillFunction fills[6];
   PaintPixelFunction paints[4];
 };
@@ -98,7 +100,7 @@ TEST(CompositeKernels, GreyMatchesTheModelOverEveryPair) {
 TEST(CompositeKernels, WeightsOfEveryTierAreExact) {
   std::vector<uint8_t> a(65536), b(65536), s(65536, 255), d(65536);
   for (int32_t i = 0; i < 65536; ++i) a[i] = static_cast<uint8_t>(i), b[i] = static_cast<uint8_t>(i >> 8);
-  const RowKernel grey[6] = {RELIEVO_WEIGHT_TIERS(RELIEVO_ROW_ENTRY, Grey)};
+  const RowFunction grey[6] = {RELIEVO_WEIGHT_TIERS(RELIEVO_ROW_ENTRY, Grey)};
   for (int32_t o = 0; o < 256; ++o) {
     for (int32_t tier = 1; tier < 6; ++tier) {
       if (o != 255 && tier != 3 && tier != 5 && tier != 2) continue;  // tiers 1 and 4 read no opacity
@@ -397,6 +399,31 @@ TEST(CompositeColour, ByteBlendsAndInkHelpers) {
   EXPECT_EQ(hsv.hsv.hue, 180);
   EXPECT_EQ(IsCmykDarker(0, 0, 0, 200, 0, 0, 0, 100), 1);
   EXPECT_EQ(IsCmykDarker(0, 0, 0, 100, 0, 0, 0, 100), 0);
+}
+
+// The copy engine reaches every kernel through the row-function selection.
+TEST(CompositeKernels, SelectionReachesEveryKernel) {
+  GraphicsState* state = NewGraphicsState();
+  ASSERT_NE(state, nullptr);
+  const uint8_t plane[1] = {0};
+  const uint32_t types[3] = {PixelGrey8, PixelBgr24, PixelCmyk32};
+  for (int32_t f = 0; f < 3; ++f) {
+    Pixmap* p = NewPixmap(types[f], 4, 2, 0, 0);
+    ASSERT_NE(p, nullptr);
+    for (int32_t tier = 0; tier < 6; ++tier) {
+      bool opaque = tier == 0 || tier == 1 || tier == 4;
+      state->opacity = opaque ? 255 : 17;
+      const uint8_t* a = tier == 1 || tier == 3 || tier >= 4 ? plane : nullptr;
+      const uint8_t* b = tier >= 4 ? plane : nullptr;
+      EXPECT_EQ(SelectRowFunction(state, p, b, p, a), kFamilies[f].rows[tier]) << kFamilies[f].name << " tier " << tier;
+      EXPECT_EQ(SelectFillFunction(state, p, a, b), kFamilies[f].fills[tier]) << kFamilies[f].name << " tier " << tier;
+      if (tier < 4) {
+        EXPECT_EQ(SelectPaintPixel(state, p, a), kFamilies[f].paints[tier]) << kFamilies[f].name << " tier " << tier;
+      }
+    }
+    DisposePixmap(p);
+  }
+  DisposeGraphicsState(state);
 }
 
 TEST(CompositeKernels, ModeTableEncodesSupportAndInk) {
