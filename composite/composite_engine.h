@@ -17,13 +17,11 @@ namespace composite {
 
 constexpr int32_t kChunk = 256;
 
-// The per-pixel weight of each tier; tier 0 has none.
+// The per-pixel weight of the tiers that compute one (tier 1's is its mask row).
 template <int kTier>
 inline void ComputeWeights(uint8_t* k, const uint8_t* a, const uint8_t* b, int32_t o, int32_t n) {
-  static_assert(kTier >= 1 && kTier <= 5);
-  if constexpr (kTier == 1) {
-    std::memcpy(k, a, static_cast<size_t>(n));
-  } else if constexpr (kTier == 2) {
+  static_assert(kTier >= 2 && kTier <= 5);
+  if constexpr (kTier == 2) {
     std::memset(k, o, static_cast<size_t>(n));
   } else if constexpr (kTier == 3) {
     ScaleBytesByByte(k, a, o, n);
