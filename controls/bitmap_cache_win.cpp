@@ -180,14 +180,12 @@ HBITMAP CachedHandle(BitmapCache cache, uint32_t resourceId, bool* hasRecord) {
 }
 
 HBITMAP LoadAndStore(BitmapCache cache, uint32_t resourceId, SysColorMapEntry* map, int mapCount) {
-  HBITMAP bitmap = LoadSysColorBitmap(GetBitmapCacheInstance(cache), resourceId, map, mapCount);
-  if (bitmap == nullptr) return nullptr;
-  const uint32_t handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(bitmap));
-  if (SetKeyedStoreRecord(cache, resourceId, &handle, 4) != 0) {
-    ::DeleteObject(bitmap);  // a bitmap the cache cannot hold would never be freed
-    return nullptr;
-  }
-  return bitmap;
+  OwnedBitmap bitmap(LoadSysColorBitmap(GetBitmapCacheInstance(cache), resourceId, map, mapCount));
+  if (!bitmap) return nullptr;
+  const uint32_t handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(bitmap.Get()));
+  // A bitmap the cache cannot hold would never be freed: the owner deletes it.
+  if (SetKeyedStoreRecord(cache, resourceId, &handle, 4) != 0) return nullptr;
+  return bitmap.Detach();  // the record holds it now
 }
 
 }  // namespace

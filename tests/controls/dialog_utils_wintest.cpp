@@ -1,6 +1,7 @@
 #include "tests/controls/control_fixture.h"
 
 #include "controls/dialog_utils.h"
+#include "framework/handle.h"
 #include "resources/controls_ids.h"
 
 namespace {
@@ -101,9 +102,8 @@ TEST_F(DialogUtilsTest, HelpTopicByNumber) {
 }
 
 TEST_F(DialogUtilsTest, ScreenColourCount) {
-  HDC screen = ::GetDC(nullptr);
+  const WindowDC screen(nullptr);
   const int bits = ::GetDeviceCaps(screen, BITSPIXEL) * ::GetDeviceCaps(screen, PLANES);
-  ::ReleaseDC(nullptr, screen);
   if (bits >= 24) {
     EXPECT_EQ(GetDisplayColorCount(), 16777216u);
   } else {

@@ -2,6 +2,7 @@
 
 #include "controls/dialog_utils.h"
 #include "controls/kit_shared_win.h"
+#include "framework/handle.h"
 #include "resources/controls_ids.h"
 #include "services/control_class_table.h"
 #include "services/keyed_store.h"
@@ -119,11 +120,11 @@ TEST_F(DrawingKitTest, CacheReloadsOnlyAfterAColourChange) {
   EXPECT_EQ(GetBitmapCacheInstance(cache), g_ModuleInstance);
   EXPECT_EQ(GetCachedBitmap(cache, IDB_DIAL_FULL, StandardColorMap(), kStandardColorMapCount), second);
   // The recoloured bitmap shows the new face colour in its corner.
-  HDC dc = ::CreateCompatibleDC(nullptr);
-  HGDIOBJ saved = ::SelectObject(dc, second);
-  EXPECT_EQ(::GetPixel(dc, 0, 0), pink);
-  ::SelectObject(dc, saved);
-  ::DeleteDC(dc);
+  {
+    const MemoryDC dc = NewMemoryDC();
+    const SelectedObject selected(dc, second);
+    EXPECT_EQ(::GetPixel(dc, 0, 0), pink);
+  }
   EXPECT_EQ(GetCachedBitmap(cache, 12345, nullptr, 0), nullptr);
   EXPECT_EQ(GetCachedBitmap(cache, 0, nullptr, 0), nullptr);
   DisposeBitmapCache(cache);
@@ -132,16 +133,13 @@ TEST_F(DrawingKitTest, CacheReloadsOnlyAfterAColourChange) {
 
 TEST_F(DrawingKitTest, LoaderRecoloursByTheMap) {
   SysColorMapEntry map[1] = {{0xC0C0C0, 0, COLOR_HIGHLIGHT}};
-  HBITMAP bitmap = LoadSysColorBitmap(g_ModuleInstance, IDB_CONTROL_PATTERN, map, 1);
-  ASSERT_NE(bitmap, nullptr);
+  const OwnedBitmap bitmap(LoadSysColorBitmap(g_ModuleInstance, IDB_CONTROL_PATTERN, map, 1));
+  ASSERT_TRUE(bitmap);
   EXPECT_EQ(map[0].to, 0x000080u);  // navy in colour-table order
-  HDC dc = ::CreateCompatibleDC(nullptr);
-  HGDIOBJ saved = ::SelectObject(dc, bitmap);
+  const MemoryDC dc = NewMemoryDC();
+  const SelectedObject selected(dc, bitmap);
   EXPECT_EQ(::GetPixel(dc, 0, 0), RGB(0, 0, 128));
   EXPECT_EQ(::GetPixel(dc, 1, 0), RGB(255, 255, 255));
-  ::SelectObject(dc, saved);
-  ::DeleteDC(dc);
-  ::DeleteObject(bitmap);
   EXPECT_EQ(LoadSysColorBitmap(g_ModuleInstance, 4711, map, 1), nullptr);
 }
 
