@@ -23,14 +23,15 @@ int64_t FloorScaled(double t, double ratio) { return static_cast<int64_t>(ClampT
 int32_t MapAxis(int32_t kind, double ratio, int32_t coordinate, int32_t fromOrigin, int32_t toOrigin, bool toDevice) {
   int64_t t = int64_t{coordinate} - fromOrigin;
   const double c = kMappingSampleOffset;
+  const double d = static_cast<double>(t);  // exact: the difference of two 32-bit values
   int64_t mapped;
   switch (kind) {
     case ScaleIdentity: mapped = t; break;
     case ScaleMirror: mapped = -t; break;
-    case ScalePositive: mapped = FloorScaled(t + c, ratio); break;
-    case ScaleMirroredImageSide: mapped = toDevice ? FloorScaled(-t + c, ratio) : -FloorScaled(t + c, ratio); break;
-    case ScaleMirroredDeviceSide: mapped = toDevice ? -FloorScaled(t + c, ratio) : FloorScaled(-t + c, ratio); break;
-    case ScaleNegative: mapped = -FloorScaled(-t + c, ratio); break;
+    case ScalePositive: mapped = FloorScaled(d + c, ratio); break;
+    case ScaleMirroredImageSide: mapped = toDevice ? FloorScaled(-d + c, ratio) : -FloorScaled(d + c, ratio); break;
+    case ScaleMirroredDeviceSide: mapped = toDevice ? -FloorScaled(d + c, ratio) : FloorScaled(-d + c, ratio); break;
+    case ScaleNegative: mapped = -FloorScaled(-d + c, ratio); break;
     default: mapped = 0; break;
   }
   return ClampToInt32(mapped + toOrigin);

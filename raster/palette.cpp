@@ -116,7 +116,7 @@ uint8_t GetFixedPaletteIndex(int32_t r, int32_t g, int32_t b) {
     if (r <= 0) return 0;
     if (r >= 255) return 215;
     int32_t d = 5 * r + 33;
-    return d >= 1275 ? 215 : static_cast<uint8_t>(216 + d / 67);
+    return static_cast<uint8_t>(d >= 1275 ? 215 : 216 + d / 67);
   }
   auto level = [](int32_t c) { return static_cast<int32_t>(std::clamp<int64_t>(int64_t{c} + 25, 0, 255) / 51); };
   return static_cast<uint8_t>(36 * level(r) + 6 * level(g) + level(b));
