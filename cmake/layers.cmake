@@ -38,4 +38,4 @@ set(RELIEVO_HOST_HEADERS filter/host_record.h services/install_layout.h)
 # fixtures under tests/; only the host's own tests include host/.
 
 # The folders whose sources compile clean of -Wconversion; a folder joins once it is.
-set(RELIEVO_CONVERSION_CLEAN platform framework services color raster controls filter)
+set(RELIEVO_CONVERSION_CLEAN platform framework services color raster composite controls filter)
