@@ -353,7 +353,7 @@ TEST(CompositeColour, HsvVectors) {
 TEST(CompositeColour, HsvMatchesTheModelEverywhere) {
   for (int32_t r = 0; r < 256; ++r) {
     for (int32_t g = 0; g < 256; ++g) {
-      for (int32_t b = 0; b < 256; b += (r + g) % 7 + 1) {
+      for (int32_t b = 0; b < 256; ++b) {
         HsvParts got = RgbToHsvParts(r, g, b);
         reference::Hsv want = reference::ToHsv({r, g, b});
         ASSERT_TRUE(got.hue == want.h && got.s == want.s && got.v == want.v) << r << "," << g << "," << b;
