@@ -3,10 +3,15 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "controls/angle_dial.h"
 #include "controls/arrow_button.h"
+#include "controls/direction_panel.h"
+#include "controls/ramp_slider.h"
+#include "controls/spin_field.h"
+#include "controls/tab_strip.h"
 #include "controls/dialog_template.h"
 #include "controls/drawing_kit.h"
 #include "controls/slider.h"
@@ -17,7 +22,11 @@
 
 namespace {
 
-enum : int { kBoxedSlider = 101, kTickSlider, kVerticalSlider, kBoxedDial, kQuarterDial, kArrow, kTextArrow, kBitmapButton };
+enum : int {
+  kBoxedSlider = 101, kTickSlider, kVerticalSlider, kBoxedDial, kQuarterDial, kArrow, kTextArrow, kBitmapButton,
+  kColorRamp, kHueRamp, kVerticalRamp, kSpinField, kTabStrip, kDirectionView, kDirectionPanel, kTurnedPanel,
+  kTabPageFirst = 150,
+};
 
 struct Row {
   int id;
@@ -26,7 +35,11 @@ struct Row {
 const Row kRows[] = {{kBoxedSlider, "Slider with number box"}, {kTickSlider, "Slider with ticks"},
                      {kVerticalSlider, "Vertical slider"},      {kBoxedDial, "Angle dial with number box"},
                      {kQuarterDial, "Quarter angle dial"},      {kArrow, "Arrow button"},
-                     {kTextArrow, "Arrow button with text"},    {kBitmapButton, "Bitmap button"}};
+                     {kTextArrow, "Arrow button with text"},    {kBitmapButton, "Bitmap button"},
+                     {kColorRamp, "Colour ramp"},               {kHueRamp, "Hue ramp"},
+                     {kVerticalRamp, "Vertical split-grey ramp"}, {kSpinField, "Spin field"},
+                     {kTabStrip, "Tab strip"},                  {kDirectionView, "Direction view"},
+                     {kDirectionPanel, "Direction panel"},      {kTurnedPanel, "Direction panel, turned"}};
 enum State { kNormal, kFocused, kPressed, kDisabled, kStateCount };
 const char* const kStateNames[kStateCount] = {"normal", "focused", "pressed", "disabled"};
 constexpr int kMargin = 6;
@@ -58,7 +71,7 @@ INT_PTR CALLBACK GalleryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
 }
 
 HWND CreateGalleryDialog(GalleryDialog* g) {
-  DialogTemplate t(WS_POPUP, 200, 300);
+  DialogTemplate t(WS_POPUP, 200, 560);
   t.Add(kSliderClassName, kSliderBoxAfter, 0, 0, 120, 16, kBoxedSlider)
       .Add(kSliderClassName, kSliderNoBoxRoom, 0, 20, 120, 16, kTickSlider)
       .Add(kSliderClassName, kSliderVertical | kSliderBoxAfter | kSliderNoTicks, 0, 40, 22, 80, kVerticalSlider)
@@ -66,7 +79,17 @@ HWND CreateGalleryDialog(GalleryDialog* g) {
       .Add(kAngleDialClassName, 0, 80, 124, 44, 40, kQuarterDial)
       .Add(kArrowButtonClassName, 0, 0, 170, 12, 11, kArrow)
       .Add(kArrowButtonClassName, 0, 20, 170, 60, 14, kTextArrow, "Presets")
-      .Add("Button", BS_OWNERDRAW, 0, 190, 50, 46, kBitmapButton);
+      .Add("Button", BS_OWNERDRAW, 0, 190, 50, 46, kBitmapButton)
+      .Add(kRampSliderClassName, 0x00, 0, 240, 120, 16, kColorRamp)
+      .Add(kRampSliderClassName, 0x90, 0, 260, 120, 16, kHueRamp)
+      .Add(kRampSliderClassName, 0x31, 0, 280, 16, 60, kVerticalRamp)
+      .Add(kSpinFieldClassName, WS_TABSTOP, 0, 344, 50, 13, kSpinField)
+      .Add(kTabStripClassName, WS_TABSTOP, 0, 360, 110, 44, kTabStrip)
+      .Add("Button", BS_AUTOCHECKBOX, 6, 378, 60, 12, kTabPageFirst, "Page one")
+      .Add("Button", BS_AUTOCHECKBOX, 6, 378, 60, 12, kTabPageFirst + 1, "Page two")
+      .Add(kDirectionViewClassName, 0, 0, 408, 60, 46, kDirectionView)
+      .Add(kDirectionViewClassName, WS_CLIPCHILDREN | 1, 0, 458, 60, 46, kDirectionPanel)
+      .Add(kDirectionViewClassName, WS_CLIPCHILDREN, 0, 508, 60, 46, kTurnedPanel);
   return ::CreateDialogIndirectParamA(g_ModuleInstance, reinterpret_cast<const DLGTEMPLATE*>(t.Words().data()), nullptr,
                                       GalleryDialogProc, reinterpret_cast<LPARAM>(g));
 }
@@ -79,6 +102,28 @@ void SetUpValues(HWND dialog) {
   SetDlgDial(dialog, kQuarterDial, 0, 90, 1, 30);
   SetDlgArrowButtonFlags(dialog, kArrow, kArrowButtonDown);
   SetDlgArrowButtonFlags(dialog, kTextArrow, kArrowButtonRight | kArrowButtonText);
+  SetRampColors(::GetDlgItem(dialog, kColorRamp), RGB(0, 0, 128), RGB(255, 224, 0), TRUE);
+  SetRampRange(::GetDlgItem(dialog, kColorRamp), 0, 255, FALSE);
+  SetRampPosition(::GetDlgItem(dialog, kColorRamp), 160, TRUE);
+  SetRampRange(::GetDlgItem(dialog, kHueRamp), 0, 360, FALSE);
+  SetRampPosition(::GetDlgItem(dialog, kHueRamp), 120, TRUE);
+  SetRampPosition(::GetDlgItem(dialog, kVerticalRamp), 70, TRUE);
+  SetDlgSpinRange(dialog, kSpinField, -50, 50);
+  SetDlgSpinValue(dialog, kSpinField, 12);
+  SelectDlgTab(dialog, kTabStrip, 0);
+  Quaternion none{};
+  ::SendMessageA(::GetDlgItem(dialog, kDirectionPanel), kDirectionRequest, kDirectionApply, reinterpret_cast<LPARAM>(&none));
+  // Tilted back by 40 degrees about x, then turned by 30 degrees about y.
+  const Quaternion tilt{std::sin(-0.349066), 0, 0, std::cos(-0.349066)};
+  const Quaternion turn{0, std::sin(0.261799), 0, std::cos(0.261799)};
+  Quaternion turned = turn.Multiply(tilt);
+  ::SendMessageA(::GetDlgItem(dialog, kTurnedPanel), kDirectionRequest, kDirectionApply, reinterpret_cast<LPARAM>(&turned));
+}
+
+void AddTabs(HWND dialog) {
+  ::ShowWindow(::GetDlgItem(dialog, kTabPageFirst + 1), SW_HIDE);
+  AddDlgTab(dialog, kTabStrip, "General", 0, kTabPageFirst, kTabPageFirst);
+  AddDlgTab(dialog, kTabStrip, "More", 0, kTabPageFirst + 1, kTabPageFirst + 1);
 }
 
 LPARAM Packed(POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); }
@@ -95,6 +140,9 @@ POINT PressPoint(HWND control) {
     const DialPoint p = PolarPoint(20, d->value);
     return {client.right / 2 + p.x, client.bottom / 2 - p.y};
   }
+  if (GetSpinFieldState(control) != nullptr) return {client.right - 3, client.bottom / 4};  // the upper arrow
+  if (const TabStripData* t = GetTabStripData(control)) return {t->tabWidth + t->tabWidth / 2, 4};
+  if (GetDirectionView(control) != nullptr) return {client.right / 2 + client.right / 5, client.bottom / 2 - client.bottom / 6};
   return {client.right / 2, client.bottom / 2};
 }
 
@@ -107,7 +155,12 @@ void EnterState(HWND control, int id, State state) {
       if (id == kBitmapButton) {
         ::SendMessageA(control, BM_SETSTATE, TRUE, 0);
       } else {
-        ::SendMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, Packed(PressPoint(control)));
+        const POINT p = PressPoint(control);
+        ::SendMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, Packed(p));
+        if (GetDirectionView(control) != nullptr) {
+          // A drag under way, with its arc: from the press toward the lower left.
+          ::SendMessageA(control, WM_MOUSEMOVE, MK_LBUTTON, Packed({p.x - 25, p.y + 20}));
+        }
       }
       break;
     case kDisabled:
@@ -169,6 +222,7 @@ void PrintWindowTree(HWND window, HDC dc, int x, int y) {
   }
   ::SetViewportOrgEx(dc, old.x, old.y, nullptr);
   for (HWND child = ::GetWindow(window, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (!(::GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE)) continue;  // hidden children show nothing
     RECT r;
     ::GetWindowRect(child, &r);
     POINT origin{r.left, r.top};
@@ -192,6 +246,7 @@ bool RenderControlGallery(GalleryPicture& picture) {
     DisposeBitmapCache(g.cache);
     return false;
   }
+  AddTabs(dialog);
   SetUpValues(dialog);
   ::SetFocus(nullptr);
 

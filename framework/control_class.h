@@ -31,6 +31,13 @@ class ControlClass {
     atom_ = RegisterControlWindowClass(instance, name_, proc, style);
     return atom_;
   }
+  // A class whose cursor, background or extra bytes differ from the standard ones: wc as the
+  // class wants it, registered under this name.
+  ATOM Register(WNDCLASSA wc) {
+    wc.lpszClassName = name_;
+    atom_ = ::RegisterClassA(&wc);
+    return atom_;
+  }
   void Unregister(HINSTANCE instance) {
     if (::UnregisterClassA(name_, instance)) atom_ = 0;
   }

@@ -8,6 +8,12 @@
 
 class CWnd;
 
+// How many GDI objects and DCs the framework's owners hold now: objects attached to a
+// CGdiObject, memory DCs a CDC made, window DCs of CClientDC and CPaintDC. A closed dialog
+// that leaves these above where they were leaks.
+long FrameworkGdiObjectCount();
+long FrameworkDcCount();
+
 class CGdiObject : public CObject {
   DECLARE_RUNTIME_CLASS(CGdiObject)
  public:
@@ -72,7 +78,7 @@ class CDC : public CObject {
   BOOL Attach(HDC dc);
   HDC Detach();
   BOOL DeleteDC();
-  BOOL CreateCompatibleDC(CDC* dc) { return Attach(::CreateCompatibleDC(dc ? dc->m_hDC : nullptr)); }
+  BOOL CreateCompatibleDC(CDC* dc);
 
   HGDIOBJ SelectObject(HGDIOBJ object) { return ::SelectObject(m_hDC, object); }
   HGDIOBJ SelectObject(CGdiObject* object) { return ::SelectObject(m_hDC, object->m_hObject); }
@@ -103,6 +109,9 @@ class CDC : public CObject {
   BOOL PatBlt(int x, int y, int w, int h, DWORD rop) { return ::PatBlt(m_hDC, x, y, w, h, rop); }
   BOOL TextOut(int x, int y, const char* text, int length) { return ::TextOutA(m_hDC, x, y, text, length); }
   int GetDeviceCaps(int index) const { return ::GetDeviceCaps(m_hDC, index); }
+
+ private:
+  bool m_madeDC = false;  // made by CreateCompatibleDC, so counted
 };
 
 // BeginPaint / EndPaint around one WM_PAINT.

@@ -10,14 +10,24 @@ IMPLEMENT_RUNTIME_CLASS(CDC, CObject)
 IMPLEMENT_RUNTIME_CLASS(CPaintDC, CDC)
 IMPLEMENT_RUNTIME_CLASS(CClientDC, CDC)
 
+namespace {
+long g_liveObjects = 0;
+long g_liveDCs = 0;
+}  // namespace
+
+long FrameworkGdiObjectCount() { return g_liveObjects; }
+long FrameworkDcCount() { return g_liveDCs; }
+
 BOOL CGdiObject::Attach(HGDIOBJ object) {
   DeleteObject();
   m_hObject = object;
+  if (object != nullptr) ++g_liveObjects;
   return object != nullptr;
 }
 
 HGDIOBJ CGdiObject::Detach() {
   HGDIOBJ object = m_hObject;
+  if (object != nullptr) --g_liveObjects;
   m_hObject = nullptr;
   return object;
 }
@@ -39,8 +49,17 @@ BOOL CDC::Attach(HDC dc) {
 
 HDC CDC::Detach() {
   HDC dc = m_hDC;
+  if (m_madeDC) --g_liveDCs;
+  m_madeDC = false;
   m_hDC = nullptr;
   return dc;
+}
+
+BOOL CDC::CreateCompatibleDC(CDC* dc) {
+  if (!Attach(::CreateCompatibleDC(dc ? dc->m_hDC : nullptr))) return FALSE;
+  m_madeDC = true;
+  ++g_liveDCs;
+  return TRUE;
 }
 
 BOOL CDC::DeleteDC() {
@@ -48,16 +67,28 @@ BOOL CDC::DeleteDC() {
   return ::DeleteDC(Detach());
 }
 
-CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd->m_hWnd) { m_hDC = ::BeginPaint(m_hWnd, &m_ps); }
+CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd->m_hWnd) {
+  m_hDC = ::BeginPaint(m_hWnd, &m_ps);
+  if (m_hDC != nullptr) ++g_liveDCs;
+}
 
 CPaintDC::~CPaintDC() {
-  if (m_hDC != nullptr) ::EndPaint(m_hWnd, &m_ps);
+  if (m_hDC != nullptr) {
+    ::EndPaint(m_hWnd, &m_ps);
+    --g_liveDCs;
+  }
   Detach();
 }
 
-CClientDC::CClientDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr) { m_hDC = ::GetDC(m_hWnd); }
+CClientDC::CClientDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr) {
+  m_hDC = ::GetDC(m_hWnd);
+  if (m_hDC != nullptr) ++g_liveDCs;
+}
 
 CClientDC::~CClientDC() {
-  if (m_hDC != nullptr) ::ReleaseDC(m_hWnd, m_hDC);
+  if (m_hDC != nullptr) {
+    ::ReleaseDC(m_hWnd, m_hDC);
+    --g_liveDCs;
+  }
   Detach();
 }

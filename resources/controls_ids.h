@@ -14,3 +14,16 @@
 #define IDI_NEEDLE_END_SECOND 20497
 // Help-id table of the control gallery's dialog (pairs of control id and help context).
 #define IDH_CONTROL_GALLERY 20527
+// Thumb sprite of the colour-ramp slider: highlight, shadow and mask columns.
+#define IDB_RAMP_THUMB 20512
+// The direction panel's two button faces (reset, angle panel), 12 x 12 each.
+#define IDB_DIRECTION_BUTTONS 20624
+// Cursors: the spin field's drag strip, the direction view while turning and over the view.
+#define IDC_SPIN_DRAG 20496
+#define IDC_DIRECTION_TURN 20529
+#define IDC_DIRECTION_BALL 20530
+// Labels of the direction panel's angle fields, and their unit.
+#define IDS_DIRECTION_ROTATION 20975
+#define IDS_DIRECTION_POLAR 20976
+#define IDS_DIRECTION_AZIMUTH 20977
+#define IDS_DIRECTION_UNIT 20978

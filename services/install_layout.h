@@ -17,9 +17,10 @@
 #define RELIEVO_PRESETS_NAME "presets.ini"
 #define RELIEVO_COLORS_NAME "colors.txt"
 
-// [Display] ThreeDLook=1|0
+// [Display] ThreeDLook=1|0, AnimatedBusyCursor=0|1 (off when missing)
 #define RELIEVO_INI_DISPLAY_SECTION "Display"
 #define RELIEVO_INI_THREED_KEY "ThreeDLook"
+#define RELIEVO_INI_BUSY_CURSOR_KEY "AnimatedBusyCursor"
 
 // [Directories]: each value absolute, or relative to the INI file's directory when it
 // starts with .\ or ..\ (a plain name is taken as written).

@@ -153,6 +153,11 @@ int UseThreeDLookWith(uint32_t (*colorCount)()) {
   return answer;
 }
 
+int UseAnimatedBusyCursor() {
+  if (!LocateInstallDirectory(0)) return 0;
+  return ReadIniInt(RELIEVO_INI_DISPLAY_SECTION, RELIEVO_INI_BUSY_CURSOR_KEY, 0, g_state.iniPath) != 0;
+}
+
 int GetNamedColorDirectory(char* buffer, int length) {
   return GetCachedDirectorySetting(buffer, length, g_state.namedColors, RELIEVO_INI_NAMED_COLORS_KEY);
 }

@@ -10,6 +10,9 @@ int InitInstallPaths();
 int LocateInstallDirectory(int showErrors);
 int GetIniPath(char* buffer, int length);
 int UseThreeDLook();
+// The animated-cursor switch of the module INI file: 1 for the ten busy-cursor frames, 0 (the
+// default, also without an install) for the system's wait cursor.
+int UseAnimatedBusyCursor();
 // The decision behind UseThreeDLook, with the display's colour count from colorCount.
 int UseThreeDLookWith(uint32_t (*colorCount)());
 int GetNamedColorDirectory(char* buffer, int length);

@@ -20,6 +20,9 @@ int DetectUserLanguage();
 int FindLanguageFontFace();
 void LoadBusyCursors();
 void ReleaseBusyCursors();
+// The switch as the last load read it, and how many busy cursors are loaded (10, 1 or 0).
+int BusyCursorsAnimated();
+int CountLoadedBusyCursors();
 int CreateCheckMarkBitmaps();
 void DisposeCheckMarkBitmaps();
 

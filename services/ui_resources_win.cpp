@@ -7,13 +7,14 @@
 
 #include "framework/handle.h"
 #include "resources/services_ids.h"
+#include "services/install_paths.h"
 #include "services/module_instance.h"
 
 namespace {
-// Off: the system's wait cursor. The frame resources serve an animated cursor when on.
-constexpr bool kAnimatedBusyCursor = false;
 
+// With the animated-cursor switch on, the ten frame resources; off, the system's wait cursor.
 struct BusyCursors {
+  int animated;
   HCURSOR frames[IDC_BUSY_COUNT];
   int frame;
   int ticks;
@@ -85,7 +86,8 @@ int GetDetectedUserLanguage() { return g_language; }
 const char* GetLanguageFontFace() { return g_fontFace; }
 
 void LoadBusyCursors() {
-  if (kAnimatedBusyCursor) {
+  g_busy.animated = UseAnimatedBusyCursor();
+  if (g_busy.animated) {
     for (int i = 0; i < IDC_BUSY_COUNT; ++i)
       g_busy.frames[i] = LoadCursorA(g_ModuleInstance, MAKEINTRESOURCEA(IDC_BUSY_FIRST + i));
   } else {
@@ -101,6 +103,14 @@ void ReleaseBusyCursors() {
   g_busy.useCount = 0;
   // Cursors loaded from resources are shared: nothing to destroy, only to forget.
   std::memset(g_busy.frames, 0, sizeof g_busy.frames);
+}
+
+int BusyCursorsAnimated() { return g_busy.animated; }
+
+int CountLoadedBusyCursors() {
+  int n = 0;
+  for (HCURSOR c : g_busy.frames) n += c != nullptr;
+  return n;
 }
 
 int CreateCheckMarkBitmaps() {

@@ -14,11 +14,17 @@
 
 #include "controls/angle_dial.h"
 #include "controls/arrow_button.h"
+#include "controls/direction_panel.h"
+#include "controls/direction_view.h"
+#include "controls/ramp_slider.h"
+#include "controls/spin_field.h"
+#include "controls/tab_strip.h"
 #include "controls/dialog_template.h"
 #include "controls/dialog_utils.h"
 #include "controls/drawing_kit.h"
 #include "controls/slider.h"
 #include "framework/offscreen_dib.h"
+#include "services/control_class_table.h"
 #include "services/module_instance.h"
 #include "tests/support/classic_colors.h"
 #include "tests/support/png_file.h"
@@ -33,9 +39,7 @@ inline void EnsureControls() {
   g_ModuleInstance = g_ClassInstance = ::GetModuleHandleA(nullptr);
   PinClassicColors();
   CreateControlBrushesAndFonts();
-  RegisterArrowButtonClass(g_ClassInstance);
-  RegisterSliderClass(g_ClassInstance);
-  RegisterAngleDialClass(g_ClassInstance);
+  for (int i = 0; i < kControlClassCount; ++i) kControlClassTable[i].registerClass(g_ClassInstance);
 }
 
 struct Notice {
@@ -53,6 +57,9 @@ inline std::vector<Notice>& Notices() {
 inline INT_PTR CALLBACK RecordingDialogProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND && lParam != 0) {
     Notices().push_back({message, LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)});
+  } else if (message == WM_HSCROLL || message == WM_VSCROLL) {
+    // id: the value of SB_THUMBTRACK (the high word, signed), code: the scroll code.
+    Notices().push_back({message, static_cast<int16_t>(HIWORD(wParam)), LOWORD(wParam), reinterpret_cast<HWND>(lParam)});
   } else if (message == WM_KEYDOWN) {
     Notices().push_back({message, 0, static_cast<int>(wParam), nullptr});
   } else if (message == WM_NOTIFY) {
@@ -60,6 +67,12 @@ inline INT_PTR CALLBACK RecordingDialogProc(HWND, UINT message, WPARAM wParam, L
     Notices().push_back({message, static_cast<int>(n->idFrom), static_cast<int>(n->code), n->hwndFrom});
   }
   return FALSE;
+}
+
+inline int CountNotices(UINT message, int id, int code) {
+  int n = 0;
+  for (const Notice& notice : Notices()) n += notice.message == message && notice.id == id && notice.code == code;
+  return n;
 }
 
 inline int CountNotices(UINT message, int id) {

@@ -5,6 +5,7 @@
 #include "framework/handle.h"
 #include "resources/controls_ids.h"
 #include "services/control_class_table.h"
+#include "services/install_paths.h"
 #include "services/keyed_store.h"
 
 namespace {
@@ -45,23 +46,31 @@ TEST_F(DrawingKitTest, ShutDownEmptiesTheBaseSizeAndStartUpMakesItAgain) {
 }
 
 TEST_F(DrawingKitTest, StartUpTableRegistersTheControlsInOrder) {
-  ASSERT_EQ(kControlClassCount, 3);
-  EXPECT_STREQ(kControlClassTable[0].className, kArrowButtonClassName);
-  EXPECT_STREQ(kControlClassTable[1].className, kSliderClassName);
-  EXPECT_STREQ(kControlClassTable[2].className, kAngleDialClassName);
+  struct Class {
+    const char* name;
+    int extraBytes;
+    UINT style;
+    HBRUSH background;
+  } classes[] = {
+      {kTabStripClassName, 4, CS_HREDRAW | CS_VREDRAW, nullptr},
+      {kArrowButtonClassName, 4, CS_HREDRAW | CS_VREDRAW, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)},
+      {kSpinFieldClassName, 4, 0x83, nullptr},
+      {kSliderClassName, 4, 0x83, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)},
+      {kRampSliderClassName, 20, CS_HREDRAW | CS_VREDRAW,
+       reinterpret_cast<HBRUSH>((UseThreeDLook() ? COLOR_BTNFACE : COLOR_WINDOW) + 1)},
+      {kAngleDialClassName, 4, 0x8B, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)},
+      {kDirectionViewClassName, 0, 0x83, nullptr},
+  };
+  ASSERT_EQ(kControlClassCount, 7);
   for (int i = 0; i < kControlClassCount; ++i) {
+    EXPECT_STREQ(kControlClassTable[i].className, classes[i].name) << i;
+    HINSTANCE instance = i == 2 || i == 6 ? g_ModuleInstance : g_ClassInstance;
     WNDCLASSA wc{};
-    ASSERT_TRUE(::GetClassInfoA(g_ClassInstance, kControlClassTable[i].className, &wc)) << i;
-    EXPECT_EQ(wc.cbWndExtra, 4) << i;
-    EXPECT_EQ(wc.hbrBackground, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)) << i;
+    ASSERT_TRUE(::GetClassInfoA(instance, classes[i].name, &wc)) << i;
+    EXPECT_EQ(wc.cbWndExtra, classes[i].extraBytes) << i;
+    EXPECT_EQ(wc.style, classes[i].style) << i;
+    EXPECT_EQ(wc.hbrBackground, classes[i].background) << i;
   }
-  WNDCLASSA slider{}, dial{}, arrow{};
-  ::GetClassInfoA(g_ClassInstance, kSliderClassName, &slider);
-  ::GetClassInfoA(g_ClassInstance, kAngleDialClassName, &dial);
-  ::GetClassInfoA(g_ClassInstance, kArrowButtonClassName, &arrow);
-  EXPECT_EQ(slider.style, 0x83u);
-  EXPECT_EQ(dial.style, 0x8Bu);
-  EXPECT_EQ(arrow.style, static_cast<UINT>(CS_HREDRAW | CS_VREDRAW));
   // Unregistering and registering again through the table works as start-up and shut-down do.
   for (int i = 0; i < kControlClassCount; ++i) kControlClassTable[i].unregisterClass(g_ClassInstance);
   WNDCLASSA gone{};

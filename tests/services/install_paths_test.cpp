@@ -244,3 +244,27 @@ TEST_F(InstallPathsTest, ThreeDLookFollowsTheIniFileAndTheColourCount) {
   EXPECT_TRUE(boxes.boxes.empty());
 }
 }  // namespace
+
+namespace {
+TEST_F(InstallPathsTest, AnimatedBusyCursorSwitchIsOffUnlessTheIniFileTurnsItOn) {
+  struct Case {
+    const char* ini;
+    int answer;
+  } cases[] = {{"1", 1}, {"0", 0}, {nullptr, 0}, {"7", 1}};
+  for (const Case& c : cases) {
+    ResetInstallPathsForTest();
+    bed.Clear();
+    std::string directory = bed.Directory(60);
+    bed.SetDirectory(directory);
+    if (c.ini)
+      bed.WriteIni(Ini(directory), RELIEVO_INI_DISPLAY_SECTION, RELIEVO_INI_BUSY_CURSOR_KEY, c.ini);
+    else
+      bed.MakeFile(Ini(directory));
+    EXPECT_EQ(UseAnimatedBusyCursor(), c.answer) << (c.ini ? c.ini : "none");
+  }
+  ResetInstallPathsForTest();
+  bed.Clear();
+  EXPECT_EQ(UseAnimatedBusyCursor(), 0);  // not installed
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+}  // namespace

@@ -88,16 +88,20 @@ TEST_F(ModuleServicesTest, AFailedStepLeavesNothingBehindAndALaterStartWorks) {
 
 TEST_F(ModuleServicesTest, AClassThatCannotRegisterUndoesTheOnesBeforeIt) {
   if (kControlClassCount < 2) GTEST_SKIP() << "fewer than two control classes";
-  // Registering the last class by hand makes its registration at start-up fail.
-  const ControlClassEntry& last = kControlClassTable[kControlClassCount - 1];
-  ASSERT_NE(last.registerClass(g_ClassInstance), 0);
+  // The direction view's registration succeeds when its own class is there already (its window
+  // procedure is the one); registering the class before it by hand makes start-up fail there.
+  const int failing = kControlClassCount - 2;
+  const ControlClassEntry& entry = kControlClassTable[failing];
+  ASSERT_NE(entry.registerClass(g_ClassInstance), 0);
   EXPECT_EQ(RegisterControlClasses(), 0);
-  for (int i = 0; i + 1 < kControlClassCount; ++i) {
+  for (int i = 0; i < failing; ++i) {
     WNDCLASSA info;
     EXPECT_FALSE(GetClassInfoA(g_ClassInstance, kControlClassTable[i].className, &info)) << i;
   }
-  last.unregisterClass(g_ClassInstance);
+  entry.unregisterClass(g_ClassInstance);
   EXPECT_EQ(RegisterControlClasses(), 1);
+  const ControlClassEntry& last = kControlClassTable[kControlClassCount - 1];
+  EXPECT_NE(last.registerClass(g_ClassInstance), 0);  // already there, with its own procedure
   UnregisterControlClasses();
   EXPECT_FALSE(AnyControlClassRegistered());
 }
