@@ -34,8 +34,9 @@ set(RELIEVO_USES_resources services)
 # install layout it writes, the way a real host and installer would.
 set(RELIEVO_HOST_HEADERS filter/host_record.h services/install_layout.h)
 
-# Tests, fuzz targets and benchmarks may include every subsystem, the resource ids and the
-# fixtures under tests/; only the host's own tests include host/.
+# Tests, fuzz targets, benchmarks and the command-line tools (tools/) may include every
+# subsystem, the resource ids and the fixtures under tests/; only the host's own tests include
+# host/.
 
 # The folders whose sources compile clean of -Wconversion; a folder joins once it is.
 set(RELIEVO_CONVERSION_CLEAN platform framework services color raster composite controls filter)

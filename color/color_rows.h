@@ -2,7 +2,8 @@
 // rows (C, M, Y, K ink amounts, unpadded) and back, display correction and proofing.
 // Each row function takes (settings or null, dst, src, width, rows) and returns 1 when the
 // requested conversion was done, 0 when the rows were copied or converted by the plain
-// formula instead. dst may be src for the RGB to RGB functions.
+// formula instead (a method of 0, no conversion, counts as done). dst may be src for the
+// RGB to RGB functions; for CMYK to RGB dst may trail src in the same block.
 #pragma once
 
 #include <cstdint>
@@ -21,13 +22,23 @@ struct ColorSettings {
 // Bytes of one RGB row of width pixels.
 inline int32_t RgbRowBytes(int32_t width) { return (3 * width + 3) & ~3; }
 
-int32_t CorrectDisplayRgbRows(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows);
+int32_t CorrectDisplayRgbRows(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width,
+                              int32_t rows);
 int32_t CorrectRgbRows(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows);
 int32_t ProofRgbRows(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows);
-int32_t ProofRgbRowsViaCmyk(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows);
-int32_t ConvertRgbRowsToCmyk(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows);
-int32_t ConvertCmykRowsToRgb(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows);
-int32_t ProofCmykRowsToRgb(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows);
+int32_t ProofRgbRowsViaCmyk(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width,
+                            int32_t rows);
+int32_t ConvertRgbRowsToCmyk(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width,
+                             int32_t rows);
+int32_t ConvertCmykRowsToRgb(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width,
+                             int32_t rows);
+int32_t ProofCmykRowsToRgb(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width,
+                           int32_t rows);
+// RGB rows made by the plain CMYK formula, corrected or proofed.
+int32_t CorrectPlainCmykRgbRows(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width,
+                                int32_t rows);
+int32_t ProofPlainCmykRgbRows(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width,
+                              int32_t rows);
 
 // Profile-space rows hold lightness (0..255) and the two axes as signed bytes, 3 bytes a
 // pixel, padded like RGB rows. 0 when the transform is not available (nothing written).

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/byte_rules.h"
+
 enum WeightTier : int32_t {
   WeightNone = 0,             // no weighting: the plain formulas
   WeightMask = 1,             // k = A
@@ -16,7 +18,7 @@ constexpr int32_t kWeightTierCount = 6;
 
 // The tier of a copy from which weight rows it has and its opacity byte.
 constexpr WeightTier ChooseWeightTier(bool hasA, bool hasB, uint32_t opacity) {
-  bool opaque = (opacity & 0xFF) == 255;
+  bool opaque = (opacity & 0xFF) == kByteMax;
   if (hasA && hasB) return opaque ? WeightTwoMasks : WeightTwoMasksOpacity;
   if (hasA || hasB) return opaque ? WeightMask : WeightMaskOpacity;
   return opaque ? WeightNone : WeightOpacity;
@@ -28,12 +30,12 @@ constexpr int32_t TierWeight(WeightTier tier, uint32_t a, uint32_t b, uint32_t o
   int32_t o = static_cast<int32_t>(opacity & 0xFF), A = static_cast<int32_t>(a & 0xFF),
           B = static_cast<int32_t>(b & 0xFF);
   switch (tier) {
-    case WeightNone: return 255;
+    case WeightNone: return kByteMax;
     case WeightMask: return A;
     case WeightOpacity: return o;
-    case WeightMaskOpacity: return A * o / 255;
-    case WeightTwoMasks: return A * B / 255;
-    case WeightTwoMasksOpacity: return o * A * B / 65025;
+    case WeightMaskOpacity: return A * o / kByteMax;
+    case WeightTwoMasks: return A * B / kByteMax;
+    case WeightTwoMasksOpacity: return o * A * B / kByteMaxSquared;
   }
-  return 255;
+  return kByteMax;
 }

@@ -40,6 +40,9 @@ int32_t RemoveFileAt(const char* path);
 // sees either the old file or the whole new one.
 int32_t ReplaceFileWith(const char* to, const char* from);
 
+// The running process's id, for file names that no other process picks at the same time.
+uint32_t CurrentProcessIdForFiles();
+
 // A four-character code from up to four characters of text, padded with blanks.
 uint32_t MakeFourCC(const char* text);
 constexpr uint32_t FourCC(char a, char b, char c, char d) {

@@ -59,7 +59,10 @@ int32_t WriteFileBytes(FileHandle file, const void* buffer, int32_t count) {
 
 int32_t SeekFileStream(FileHandle file, int32_t offset, int32_t origin) {
   if (!file || !FileOperationAllowed(kFileOpSeek)) return -1;
-  const int whence = origin == kSeekStart ? SEEK_SET : origin == kSeekCurrent ? SEEK_CUR : origin == kSeekEnd ? SEEK_END : -1;
+  const int whence = origin == kSeekStart     ? SEEK_SET
+                     : origin == kSeekCurrent ? SEEK_CUR
+                     : origin == kSeekEnd     ? SEEK_END
+                                              : -1;
   if (whence < 0 || std::fseek(file->stream, offset, whence) != 0) return -1;
   const long at = std::ftell(file->stream);
   return at < 0 || at > kLargestPosition ? -1 : static_cast<int32_t>(at);
@@ -98,6 +101,8 @@ int32_t ReplaceFileWith(const char* to, const char* from) {
   if (!to || !from || !to[0] || !from[0] || !FileOperationAllowed(kFileOpReplace)) return 0;
   return std::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0 ? 1 : 0;
 }
+
+uint32_t CurrentProcessIdForFiles() { return static_cast<uint32_t>(getpid()); }
 
 int32_t DescendRiffChunk(FileHandle file, RiffChunk* chunk, const RiffChunk* parent, int32_t flags) {
   if (!file || !chunk || !FileOperationAllowed(kFileOpDescend)) return 0;

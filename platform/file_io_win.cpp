@@ -4,6 +4,8 @@
 #include "platform/file_io_testing.h"
 
 #include <windows.h>
+
+// After windows.h, whose types it uses.
 #include <mmsystem.h>
 
 #include <cstring>
@@ -109,6 +111,8 @@ int32_t ReplaceFileWith(const char* to, const char* from) {
   if (!to || !from || !to[0] || !from[0] || !FileOperationAllowed(kFileOpReplace)) return 0;
   return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) ? 1 : 0;
 }
+
+uint32_t CurrentProcessIdForFiles() { return GetCurrentProcessId(); }
 
 namespace {
 MMCKINFO ToInfo(const RiffChunk& chunk) {

@@ -22,3 +22,14 @@ PixelPair ChoosePixelPair(const Pixmap* dst, const Pixmap* src) {
   if (d < 0 || s < 0) return PixelPair::None;
   return PairOfKinds(static_cast<PixelKind>(d), static_cast<PixelKind>(s));
 }
+
+uint32_t PixelTypeOfKind(PixelKind kind) {
+  switch (kind) {
+    case PixelKind::Mono: return PixelMono1;
+    case PixelKind::Grey: return PixelGrey8;
+    case PixelKind::Bgr: return PixelBgr24;
+    case PixelKind::Cmyk: return PixelCmyk32;
+    case PixelKind::Indexed: return PixelIndexed;
+  }
+  return 0;
+}

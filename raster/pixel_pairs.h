@@ -84,6 +84,9 @@ constexpr PixelPair PairOfKinds(PixelKind dst, PixelKind src) {
   return PixelPair::None;
 }
 
+// The PixelType of a kind (indexed: PixelIndexed).
+uint32_t PixelTypeOfKind(PixelKind kind);
+
 // The supported pair of two pixmaps (the copy engine's one choice rule), or None.
 PixelPair ChoosePixelPair(const Pixmap* dst, const Pixmap* src);
 
@@ -97,4 +100,16 @@ constexpr int32_t PixelBytes(PixelKind kind) {
     case PixelKind::Cmyk: return 4;
   }
   return 0;
+}
+
+// What the blit drivers derive from a pair. The nearest path stretches rows in the
+// source's own format (the 1-bit from 1-bit pair: converted to grey, written through its
+// second member); the smoothing path works in the format of the second member's source,
+// or in the source's own format when the pair has no second member.
+constexpr PixelKind NearestScratchKind(PixelPair pair) {
+  return pair == PixelPair::MonoFromMono ? PixelKind::Grey : kPixelPairs[static_cast<int32_t>(pair)].src;
+}
+constexpr PixelKind SmoothingWorkingKind(PixelPair pair) {
+  const PixelPairSpec& spec = kPixelPairs[static_cast<int32_t>(pair)];
+  return spec.second == PixelPair::None ? spec.src : kPixelPairs[static_cast<int32_t>(spec.second)].src;
 }

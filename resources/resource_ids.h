@@ -11,3 +11,6 @@
 #if __has_include("resources/dialogs_ids.h")
 #include "resources/dialogs_ids.h"
 #endif
+#if __has_include("resources/color_ids.h")
+#include "resources/color_ids.h"
+#endif

@@ -118,6 +118,12 @@ int InitHandleTable() {
   return 1;
 }
 
+namespace {
+uint32_t g_generation = 0;
+}
+
+uint32_t GetHandleTableGeneration() { return g_generation; }
+
 int ReleaseHandleTable() {
   if (g_useCount <= 0) return 1;  // an unpaired release frees nothing
   if (--g_useCount > 0 || !g_root) return 1;
@@ -132,6 +138,7 @@ int ReleaseHandleTable() {
   }
   HeapRelease(g_root);
   g_root = nullptr;
+  ++g_generation;
   CompactHeap();
   return 1;
 }

@@ -9,6 +9,9 @@ using MemHandle = uint32_t;
 
 int InitHandleTable();
 int ReleaseHandleTable();
+// Counts the releases that freed the table: a handle kept from an earlier generation is
+// gone (the module's shared tables check it before they use their handles).
+uint32_t GetHandleTableGeneration();
 
 // A zero-filled block of size bytes; flags and reserved are ignored. 0 on failure.
 MemHandle NewMemHandle(uint32_t flags, uint32_t reserved, uint32_t size);

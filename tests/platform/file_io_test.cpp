@@ -8,6 +8,13 @@
 
 #include "tests/support/temp_dir.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 std::string Le32(uint32_t v) {
@@ -88,6 +95,35 @@ TEST_F(FileIoTest, RefusesWhatCannotBeOpened) {
   EXPECT_EQ(SeekFileStream(nullptr, 0, kSeekStart), -1);
   EXPECT_EQ(FileStreamSize(nullptr), -1);
   EXPECT_EQ(CloseFileStream(nullptr), 1);
+}
+
+TEST_F(FileIoTest, PathsLongerThanTheOldFileRecordWork) {
+  // 128 characters was the limit of the platform's older file-open record.
+  std::string deep = dir.path() + std::string(150, 'd');
+#if defined(_WIN32)
+  ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr));
+#else
+  std::string native = deep;
+  for (char& c : native)
+    if (c == '\\') c = '/';
+  ASSERT_EQ(mkdir(native.c_str(), 0700), 0);
+#endif
+  const std::string path = deep + "\\table.bin";
+  ASSERT_GT(path.size(), 160u);
+  FileHandle out = OpenFileStream(path.c_str(), kFileCreate);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(WriteFileBytes(out, "long", 4), 4);
+  EXPECT_EQ(CloseFileStream(out), 1);
+  FileHandle in = OpenFileStream(path.c_str(), kFileRead);
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(FileStreamSize(in), 4);
+  CloseFileStream(in);
+  EXPECT_EQ(RemoveFileAt(path.c_str()), 1);
+#if defined(_WIN32)
+  RemoveDirectoryA(deep.c_str());
+#else
+  rmdir(native.c_str());
+#endif
 }
 
 TEST_F(FileIoTest, ReplacesAndRemoves) {

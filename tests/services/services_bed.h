@@ -77,20 +77,24 @@ inline void ReadDefines(const char* relative, std::map<std::string, std::string>
 inline std::string Unquote(const std::string& literal) {
   std::string out;
   for (size_t i = 1; i + 1 < literal.size(); ++i) {
-    if (literal[i] == '\\' && i + 2 < literal.size()) ++i;
+    if (literal[i] == '\\' && i + 2 < literal.size()) {
+      ++i;
+      out += literal[i] == 'n' ? '\n' : literal[i];
+      continue;
+    }
+    if (literal[i] == '"' && i + 2 < literal.size() && literal[i + 1] == '"') ++i;  // "" is one quote
     out += literal[i];
   }
   return out;
 }
 
-// The services' string table as the resource compiler sees it: "ID text" lines between
-// BEGIN and END, the ID and a text that is a name resolved through the headers.
-inline std::map<uint32_t, std::string> ServiceTexts() {
+// A string table as the resource compiler sees it: "ID text" lines between BEGIN and
+// END, the ID and a text that is a name resolved through the headers.
+inline std::map<uint32_t, std::string> ResourceTexts(const char* rcFile, const std::vector<const char*>& headers) {
   std::map<std::string, std::string> defines;
-  ReadDefines("resources/services_ids.h", defines);
-  ReadDefines("services/install_layout.h", defines);
+  for (const char* header : headers) ReadDefines(header, defines);
   std::map<uint32_t, std::string> texts;
-  std::istringstream in(ReadSourceFile("resources/services.rc"));
+  std::istringstream in(ReadSourceFile(rcFile));
   bool inTable = false;
   for (std::string l; std::getline(in, l);) {
     l = Trim(l);
@@ -105,6 +109,10 @@ inline std::map<uint32_t, std::string> ServiceTexts() {
     texts[static_cast<uint32_t>(std::stoul(id))] = Unquote(value);
   }
   return texts;
+}
+
+inline std::map<uint32_t, std::string> ServiceTexts() {
+  return ResourceTexts("resources/services.rc", {"resources/services_ids.h", "services/install_layout.h"});
 }
 
 // The services see the module's texts: natively loaded from the .rc, under Wine the test
@@ -151,8 +159,8 @@ class InstallBed {
   void SetValue(const void* data, uint32_t size, uint32_t type) {
 #if defined(_WIN32)
     HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKeyPath, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY, nullptr,
-                              &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKeyPath, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key,
+                              nullptr),
               ERROR_SUCCESS);
     RegSetValueExA(key, kValueName, 0, type, static_cast<const BYTE*>(data), size);
     RegCloseKey(key);

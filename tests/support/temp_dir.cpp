@@ -13,7 +13,17 @@
 
 namespace {
 int g_serial = 0;
+
+// Natively a backslash is a slash, as in the file seam.
+std::string Native(const std::string& path) {
+  std::string out = path;
+#if !defined(_WIN32)
+  for (char& c : out)
+    if (c == '\\') c = '/';
+#endif
+  return out;
 }
+}  // namespace
 
 TempDir::TempDir(const char* name) {
 #if defined(_WIN32)
@@ -26,10 +36,18 @@ TempDir::TempDir(const char* name) {
   }
   path_ += "\\";
 #else
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/relievo_" + name + "_" +
-                        std::to_string(++g_serial) + "_XXXXXX";
-  if (mkdtemp(pattern.data())) path_ = pattern + "/";
+  // Lower case only: the install paths fold the directories they read.
+  for (;;) {
+    path_ = std::string("/tmp/relievo_") + name + "_" + std::to_string(getpid()) + "_" + std::to_string(++g_serial);
+    for (char& c : path_)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (mkdir(path_.c_str(), 0700) == 0) break;
+    if (g_serial > 100000) {
+      path_.clear();
+      return;
+    }
+  }
+  path_ += "\\";  // the separator the module's paths use; the file seam maps it
 #endif
 }
 
@@ -51,21 +69,22 @@ TempDir::~TempDir() {
   SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
   RemoveDirectoryA(path_.c_str());
 #else
-  chmod(path_.c_str(), 0700);
-  if (DIR* dir = opendir(path_.c_str())) {
+  const std::string native = Native(path_);
+  chmod(native.c_str(), 0700);
+  if (DIR* dir = opendir(native.c_str())) {
     while (dirent* entry = readdir(dir)) {
-      const std::string file = path_ + entry->d_name;
+      const std::string file = native + entry->d_name;
       const std::string leaf = entry->d_name;
       if (leaf != "." && leaf != "..") std::remove(file.c_str());
     }
     closedir(dir);
   }
-  rmdir(path_.c_str());
+  rmdir(native.c_str());
 #endif
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
+  FILE* f = std::fopen(Native(path).c_str(), "wb");
   if (!f) return false;
   const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   return std::fclose(f) == 0 && ok;
@@ -73,7 +92,7 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
 
 std::string ReadWholeFile(const std::string& path) {
   std::string out;
-  FILE* f = std::fopen(path.c_str(), "rb");
+  FILE* f = std::fopen(Native(path).c_str(), "rb");
   if (!f) return out;
   char buffer[4096];
   size_t n;

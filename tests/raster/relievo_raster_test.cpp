@@ -1,0 +1,85 @@
+// The command-line tool over small PNM files (native tree, where the tool is built).
+#if RELIEVO_NATIVE
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::string BuildDir() {
+  const char* dir = std::getenv("RELIEVO_BUILD_DIR");
+  return dir ? dir : ".";
+}
+
+void WriteFile(const std::string& path, const std::string& header, const std::string& bytes) {
+  ASSERT_TRUE(WriteWholeFile(path, header + bytes)) << path;
+}
+std::string ReadFile(const std::string& path) { return ReadWholeFile(path); }
+
+int RunTool(const std::string& args) {
+  std::string command = BuildDir() + "/relievo-raster " + args + " 2>/dev/null";
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(RelievoRaster, CopiesAndReportsRefusals) {
+  TempDir dir("relievo_raster");
+  auto Scratch = [&](const char* name) { return dir.File(name); };
+  // A 2 x 2 PPM (RGB, top row first) into a 2 x 2 PGM: grey is (B + 6 G + 3 R) / 10.
+  const std::string ppm = Scratch("src.ppm"), pgm = Scratch("dst.pgm"), out = Scratch("out.pgm");
+  WriteFile(ppm, "P6\n2 2\n255\n", std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\x0a\x14\x1e", 12));
+  WriteFile(pgm, "P5\n# a comment\n2 2\n255\n", std::string("\x01\x02\x03\x04", 4));
+  ASSERT_EQ(RunTool("copy " + pgm + " " + ppm + " " + out + " --no-state"), 0);
+  EXPECT_EQ(ReadFile(out), "P5\n2 2\n255\n" + std::string("\x4c\x99\x19\x12", 4));
+  // Inverting the destination in place, through a state with its defaults.
+  ASSERT_EQ(RunTool("copy " + pgm + " " + ppm + " " + out + " --op 6"), 0);
+  EXPECT_EQ(ReadFile(out), "P5\n2 2\n255\n" + std::string("\xfe\xfd\xfc\xfb", 4));
+  // One pixel at the lower left (y up): the bottom row is the file's last.
+  ASSERT_EQ(RunTool("copy " + pgm + " " + ppm + " " + out + " --dst-rect 0,0,1,1 --src-rect 1,1,1,1"), 0);
+  EXPECT_EQ(ReadFile(out), "P5\n2 2\n255\n" + std::string("\x01\x02\x99\x04", 4));
+  // CMYK from grey is refused: status 3, OUT holds DST unchanged.
+  const std::string pam = Scratch("dst.pam"), pamOut = Scratch("out.pam");
+  WriteFile(pam, "P7\nWIDTH 1\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE CMYK\nENDHDR\n", "\x01\x02\x03\x04");
+  EXPECT_EQ(RunTool("copy " + pam + " " + pgm + " " + pamOut), 3);
+  EXPECT_EQ(ReadFile(pamOut), ReadFile(pam));
+  EXPECT_EQ(RunTool("copy " + pgm + " " + ppm + " " + out + " --op 18"), 3);
+  // Usage and unreadable files.
+  EXPECT_EQ(RunTool("copy " + pgm + " " + ppm), 2);
+  EXPECT_EQ(RunTool("copy " + pgm + " " + Scratch("missing.ppm") + " " + out), 2);
+  EXPECT_EQ(RunTool("copy " + pgm + " " + ppm + " " + out + " --opacity 300"), 2);
+  WriteFile(Scratch("short.pgm"), "P5\n4 4\n255\n", "ab");
+  EXPECT_EQ(RunTool("copy " + Scratch("short.pgm") + " " + ppm + " " + out), 2);
+}
+
+TEST(RelievoRaster, IndexedOneBitAndMasks) {
+  TempDir dir("relievo_raster");
+  auto Scratch = [&](const char* name) { return dir.File(name); };
+  // A two-entry palette (black, white) and a PBM whose 1 bits are black.
+  const std::string palette = Scratch("palette.ppm"), indexed = Scratch("indexed.pgm"), pbm = Scratch("src.pbm");
+  const std::string out = Scratch("out_indexed.pgm");
+  WriteFile(palette, "P6\n2 1\n255\n", std::string("\x00\x00\x00\xff\xff\xff", 6));
+  WriteFile(indexed, "P5\n4 1\n255\n", std::string("\x00\x00\x00\x00", 4));
+  WriteFile(pbm, "P4\n4 1\n", "\xa0");  // black, white, black, white
+  ASSERT_EQ(RunTool("copy " + indexed + " " + pbm + " " + out + " --dst-palette " + palette), 0);
+  EXPECT_EQ(ReadFile(out), "P5\n4 1\n255\n" + std::string("\x00\x01\x00\x01", 4));
+  // Through the destination's runs (128 and above inside): only pixels 1 and 2 change.
+  const std::string runs = Scratch("runs.pgm"), grey = Scratch("grey.pgm"), src = Scratch("white.pgm");
+  const std::string greyOut = Scratch("out_runs.pgm");
+  WriteFile(runs, "P5\n4 1\n255\n", std::string("\x00\x80\xff\x7f", 4));
+  WriteFile(grey, "P5\n4 1\n255\n", std::string("\x10\x10\x10\x10", 4));
+  WriteFile(src, "P5\n4 1\n255\n", std::string("\xf0\xf0\xf0\xf0", 4));
+  ASSERT_EQ(RunTool("copy " + grey + " " + src + " " + greyOut + " --dst-runs " + runs), 0);
+  EXPECT_EQ(ReadFile(greyOut), "P5\n4 1\n255\n" + std::string("\x10\xf0\xf0\x10", 4));
+  // Operation 7 without a destination plane is refused.
+  EXPECT_EQ(RunTool("copy " + grey + " " + src + " " + greyOut + " --op 7"), 3);
+  EXPECT_EQ(RunTool("copy " + indexed + " " + pbm + " " + out + " --dst-palette " + pbm), 2);
+}
+
+}  // namespace
+
+#endif

@@ -1,0 +1,382 @@
+// relievo-raster: the raster library's CopyBits from the command line, over PNM files.
+//
+//   relievo-raster copy DST SRC OUT [--op N] [--dst-rect X,Y,W,H] [--src-rect X,Y,W,H]
+//                  [--mode N] [--opacity 0..255] [--scaling N] [--no-state]
+//                  [--dst-palette FILE] [--src-palette FILE]
+//                  [--dst-runs FILE] [--src-runs FILE] [--dst-plane FILE] [--src-plane FILE]
+//
+// PBM (P4) is 1-bit, PGM grey, PPM BGR, PAM with DEPTH 4 and TUPLTYPE CMYK is CMYK; a PGM
+// with a palette (a PPM whose pixels are the entries) is indexed. OUT is written in DST's
+// format. Exit status: 0 when CopyBits returned 1, 3 when it returned 0 (OUT holds DST
+// unchanged), 2 for usage errors and unreadable files.
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "raster/copy_bits.h"
+#include "raster/graphics_state.h"
+#include "raster/masks.h"
+#include "raster/palette.h"
+#include "raster/pixmap.h"
+
+namespace {
+
+constexpr int kDone = 0, kUsage = 2, kRefused = 3;
+
+struct Image {
+  std::string magic;  // P4, P5, P6 or P7 (CMYK)
+  int32_t width = 0, height = 0;
+  std::vector<uint8_t> bytes;  // file order: top row first
+};
+
+bool Fail(const std::string& message) {
+  std::fprintf(stderr, "relievo-raster: %s\n", message.c_str());
+  return false;
+}
+
+class Reader {
+ public:
+  explicit Reader(std::vector<uint8_t> data) : data_(std::move(data)) {}
+  // The next header token, skipping white space and comments.
+  bool Token(std::string* out) {
+    while (pos_ < data_.size()) {
+      if (data_[pos_] == '#') {
+        while (pos_ < data_.size() && data_[pos_] != '\n') ++pos_;
+      } else if (std::strchr(" \t\r\n", data_[pos_])) {
+        ++pos_;
+      } else {
+        break;
+      }
+    }
+    out->clear();
+    while (pos_ < data_.size() && !std::strchr(" \t\r\n#", data_[pos_]) && out->size() < 32)
+      out->push_back(char(data_[pos_++]));
+    return !out->empty();
+  }
+  bool Number(int32_t* out, int32_t max) {
+    std::string t;
+    if (!Token(&t)) return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(t.c_str(), &end, 10);
+    if (*end != 0 || errno != 0 || v < 1 || v > max) return false;
+    *out = static_cast<int32_t>(v);
+    return true;
+  }
+  // One white-space byte ends a PNM header.
+  bool Bytes(size_t n, std::vector<uint8_t>* out) {
+    if (pos_ >= data_.size()) return false;
+    ++pos_;
+    if (data_.size() - pos_ < n) return false;
+    out->assign(data_.begin() + static_cast<ptrdiff_t>(pos_), data_.begin() + static_cast<ptrdiff_t>(pos_ + n));
+    return true;
+  }
+  // PAM: the header ends at its own line ENDHDR.
+  bool PamBytes(size_t n, std::vector<uint8_t>* out) {
+    if (data_.size() - pos_ < n) return false;
+    out->assign(data_.begin() + static_cast<ptrdiff_t>(pos_), data_.begin() + static_cast<ptrdiff_t>(pos_ + n));
+    return true;
+  }
+  void SkipLine() {
+    while (pos_ < data_.size() && data_[pos_] != '\n') ++pos_;
+    if (pos_ < data_.size()) ++pos_;
+  }
+
+ private:
+  std::vector<uint8_t> data_;
+  size_t pos_ = 0;
+};
+
+constexpr int32_t kMaxSide = 1 << 15;
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>* out) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return Fail("cannot read " + path);
+  out->clear();
+  uint8_t buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out->insert(out->end(), buffer, buffer + n);
+  std::fclose(f);
+  return true;
+}
+
+bool ReadImage(const std::string& path, Image* image) {
+  std::vector<uint8_t> data;
+  if (!ReadFile(path, &data)) return false;
+  Reader r(std::move(data));
+  if (!r.Token(&image->magic)) return Fail(path + ": not a PNM file");
+  int32_t maxval = 255;
+  if (image->magic == "P7") {
+    int32_t depth = 0;
+    std::string key, value;
+    bool cmyk = false;
+    while (r.Token(&key) && key != "ENDHDR") {
+      if (key == "WIDTH" && !r.Number(&image->width, kMaxSide)) return Fail(path + ": bad WIDTH");
+      if (key == "HEIGHT" && !r.Number(&image->height, kMaxSide)) return Fail(path + ": bad HEIGHT");
+      if (key == "DEPTH" && !r.Number(&depth, 4)) return Fail(path + ": bad DEPTH");
+      if (key == "MAXVAL" && !r.Number(&maxval, 65535)) return Fail(path + ": bad MAXVAL");
+      if (key == "TUPLTYPE") cmyk = r.Token(&value) && value == "CMYK";
+    }
+    r.SkipLine();
+    if (key != "ENDHDR" || depth != 4 || !cmyk || maxval != 255 || image->width == 0 || image->height == 0) {
+      return Fail(path + ": only PAM files of DEPTH 4, TUPLTYPE CMYK and MAXVAL 255 are read");
+    }
+    return r.PamBytes(size_t(image->width) * size_t(image->height) * 4, &image->bytes) || Fail(path + ": short");
+  }
+  if (image->magic != "P4" && image->magic != "P5" && image->magic != "P6") {
+    return Fail(path + ": only P4, P5, P6 and CMYK P7 files are read");
+  }
+  if (!r.Number(&image->width, kMaxSide) || !r.Number(&image->height, kMaxSide)) return Fail(path + ": bad size");
+  if (image->magic != "P4" && (!r.Number(&maxval, 65535) || maxval != 255)) return Fail(path + ": MAXVAL must be 255");
+  size_t rowBytes =
+      image->magic == "P4" ? (size_t(image->width) + 7) / 8 : size_t(image->width) * (image->magic == "P6" ? 3 : 1);
+  return r.Bytes(rowBytes * size_t(image->height), &image->bytes) || Fail(path + ": short");
+}
+
+size_t FileRowBytes(const Image& image) {
+  if (image.magic == "P4") return (size_t(image.width) + 7) / 8;
+  return size_t(image.width) * (image.magic == "P6" ? 3 : image.magic == "P7" ? 4 : 1);
+}
+
+// File rows (top first, RGB, PBM 1 = black) to pixmap rows (bottom first, BGR, 1 = white).
+void ImageToPixmap(const Image& image, Pixmap* p) {
+  const size_t fileRow = FileRowBytes(image);
+  for (int32_t y = 0; y < image.height; ++y) {
+    const uint8_t* in = image.bytes.data() + fileRow * size_t(image.height - 1 - y);
+    uint8_t* out = p->pixels + size_t(y) * size_t(p->rowBytes);
+    for (size_t i = 0; i < fileRow; ++i) {
+      if (image.magic == "P4") {
+        out[i] = static_cast<uint8_t>(~in[i]);
+      } else if (image.magic == "P6") {
+        out[i] = in[i - i % 3 + 2 - i % 3];
+      } else {
+        out[i] = in[i];
+      }
+    }
+  }
+}
+
+bool WriteImage(const std::string& path, const Image& like, const Pixmap* p) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return Fail("cannot write " + path);
+  if (like.magic == "P7") {
+    std::fprintf(f, "P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE CMYK\nENDHDR\n", like.width, like.height);
+  } else if (like.magic == "P4") {
+    std::fprintf(f, "P4\n%d %d\n", like.width, like.height);
+  } else {
+    std::fprintf(f, "%s\n%d %d\n255\n", like.magic.c_str(), like.width, like.height);
+  }
+  const size_t fileRow = FileRowBytes(like);
+  std::vector<uint8_t> row(fileRow);
+  for (int32_t y = like.height - 1; y >= 0; --y) {
+    const uint8_t* in = p->pixels + size_t(y) * size_t(p->rowBytes);
+    for (size_t i = 0; i < fileRow; ++i) {
+      row[i] = like.magic == "P4"   ? static_cast<uint8_t>(~in[i])
+               : like.magic == "P6" ? in[i - i % 3 + 2 - i % 3]
+                                    : in[i];
+    }
+    if (like.magic == "P4" && like.width % 8) row[fileRow - 1] &= static_cast<uint8_t>(0xFF << (8 - like.width % 8));
+    std::fwrite(row.data(), 1, row.size(), f);
+  }
+  bool ok = std::fclose(f) == 0;
+  return ok || Fail("cannot write " + path);
+}
+
+Palette* ReadPalette(const std::string& path) {
+  Image image;
+  if (!ReadImage(path, &image)) return nullptr;
+  const int64_t count = int64_t{image.width} * image.height;
+  if (image.magic != "P6" || count < 1 || count > 256) {
+    Fail(path + ": a palette is a PPM of 1 to 256 pixels");
+    return nullptr;
+  }
+  Palette* palette = NewPalette(PaletteCustom2, static_cast<int32_t>(count));
+  if (!palette) {
+    Fail("out of memory");
+    return nullptr;
+  }
+  for (int64_t i = 0; i < count; ++i) {
+    const uint8_t* rgb = image.bytes.data() + 3 * i;
+    uint8_t* e = PaletteEntries(palette) + 3 * i;
+    e[0] = rgb[2];
+    e[1] = rgb[1];
+    e[2] = rgb[0];
+  }
+  return palette;
+}
+
+// A PGM of the pixmap's size, top row first, as bottom-first weights.
+bool ReadWeights(const std::string& path, const Pixmap* p, std::vector<uint8_t>* out) {
+  Image image;
+  if (!ReadImage(path, &image)) return false;
+  if (image.magic != "P5" || image.width != p->width || image.height != p->height) {
+    return Fail(path + ": a mask is a PGM of the pixmap's size");
+  }
+  out->resize(image.bytes.size());
+  for (int32_t y = 0; y < image.height; ++y) {
+    std::memcpy(out->data() + size_t(y) * size_t(image.width),
+                image.bytes.data() + size_t(image.height - 1 - y) * size_t(image.width), size_t(image.width));
+  }
+  return true;
+}
+
+struct Side {
+  Image image;
+  Palette* palette = nullptr;
+  Pixmap* pixmap = nullptr;
+  ~Side() {
+    DisposePixmap(pixmap);
+    DisposePalette(palette);
+  }
+};
+
+bool LoadSide(const std::string& path, const std::string& palettePath, Side* side) {
+  if (!ReadImage(path, &side->image)) return false;
+  const Image& im = side->image;
+  if (!palettePath.empty()) {
+    if (im.magic != "P5") return Fail(path + ": an indexed image is a PGM");
+    if (!(side->palette = ReadPalette(palettePath))) return false;
+    side->pixmap = NewIndexedPixmap(side->palette, im.width, im.height, 8, 1, 0, 0);
+  } else {
+    uint32_t type = im.magic == "P4"   ? PixelMono1
+                    : im.magic == "P5" ? PixelGrey8
+                    : im.magic == "P6" ? PixelBgr24
+                                       : PixelCmyk32;
+    side->pixmap = NewPixmap(type, im.width, im.height, 0, 0);
+  }
+  if (!side->pixmap) return Fail(path + ": too large");
+  ImageToPixmap(im, side->pixmap);
+  return true;
+}
+
+bool AttachMasks(Pixmap* p, const std::string& runsPath, const std::string& planePath) {
+  std::vector<uint8_t> w;
+  if (!runsPath.empty()) {
+    if (!ReadWeights(runsPath, p, &w)) return false;
+    for (uint8_t& v : w) v = v >= 128 ? 255 : 0;
+    MaskRuns* runs = NewMaskRunsFromWeights(w.data(), p->width, p->width, p->height);
+    if (!runs) return Fail(runsPath + ": cannot make a run mask");
+    DisposeMaskRuns(SetPixmapMaskRuns(p, runs));
+  }
+  if (!planePath.empty()) {
+    if (!ReadWeights(planePath, p, &w)) return false;
+    MaskPlane* plane = NewMaskPlane(p->width, p->height);
+    if (!plane) return Fail("out of memory");
+    for (int32_t y = 0; y < p->height; ++y) {
+      std::memcpy(plane->base + size_t(y) * size_t(plane->rowBytes), w.data() + size_t(y) * size_t(p->width),
+                  size_t(p->width));
+    }
+    DisposeMaskPlane(p->maskPlane);
+    p->maskPlane = plane;
+  }
+  return true;
+}
+
+bool ParseInt(const char* text, int32_t* out) {
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(text, &end, 10);
+  if (!*text || *end != 0 || errno != 0 || v < INT32_MIN || v > INT32_MAX) return false;
+  *out = static_cast<int32_t>(v);
+  return true;
+}
+
+bool ParseRect(const char* text, int32_t r[4]) {
+  std::string s(text);
+  for (int32_t i = 0; i < 4; ++i) {
+    size_t comma = s.find(',');
+    if ((i < 3) != (comma != std::string::npos)) return false;
+    if (!ParseInt(s.substr(0, comma).c_str(), &r[i])) return false;
+    s = i < 3 ? s.substr(comma + 1) : "";
+  }
+  return true;
+}
+
+int Usage(const char* message) {
+  std::fprintf(stderr, "relievo-raster: %s\n", message);
+  std::fprintf(stderr,
+               "usage: relievo-raster copy DST SRC OUT [--op N] [--dst-rect X,Y,W,H] [--src-rect X,Y,W,H] "
+               "[--mode N] [--opacity 0..255] [--scaling N] [--no-state] [--dst-palette FILE] [--src-palette FILE] "
+               "[--dst-runs FILE] [--src-runs FILE] [--dst-plane FILE] [--src-plane FILE]\n");
+  return kUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 5 || std::strcmp(argv[1], "copy") != 0) return Usage("expected: copy DST SRC OUT");
+  const std::string dstPath = argv[2], srcPath = argv[3], outPath = argv[4];
+  int32_t op = 1, mode = 0, opacity = 255, scaling = 1, dstRect[4] = {}, srcRect[4] = {};
+  bool state = true, haveDstRect = false, haveSrcRect = false;
+  std::string dstPalette, srcPalette, dstRuns, srcRuns, dstPlane, srcPlane;
+  for (int i = 5; i < argc; ++i) {
+    const std::string flag = argv[i];
+    if (flag == "--no-state") {
+      state = false;
+      continue;
+    }
+    if (i + 1 >= argc) return Usage(("missing value of " + flag).c_str());
+    const char* v = argv[++i];
+    bool ok = true;
+    if (flag == "--op")
+      ok = ParseInt(v, &op);
+    else if (flag == "--mode")
+      ok = ParseInt(v, &mode);
+    else if (flag == "--opacity")
+      ok = ParseInt(v, &opacity) && opacity >= 0 && opacity <= 255;
+    else if (flag == "--scaling")
+      ok = ParseInt(v, &scaling);
+    else if (flag == "--dst-rect")
+      ok = haveDstRect = ParseRect(v, dstRect);
+    else if (flag == "--src-rect")
+      ok = haveSrcRect = ParseRect(v, srcRect);
+    else if (flag == "--dst-palette")
+      dstPalette = v;
+    else if (flag == "--src-palette")
+      srcPalette = v;
+    else if (flag == "--dst-runs")
+      dstRuns = v;
+    else if (flag == "--src-runs")
+      srcRuns = v;
+    else if (flag == "--dst-plane")
+      dstPlane = v;
+    else if (flag == "--src-plane")
+      srcPlane = v;
+    else
+      return Usage(("unknown option " + flag).c_str());
+    if (!ok) return Usage(("bad value of " + flag).c_str());
+  }
+  Side dst, src;
+  if (!LoadSide(dstPath, dstPalette, &dst) || !LoadSide(srcPath, srcPalette, &src)) return kUsage;
+  if (!AttachMasks(dst.pixmap, dstRuns, dstPlane) || !AttachMasks(src.pixmap, srcRuns, srcPlane)) return kUsage;
+  if (!haveDstRect) {
+    dstRect[2] = dst.pixmap->width;
+    dstRect[3] = dst.pixmap->height;
+  }
+  if (!haveSrcRect) {
+    srcRect[2] = src.pixmap->width;
+    srcRect[3] = src.pixmap->height;
+  }
+  GraphicsState* gs = nullptr;
+  if (state) {
+    if (!(gs = NewGraphicsState())) return Usage("out of memory");
+    SetBlendMode(gs, mode);
+    SetOpacity(gs, opacity);
+    gs->scalingMode = scaling;
+  }
+  const std::vector<uint8_t> before(dst.pixmap->pixels, dst.pixmap->pixels + dst.pixmap->imageBytes);
+  int32_t result = CopyBits(gs, dst.pixmap, dstRect[0], dstRect[1], dstRect[2], dstRect[3], src.pixmap, srcRect[0],
+                            srcRect[1], srcRect[2], srcRect[3], op);
+  DisposeGraphicsState(gs);
+  if (result == 0) std::memcpy(dst.pixmap->pixels, before.data(), before.size());
+  if (!WriteImage(outPath, dst.image, dst.pixmap)) return kUsage;
+  if (result == 0) {
+    std::fprintf(stderr, "relievo-raster: CopyBits refused the copy\n");
+    return kRefused;
+  }
+  return kDone;
+}

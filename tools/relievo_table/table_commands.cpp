@@ -1,0 +1,365 @@
+#include "tools/relievo_table/table_commands.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "color/color_table.h"
+#include "color/row_processor.h"
+#include "tests/support/color_files.h"
+
+namespace {
+
+struct Image {
+  int width = 0, height = 0, channels = 0;  // 1 grey (P5), 3 RGB (P6), 4 CMYK (P7)
+  std::vector<uint8_t> pixels;              // interleaved
+};
+
+bool ReadToken(std::istream& in, std::string& token) {
+  token.clear();
+  for (int c; (c = in.get()) != EOF;) {
+    if (c == '#') {
+      while ((c = in.get()) != EOF && c != '\n') {}
+      continue;
+    }
+    if (std::isspace(c)) {
+      if (!token.empty()) return true;
+      continue;
+    }
+    token.push_back(static_cast<char>(c));
+  }
+  return !token.empty();
+}
+
+bool ToInt(const std::string& s, int& out) {
+  char* end = nullptr;
+  const long v = std::strtol(s.c_str(), &end, 10);
+  if (s.empty() || *end || v < -2147483647 || v > 2147483647) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+// P5, P6, or P7 with DEPTH 4 and TUPLTYPE CMYK; maxval 255.
+bool ReadImage(const std::string& path, Image& image) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic, token;
+  if (!in || !ReadToken(in, magic)) return false;
+  int maxval = 0;
+  if (magic == "P5" || magic == "P6") {
+    std::string w, h, m;
+    if (!ReadToken(in, w) || !ReadToken(in, h) || !ReadToken(in, m) || !ToInt(w, image.width) ||
+        !ToInt(h, image.height) || !ToInt(m, maxval))
+      return false;
+    image.channels = magic == "P5" ? 1 : 3;
+  } else if (magic == "P7") {
+    std::string type;
+    while (ReadToken(in, token) && token != "ENDHDR") {
+      std::string value;
+      if (!ReadToken(in, value)) return false;
+      if (token == "WIDTH" && !ToInt(value, image.width)) return false;
+      if (token == "HEIGHT" && !ToInt(value, image.height)) return false;
+      if (token == "DEPTH" && !ToInt(value, image.channels)) return false;
+      if (token == "MAXVAL" && !ToInt(value, maxval)) return false;
+      if (token == "TUPLTYPE") type = value;
+    }
+    if (token != "ENDHDR" || image.channels != 4 || type != "CMYK") return false;
+  } else {
+    return false;
+  }
+  if (maxval != 255 || image.width <= 0 || image.height <= 0 || image.width > 1 << 16 || image.height > 1 << 16)
+    return false;
+  image.pixels.resize(static_cast<size_t>(image.width) * image.height * image.channels);
+  in.read(reinterpret_cast<char*>(image.pixels.data()), static_cast<std::streamsize>(image.pixels.size()));
+  return in.gcount() == static_cast<std::streamsize>(image.pixels.size());
+}
+
+bool WriteImage(const std::string& path, const Image& image) {
+  std::ofstream out(path, std::ios::binary);
+  if (!out) return false;
+  if (image.channels == 4)
+    out << "P7\nWIDTH " << image.width << "\nHEIGHT " << image.height
+        << "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE CMYK\nENDHDR\n";
+  else
+    out << (image.channels == 1 ? "P5\n" : "P6\n") << image.width << " " << image.height << "\n255\n";
+  out.write(reinterpret_cast<const char*>(image.pixels.data()), static_cast<std::streamsize>(image.pixels.size()));
+  return static_cast<bool>(out);
+}
+
+bool ParseRange(const std::string& s, uint8_t& low, uint8_t& high) {
+  const size_t comma = s.find(',');
+  int lo, hi;
+  if (comma == std::string::npos || !ToInt(s.substr(0, comma), lo) || !ToInt(s.substr(comma + 1), hi) || lo < 0 ||
+      lo > 255 || hi < 0 || hi > 255)
+    return false;
+  low = static_cast<uint8_t>(lo);
+  high = static_cast<uint8_t>(hi);
+  return true;
+}
+
+Image* g_out = nullptr;
+int32_t StoreRow(const RowDescriptor* row) {
+  if (!g_out->channels) g_out->channels = row->channels == 4 || row->channels == 1 ? row->channels : 3;
+  if (row->userWord < 0 || row->userWord >= g_out->height || g_out->channels > row->channels) return 1;
+  uint8_t* p[4];
+  int32_t stride;
+  GetRowChannelPointers(row, p, &stride);
+  g_out->pixels.resize(static_cast<size_t>(g_out->width) * g_out->height * g_out->channels);
+  uint8_t* d = g_out->pixels.data() + static_cast<size_t>(row->userWord) * g_out->width * g_out->channels;
+  for (int x = 0; x < row->width; ++x)
+    for (int c = 0; c < g_out->channels; ++c) *d++ = p[c][x * stride];
+  return 0;
+}
+
+void TableUsage() {
+  std::fprintf(stderr,
+               "usage: relievo-table table TABLEFILE IN OUT [--sharpen S] [--sharpen-channel C] [--order 0|1|2]\n"
+               "                           [--in-range LO,HI] [--out-range LO,HI] [--planar]\n");
+}
+
+}  // namespace
+
+int RunTableCommand(const std::vector<std::string>& args) {
+  if (args.size() < 3) {
+    TableUsage();
+    return kToolUsage;
+  }
+  ColorTableSpec spec = {};
+  if (args[0].size() >= sizeof spec.path) {
+    std::fprintf(stderr, "relievo-table: the table path is too long\n");
+    return kToolUsage;
+  }
+  std::memcpy(spec.path, args[0].c_str(), args[0].size() + 1);
+  spec.inputHigh = spec.outputHigh = 255;
+  spec.sharpenChannel = -1;
+  spec.channelOrder = 0xE4;
+  for (size_t i = 3; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    int v;
+    if (a == "--planar") {
+      spec.planar = 1;
+    } else if (a == "--sharpen" && hasValue && ToInt(args[i + 1], v)) {
+      spec.sharpenAmount = v, ++i;
+    } else if (a == "--sharpen-channel" && hasValue && ToInt(args[i + 1], v)) {
+      spec.sharpenChannel = v, ++i;
+    } else if (a == "--order" && hasValue && ToInt(args[i + 1], v)) {
+      spec.order = v, ++i;
+    } else if (a == "--in-range" && hasValue && ParseRange(args[i + 1], spec.inputLow, spec.inputHigh)) {
+      ++i;
+    } else if (a == "--out-range" && hasValue && ParseRange(args[i + 1], spec.outputLow, spec.outputHigh)) {
+      ++i;
+    } else {
+      TableUsage();
+      return kToolUsage;
+    }
+  }
+  Image in;
+  if (!ReadImage(args[1], in)) {
+    std::fprintf(stderr, "relievo-table: %s is no 8-bit PPM, PGM or CMYK PAM\n", args[1].c_str());
+    return kToolBadInput;
+  }
+  spec.rowWidth = in.width;
+  spec.rowCount = in.height;
+  spec.rowCallback = StoreRow;
+  RowProcessor* p = CreateRowProcessor(&spec);
+  if (!p) {
+    ColorTable* table = nullptr;
+    const int32_t code = LoadColorTable(&table, &spec);
+    FreeColorTable(table);
+    std::fprintf(stderr, "relievo-table: the row processor refused the table or the settings (code %d)\n",
+                 code ? code : -1);
+    return kToolFailed;
+  }
+  Image out;
+  out.width = in.width;
+  out.height = in.height;
+  g_out = &out;
+  const int32_t space = in.channels == 4 ? kColorSpaceCmyk : kColorSpaceRgb;
+  std::vector<uint8_t> row(static_cast<size_t>(in.width) * in.channels);
+  int32_t code = 0;
+  for (int y = 0; y < in.height && code == 0; ++y) {
+    const uint8_t* src = in.pixels.data() + static_cast<size_t>(y) * in.width * in.channels;
+    for (int x = 0; x < in.width; ++x)
+      for (int c = 0; c < in.channels; ++c)
+        row[spec.planar ? static_cast<size_t>(c) * in.width + x : static_cast<size_t>(x) * in.channels + c] =
+            src[x * in.channels + c];
+    RowDescriptor d = {in.width, in.channels, space, spec.planar, 0xE4, row.data(), y};
+    code = ProcessRow(p, &d);
+  }
+  DisposeRowProcessor(p);
+  g_out = nullptr;
+  if (code != 0) {
+    std::fprintf(stderr, "relievo-table: a row was refused (code %d)\n", code);
+    return kToolFailed;
+  }
+  if (!WriteImage(args[2], out)) {
+    std::fprintf(stderr, "relievo-table: cannot write %s\n", args[2].c_str());
+    return kToolCannotWrite;
+  }
+  return kToolOk;
+}
+
+namespace {
+// The fills of a grid: functions of the node's input values (RGB-like R, G, B or CMYK-like
+// C, M, Y, K in channel order) giving the stored output values.
+bool Fill(const std::string& name, const int* in, int* out, int inputs) {
+  if (name == "identity") {
+    for (int k = 0; k < 4; ++k) out[k] = in[k < inputs ? k : 0];
+  } else if (name == "invert") {
+    for (int k = 0; k < 4; ++k) out[k] = 255 - in[k < inputs ? k : 0];
+  } else if (name == "separation") {  // RGB to CMYK with full grey replacement
+    const int c = 255 - in[0], m = 255 - in[1], y = 255 - in[2], k = std::min(c, std::min(m, y));
+    out[0] = c - k, out[1] = m - k, out[2] = y - k, out[3] = k;
+  } else if (name == "cmyk-to-rgb") {
+    for (int k = 0; k < 3; ++k) out[k] = 255 - std::min(255, in[k] + (inputs > 3 ? in[3] : 0));
+    out[3] = 0;
+  } else if (name == "grey") {
+    const int g = inputs >= 3 ? (in[2] + 6 * in[1] + 3 * in[0]) / 10 : in[0];
+    for (int k = 0; k < 4; ++k) out[k] = g;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void MakeUsage() {
+  std::fprintf(stderr,
+               "usage: relievo-table make-table DESCRIPTION OUT\n"
+               "  DESCRIPTION lines: type 0|1|2, inputs N, outputs N, input-space S, output-space S,\n"
+               "  nodes n... (types 0/1 size codes, type 2 counts, 0 = 256), grid 0|1,\n"
+               "  breakpoints CHANNEL v..., fill identity|invert|separation|cmyk-to-rgb|grey,\n"
+               "  table CHANNEL v... (256 values, tables without grid); # starts a comment\n");
+}
+}  // namespace
+
+int RunMakeTableCommand(const std::vector<std::string>& args) {
+  if (args.size() != 2) {
+    MakeUsage();
+    return kToolUsage;
+  }
+  std::ifstream in(args[0]);
+  if (!in) {
+    std::fprintf(stderr, "relievo-table: cannot read %s\n", args[0].c_str());
+    return kToolBadInput;
+  }
+  colorfiles::TableDesc d;
+  d.inputSpace = d.outputSpace = -1;
+  std::string fill = "identity";
+  std::vector<std::vector<uint8_t>> tables(4);
+  int lineNumber = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++lineNumber;
+    line = line.substr(0, line.find('#'));
+    std::istringstream words(line);
+    std::string key;
+    if (!(words >> key)) continue;
+    std::vector<int> values;
+    std::string word;
+    bool ok = true;
+    while (words >> word) {
+      int v;
+      if (ToInt(word, v))
+        values.push_back(v);
+      else if (key == "fill" && values.empty())
+        fill = word;
+      else
+        ok = false;
+    }
+    auto one = [&](int& target) { ok = ok && values.size() == 1 && (target = values[0], true); };
+    auto byte = [](int v) { return v >= 0 && v <= 255; };
+    if (key == "type")
+      one(d.type);
+    else if (key == "inputs")
+      one(d.inputs);
+    else if (key == "outputs")
+      one(d.outputs);
+    else if (key == "input-space")
+      one(d.inputSpace);
+    else if (key == "output-space")
+      one(d.outputSpace);
+    else if (key == "grid")
+      one(d.grid);
+    else if (key == "nodes") {
+      ok = ok && !values.empty() && values.size() <= 4;
+      for (size_t i = 0; ok && i < values.size(); ++i)
+        ok = byte(values[i]), d.nodeBytes[i] = static_cast<uint8_t>(values[i]);
+    } else if (key == "breakpoints" || key == "table") {
+      ok = ok && values.size() >= 2 && values[0] >= 0 && values[0] < 4;
+      std::vector<uint8_t> list;
+      for (size_t i = 1; ok && i < values.size(); ++i)
+        ok = byte(values[i]), list.push_back(static_cast<uint8_t>(values[i]));
+      if (ok && key == "breakpoints") {
+        if (d.breakpoints.size() <= static_cast<size_t>(values[0])) d.breakpoints.resize(values[0] + 1);
+        d.breakpoints[values[0]] = list;
+      } else if (ok) {
+        ok = list.size() == 256;
+        tables[values[0]] = list;
+      }
+    } else if (key != "fill") {
+      ok = false;
+    }
+    if (!ok) {
+      std::fprintf(stderr, "relievo-table: %s line %d: not understood\n", args[0].c_str(), lineNumber);
+      MakeUsage();
+      return kToolBadInput;
+    }
+  }
+  if (d.inputs < 1 || d.inputs > 4 || d.outputs < 1 || d.outputs > 4) {
+    std::fprintf(stderr, "relievo-table: inputs and outputs must be 1 to 4\n");
+    return kToolBadInput;
+  }
+  if (d.type != 2) d.grid = 1;
+  if (d.inputSpace < 0) d.inputSpace = d.inputs == 4 ? 4 : 1;
+  if (d.outputSpace < 0) d.outputSpace = d.outputs == 4 ? 4 : 1;
+  if (d.grid) {
+    if (d.type == 2 && d.inputs > 1 && static_cast<int>(d.breakpoints.size()) != d.inputs) {
+      std::fprintf(stderr, "relievo-table: a type 2 grid needs breakpoints for each input channel\n");
+      return kToolBadInput;
+    }
+    uint64_t nodes = 1;
+    for (int c = 0; c < d.inputs && d.inputs > 1; ++c) nodes *= static_cast<uint64_t>(colorfiles::NodeCount(d, c));
+    if (nodes * d.outputs > kColorTableMaxDataBytes) {
+      std::fprintf(stderr, "relievo-table: the grid is larger than a table may be\n");
+      return kToolBadInput;
+    }
+    int probe[4] = {}, probeOut[4];
+    if (!Fill(fill, probe, probeOut, d.inputs)) {
+      std::fprintf(stderr, "relievo-table: unknown fill %s\n", fill.c_str());
+      return kToolBadInput;
+    }
+    const int inputs = d.inputs;
+    d.data = colorfiles::GridData(d, [&](const int* v, int* o) { Fill(fill, v, o, inputs); });
+  } else {
+    for (int c = 0; c < d.inputs; ++c) {
+      if (tables[c].empty()) {
+        tables[c].resize(256);
+        for (int v = 0; v < 256; ++v) {
+          int probe[4] = {v, v, v, v}, o[4];
+          Fill(fill, probe, o, 1);
+          tables[c][v] = static_cast<uint8_t>(o[0]);
+        }
+      }
+      d.data.append(tables[c].begin(), tables[c].end());
+    }
+  }
+  const std::string file = colorfiles::TableFile(d);
+  // Checked by the engine before it is written, so a bad description never makes a file.
+  ColorTableSpec spec = {};
+  SetColorTableMemoryPath(&spec, reinterpret_cast<const uint8_t*>(file.data()), static_cast<uint32_t>(file.size()));
+  ColorTable* table = nullptr;
+  const int32_t code = LoadColorTable(&table, &spec);
+  FreeColorTable(table);
+  if (code != 0) {
+    std::fprintf(stderr, "relievo-table: the engine refuses this table (code %d)\n", code);
+    return kToolFailed;
+  }
+  std::ofstream out(args[1], std::ios::binary);
+  out.write(file.data(), static_cast<std::streamsize>(file.size()));
+  if (!out) {
+    std::fprintf(stderr, "relievo-table: cannot write %s\n", args[1].c_str());
+    return kToolCannotWrite;
+  }
+  return kToolOk;
+}
