@@ -172,7 +172,7 @@ inline int32_t Brightest(Rgb c) {
 
 // One pixel d (type's channels) under source pixel s, mode and weight k; plain at tier 0.
 inline void Pixel(Type type, int32_t tier, int32_t mode, uint8_t* d, const uint8_t* s, int32_t k) {
-  const int32_t n = type;
+  const int32_t n = type == kCmyk ? 4 : type == kBgr ? 3 : 1;  // channels
   const bool plain = tier == 0, ink = type == kCmyk;
   const int32_t m = Carried(type, mode);
   if (type == kGrey && (m == 5 || m == 6)) {  // the larger or the smaller of d and the candidate
