@@ -21,6 +21,14 @@ void WriteFile(const std::string& path, const std::string& header, const std::st
 }
 std::string ReadFile(const std::string& path) { return ReadWholeFile(path); }
 
+// The tool opens files as the shell names them: the test folder's module separator becomes '/'.
+std::string ToolPath(const TempDir& dir, const char* name) {
+  std::string path = dir.File(name);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
 int RunTool(const std::string& args) {
   std::string command = BuildDir() + "/relievo-raster " + args + " 2>/dev/null";
   for (char& c : command) {
@@ -32,7 +40,7 @@ int RunTool(const std::string& args) {
 
 TEST(RelievoRaster, CopiesAndReportsRefusals) {
   TempDir dir("relievo_raster");
-  auto Scratch = [&](const char* name) { return dir.File(name); };
+  auto Scratch = [&](const char* name) { return ToolPath(dir, name); };
   // A 2 x 2 PPM (RGB, top row first) into a 2 x 2 PGM: grey is (B + 6 G + 3 R) / 10.
   const std::string ppm = Scratch("src.ppm"), pgm = Scratch("dst.pgm"), out = Scratch("out.pgm");
   WriteFile(ppm, "P6\n2 2\n255\n", std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\x0a\x14\x1e", 12));
@@ -61,7 +69,7 @@ TEST(RelievoRaster, CopiesAndReportsRefusals) {
 
 TEST(RelievoRaster, IndexedOneBitAndMasks) {
   TempDir dir("relievo_raster");
-  auto Scratch = [&](const char* name) { return dir.File(name); };
+  auto Scratch = [&](const char* name) { return ToolPath(dir, name); };
   // A two-entry palette (black, white) and a PBM whose 1 bits are black.
   const std::string palette = Scratch("palette.ppm"), indexed = Scratch("indexed.pgm"), pbm = Scratch("src.pbm");
   const std::string out = Scratch("out_indexed.pgm");
