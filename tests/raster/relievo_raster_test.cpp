@@ -31,9 +31,6 @@ std::string ToolPath(const TempDir& dir, const char* name) {
 
 int RunTool(const std::string& args) {
   std::string command = BuildDir() + "/relievo-raster " + args + " 2>/dev/null";
-  for (char& c : command) {
-    if (c == '\\') c = '/';  // the temporary folder's separator, which the shell would drop
-  }
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -95,7 +92,7 @@ const std::string kGreyHeader = "P5\n4 2\n255\n";  // 4 x 2 grey
 
 TEST(RelievoRasterFill, FillsThroughTheModesWeightsAndRectangles) {
   TempDir dir("relievo_raster_fill");
-  auto Scratch = [&](const char* name) { return dir.File(name); };
+  auto Scratch = [&](const char* name) { return ToolPath(dir, name); };
   const std::string grey = Scratch("grey.pgm"), out = Scratch("out.pgm");
   WriteFile(grey, "", kGreyHeader + std::string("\x10\x20\x30\x40\x50\x60\x70\x80", 8));
   ASSERT_EQ(RunTool("fill " + grey + " " + out + " --color 200"), 0);
@@ -115,7 +112,7 @@ TEST(RelievoRasterFill, FillsThroughTheModesWeightsAndRectangles) {
 
 TEST(RelievoRasterFill, EveryPixelType) {
   TempDir dir("relievo_raster_fill_types");
-  auto Scratch = [&](const char* name) { return dir.File(name); };
+  auto Scratch = [&](const char* name) { return ToolPath(dir, name); };
   // BGR: the colour's bytes are B, G, R; the file holds R, G, B.
   const std::string ppm = Scratch("dst.ppm"), ppmOut = Scratch("out.ppm");
   WriteFile(ppm, "", std::string("P6\n1 1\n255\n") + std::string("\x00\x00\x00", 3));
@@ -145,7 +142,7 @@ TEST(RelievoRasterFill, EveryPixelType) {
 
 TEST(RelievoRasterFill, UsageAndRefusals) {
   TempDir dir("relievo_raster_fill_usage");
-  auto Scratch = [&](const char* name) { return dir.File(name); };
+  auto Scratch = [&](const char* name) { return ToolPath(dir, name); };
   const std::string grey = Scratch("usage.pgm"), out = Scratch("usage_out.pgm");
   WriteFile(grey, "", kGreyHeader + std::string(8, '\x11'));
   EXPECT_EQ(RunTool("fill " + grey + " " + out), 2);                            // no colour
