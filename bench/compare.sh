@@ -15,6 +15,12 @@
 # process may use); the best run less the best run of the same tool reading the image and
 # discarding it is the operation's time.
 #
+# The product path: with RELIEVO_HOST_EXE naming relievo-host.exe (and Wine set up for it, as
+# ./relievo bench does), the same effects run again as a host runs them: the i686 DLL through
+# `relievo-host run KIND IMAGE OUT --time` under Wine, on the bench's image and ellipse, with the
+# bench's settings. The module's own time (inside its selector calls, apart from reading, writing
+# and start-up) is set beside the native figures and the peers' net times of the same run.
+#
 # Installs imagemagick and gmic from Debian's packages when they are missing and it runs as root;
 # otherwise it says so and skips. ./relievo bench runs it; tests and CI never do.
 set -eu
@@ -163,6 +169,76 @@ for planes in 1 3; do
   printf '%-22s %d %s  %8s Mpx/s  (%s s)\n' "lic $LIC_AMPLITUDE,$planes" "$planes" "$plural" "$(rate "$lic")" "$(seconds "$lic")"
 done
 
+# The bench's ellipse (centre 2000, 1500, radii 1500 and 1000, a pixel in when its centre is)
+# as a PGM, and its bounding box as the host's --rect.
+make_ellipse() {
+  perl -e 'my ($w, $h, $cx, $cy, $rx, $ry) = @ARGV; print "P5\n$w $h\n255\n";
+    for my $y (0 .. $h - 1) { my $row = "\0" x $w;
+      if ($y >= $cy - $ry && $y < $cy + $ry) { my $dy = ($y - $cy + 0.5) / $ry;
+        for my $x ($cx - $rx .. $cx + $rx - 1) { my $dx = ($x - $cx + 0.5) / $rx;
+          substr($row, $x, 1) = "\xff" if $dx * $dx + $dy * $dy <= 1.0; } }
+      print $row; }' "$WIDTH" "$HEIGHT" $((WIDTH / 2)) $((HEIGHT / 2)) 1500 1000 >"$WORK/ellipse.pgm"
+}
+ELLIPSE_RECT=$((HEIGHT / 2 - 1000)),$((WIDTH / 2 - 1500)),$((HEIGHT / 2 + 1000)),$((WIDTH / 2 + 1500))
+# The pixels the bench counts for the height-field kinds: the work area, the ellipse's box grown
+# by the width (100) on every side.
+WORK_PIXELS=$(((3000 + 200) * (2000 + 200)))
+BENCH_SETTINGS="--set reliefWidth=100 --set reliefDepth=50 --set softness=5 --set highlightStrength=60
+  --set highlightSharpness=40 --set lightAzimuth=135 --set lightElevation=45 --set refraction=50
+  --set absorption=30 --set tintSource=2 --set smearScale=50 --set smearLength=10 --set smearAngle=30
+  --set grainAmount=20"
+
+# Best module time in microseconds of RUNS host runs: relievo-host prints
+# "time in the module: S s in N selector calls".
+product_us() {
+  kind=$1
+  image=$2
+  shift 2
+  best=""
+  i=0
+  while [ "$i" -lt "$RUNS" ]; do
+    # shellcheck disable=SC2086
+    line=$($PIN wine "$RELIEVO_HOST_EXE" run "$kind" "$(winepath -w "$image")" "$(winepath -w "$WORK/out.pam")" "$@" \
+      --dialog skip $BENCH_SETTINGS --time 2>&1 | grep 'time in the module') || return 1
+    t=$(echo "$line" | awk '{ printf "%d", $6 * 1e6 }')
+    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+    i=$((i + 1))
+  done
+  echo "$best"
+}
+
+PRODUCT=""
+if [ -n "${RELIEVO_HOST_EXE:-}" ]; then
+  if [ ! -f "$RELIEVO_HOST_EXE" ]; then
+    say "product path skipped: $RELIEVO_HOST_EXE is not there"
+  elif ! command -v wine >/dev/null 2>&1 || ! command -v winepath >/dev/null 2>&1; then
+    say "product path skipped: wine is not on PATH"
+  else
+    make_ellipse
+    say "the DLL as a host runs it: wine relievo-host run KIND IMAGE OUT [--mask ELLIPSE --rect $ELLIPSE_RECT] --time, best of $RUNS, the module's own time"
+    for planes in 1 3; do
+      image=$(image_of "$planes")
+      relief=$(product_us relief "$image" --mask "$(winepath -w "$WORK/ellipse.pgm")" --rect "$ELLIPSE_RECT") || relief=""
+      refraction=$(product_us refraction "$image" --mask "$(winepath -w "$WORK/ellipse.pgm")" --rect "$ELLIPSE_RECT") ||
+        refraction=""
+      smear=$(product_us smear "$image") || smear=""
+      if [ -z "$relief" ] || [ -z "$refraction" ] || [ -z "$smear" ]; then
+        say "product path: a host run failed; its figures are left out"
+        break
+      fi
+      eval "DLL_US_relief_$planes=$relief DLL_US_refraction_$planes=$refraction DLL_US_smear_$planes=$smear"
+      plural=$([ "$planes" = 1 ] && echo "plane " || echo planes)
+      for k in relief refraction smear; do
+        eval "t=\$DLL_US_${k}_$planes"
+        px=$([ "$k" = smear ] && echo "$PIXELS" || echo "$WORK_PIXELS")
+        printf '%-22s %d %s  %8s Mpx/s  (%s s)\n' "DLL $k" "$planes" "$plural" \
+          "$(awk -v p="$px" -v t="$t" 'BEGIN { printf "%.2f", p / t }')" "$(seconds "$t")"
+      done
+    done
+    PRODUCT=1
+  fi
+fi
+
 [ -n "$FIGURES" ] && [ -s "$FIGURES" ] || exit 0
 
 # Each effect, all its stages together, against its baseline: relief and refraction at least as
@@ -179,5 +255,24 @@ sum_figures "$FIGURES" | while IFS='|' read -r name planes whole last; do
       theirs = px / us; ratio = whole / theirs
       printf "%-11s %d plane%s  %8.2f Mpx/s (last stage %.2f) = %5.2f x %s %.2f Mpx/s, target %d x: %s\n", name,
         planes, (planes == 1 ? " " : "s"), whole, last, ratio, tool, theirs, need, (ratio >= need ? "met" : "NOT met")
+    }'
+done
+
+[ -n "$PRODUCT" ] || exit 0
+# The DLL under Wine beside the native tree and the peers: relief and refraction at least 2 x
+# -shade per pixel, the flow smear at least 2 x lic.
+say "the DLL as a host runs it, per pixel, beside the native tree and the peers of this run:"
+sum_figures "$FIGURES" | while IFS='|' read -r name planes whole last; do
+  case $name in
+    relief) eval "us=\$DLL_US_relief_$planes base=\$SHADE_US_$planes"; tool="-shade" px=$WORK_PIXELS ;;
+    refraction) eval "us=\$DLL_US_refraction_$planes base=\$SHADE_US_$planes"; tool="-shade" px=$WORK_PIXELS ;;
+    "flow smear") eval "us=\$DLL_US_smear_$planes base=\$LIC_US_$planes"; tool="lic" px=$PIXELS ;;
+    *) continue ;;
+  esac
+  awk -v name="$name" -v planes="$planes" -v native="$whole" -v px="$px" -v us="$us" -v all="$PIXELS" -v base="$base" \
+    -v tool="$tool" 'BEGIN {
+      dll = px / us; theirs = all / base; ratio = dll / theirs
+      printf "%-11s %d plane%s  DLL %8.2f Mpx/s, native %8.2f (DLL/native %.2f) = %5.2f x %s, target 2 x: %s\n", name,
+        planes, (planes == 1 ? " " : "s"), dll, native, dll / native, ratio, tool, (ratio >= 2 ? "met" : "NOT met")
     }'
 done

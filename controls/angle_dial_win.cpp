@@ -65,6 +65,10 @@ LRESULT CALLBACK DialBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPara
         break;
       case WM_KILLFOCUS:
         CommitDialText(dial, state, true);
+        ::InvalidateRect(dial, nullptr, FALSE);  // its focus rectangle goes
+        break;
+      case WM_SETFOCUS:
+        ::InvalidateRect(dial, nullptr, FALSE);
         break;
       case WM_TIMER:
         // The edit runs timers of its own while selecting with the mouse.
@@ -131,6 +135,14 @@ void PaintDial(HWND window, DialState* state, HDC dc) {
         ::LoadIconA(g_ModuleInstance, MAKEINTRESOURCEA(which ? IDI_NEEDLE_END_SECOND : IDI_NEEDLE_END));
   }
   if (g_needleIcons[which] != nullptr) ::DrawIcon(dc, tip.x - 6, tip.y - 6, g_needleIcons[which]);
+  // The focus, on the dial or in its box, shows as the other controls show it.
+  HWND focus = ::GetFocus();
+  if (focus != nullptr && (focus == window || (state->numberBox != nullptr && focus == state->numberBox)) &&
+      ::IsWindowEnabled(window)) {
+    RECT frame = DialRect(window, state);
+    ::InflateRect(&frame, -1, -1);
+    ::DrawFocusRect(dc, &frame);
+  }
 }
 
 void SetAngleFromPoint(HWND window, DialState* state, int x, int y) {

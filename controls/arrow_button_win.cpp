@@ -107,6 +107,15 @@ LRESULT CALLBACK ArrowButtonWndProc(HWND window, UINT message, WPARAM wParam, LP
       return 0;
     case WM_KEYDOWN:
       if (wParam == VK_SPACE) {
+        // The key's character is already queued: left there, it would reach the menu that
+        // the command may open and close it at once.
+        MSG typed;
+        while (::PeekMessageA(&typed, window, WM_CHAR, WM_CHAR, PM_REMOVE | PM_NOYIELD)) {
+          if (typed.wParam != ' ') {
+            ::PostMessageA(window, typed.message, typed.wParam, typed.lParam);
+            break;
+          }
+        }
         NotifyParentCommand(window);
         RedrawNow(window);
       }

@@ -213,11 +213,32 @@ bool PrintOwnerDrawnButton(HWND window, HDC dc) {
   return true;
 }
 
+// A child with a sunken client edge (the slider's number box) as the screen shows it in the
+// live dialog: the edge, then the client area printed inside it (WM_PRINT here would leave the
+// edge out and put the client at the window's corner).
+bool PrintClientEdgeChild(HWND window, HDC dc, int x, int y) {
+  if (!(::GetWindowLongA(window, GWL_STYLE) & WS_CHILD) || !(::GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_CLIENTEDGE))
+    return false;
+  RECT frame;
+  ::GetWindowRect(window, &frame);
+  POINT client{0, 0};
+  ::ClientToScreen(window, &client);
+  const POINT inset{client.x - frame.left, client.y - frame.top};
+  ::OffsetRect(&frame, -frame.left, -frame.top);
+  POINT old;
+  ::SetViewportOrgEx(dc, x, y, &old);
+  ::DrawEdge(dc, &frame, EDGE_SUNKEN, BF_RECT);
+  ::SetViewportOrgEx(dc, x + inset.x, y + inset.y, nullptr);
+  ::SendMessageA(window, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_ERASEBKGND | PRF_CLIENT);
+  ::SetViewportOrgEx(dc, old.x, old.y, nullptr);
+  return true;
+}
+
 // The window and its children drawn into dc at (x, y) the way they paint themselves.
 void PrintWindowTree(HWND window, HDC dc, int x, int y) {
   POINT old;
   ::SetViewportOrgEx(dc, x, y, &old);
-  if (!PrintOwnerDrawnButton(window, dc)) {
+  if (!PrintOwnerDrawnButton(window, dc) && !PrintClientEdgeChild(window, dc, x, y)) {
     ::SendMessageA(window, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_NONCLIENT | PRF_ERASEBKGND | PRF_CLIENT);
   }
   ::SetViewportOrgEx(dc, old.x, old.y, nullptr);

@@ -37,9 +37,13 @@ void InvalidateThumb(HWND window, const SliderState* state) {
 }
 
 // A horizontal slider's box takes the width its range needs and the track the rest.
+// Number boxes are measured for three digits at least, so the boxes of a column of sliders
+// with short ranges (3..30 beside 5..200) share one width and line up.
+int32_t MeasuredMax(int32_t max) { return max < 100 ? 100 : max; }
+
 void FitNumberBox(HWND window, SliderState* state) {
   if (IsVertical(window) || state->numberBox == nullptr) return;
-  const int32_t width = FitNumberBoxWidth(state->numberBox, state->v.min, state->v.max);
+  const int32_t width = FitNumberBoxWidth(state->numberBox, state->v.min, MeasuredMax(state->v.max));
   RECT current;
   ::GetWindowRect(state->numberBox, &current);
   if (width == current.right - current.left) return;
@@ -49,6 +53,20 @@ void FitNumberBox(HWND window, SliderState* state) {
                  SWP_NOZORDER);
 }
 
+// The box's text as the slider's value, once the typing is over: when the focus leaves and
+// whenever the value is read. A number below a positive min is no longer "still typed".
+void CommitNumberBoxText(HWND slider, SliderState* state) {
+  if (state->numberBox == nullptr) return;
+  char text[16] = {};
+  ::GetWindowTextA(state->numberBox, text, sizeof text);
+  if (!text[0]) return;
+  const int64_t typed = ParseControlInteger(text);
+  const int32_t value = LimitSliderValue(typed, state->v.min, state->v.max);
+  if (value == state->v.value) return;
+  SetSliderValue(slider, state, value, value != typed);  // a number out of range shows its limit
+  NotifyParentCommand(slider);
+}
+
 LRESULT CALLBACK SliderBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
   HWND slider = ::GetParent(box);
   SliderState* state = GetSliderState(slider);
@@ -56,6 +74,7 @@ LRESULT CALLBACK SliderBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPa
     if (ForwardNumberBoxKey(box, message, wParam, lParam)) return 0;
     switch (message) {
       case WM_KILLFOCUS:
+        CommitNumberBoxText(slider, state);
         SetSliderValue(slider, state, state->v.value, true);
         break;
       case WM_KEYUP:
@@ -86,7 +105,7 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTA* cs) {
   if (state == nullptr) return -1;
   const uint32_t style = static_cast<uint32_t>(cs->style) & 0xFFFF;
   // A first size, in the font the box is about to be given; fitted once the box exists.
-  const int32_t boxWidth = MeasureNumberBoxWidth(nullptr, ParentDialogFont(window), state->v.min, state->v.max);
+  const int32_t boxWidth = MeasureNumberBoxWidth(nullptr, ParentDialogFont(window), state->v.min, MeasuredMax(state->v.max));
   RECT box{};
   ComputeLayout(window, state, boxWidth, &box);
   if (style & (kSliderBoxAfter | kSliderBoxBefore)) {
@@ -162,10 +181,8 @@ void PaintSlider(HWND window, SliderState* state, HDC dc, const RECT& update) {
   const int faceEnd = vertical ? t1 - 3 : t1, dotEnd = vertical ? t1 - 3 : t1 - 1;
   const RECT face = axes.Rect(a0 + 1, t0 + 1, a1 - 1, faceEnd);
   ::FillRect(dc, &face, GetFaceBrush());
-  DrawPath(dc, pens.highlight, axes, {{a0 + e, t1}, {a0, t1 - e}, {a0, t0}, {a1, t0}});
-  DrawPath(dc, black, axes, {{a1, t1 - e}, {a0 + e - 1, t1 + 1}}, true);
-  DrawPath(dc, pens.shadow, axes, {{a0 + e, t1 - 1}, {a1 - 1, t1 - e}, {a1 - 1, t0}});
-  // While tracking, or when disabled, the face is dotted like a checkerboard.
+  // While tracking, or when disabled, the face is dotted like a checkerboard; the dots go
+  // first, so the outline drawn after them keeps every pixel of the point.
   if (state->v.tracking || !::IsWindowEnabled(window)) {
     const COLORREF dot = ::GetSysColor(COLOR_BTNHIGHLIGHT);
     for (int a = a0 + 2; a < a1 - 2; ++a) {
@@ -175,6 +192,9 @@ void PaintSlider(HWND window, SliderState* state, HDC dc, const RECT& update) {
       }
     }
   }
+  DrawPath(dc, pens.highlight, axes, {{a0 + e, t1}, {a0, t1 - e}, {a0, t0}, {a1, t0}});
+  DrawPath(dc, black, axes, {{a1, t1 - e}, {a0 + e - 1, t1 + 1}}, true);
+  DrawPath(dc, pens.shadow, axes, {{a0 + e, t1 - 1}, {a1 - 1, t1 - e}, {a1 - 1, t0}});
 
   // Ticks start 2 pixels beyond the thumb's point, at offsets from the channel's left or top.
   const bool reachesTicks = (vertical ? update.right : update.bottom) >= t1 + 2;
@@ -300,8 +320,11 @@ void SetDlgSlider(HWND dialog, int controlId, int32_t min, int32_t max, int32_t 
 }
 
 int32_t GetDlgSliderValue(HWND dialog, int controlId) {
-  const SliderState* state = g_sliderClass.ItemState(dialog, controlId);
+  HWND window = g_sliderClass.Find(dialog, controlId);
+  SliderState* state = g_sliderClass.StateOf(window);
   if (state == nullptr) return 0;
+  // Enter or OK can come while the last digit's key is still down: what the box shows counts.
+  CommitNumberBoxText(window, state);
   return LimitSliderValue(state->v.value, state->v.min, state->v.max);
 }
 

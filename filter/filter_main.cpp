@@ -73,7 +73,9 @@ int16_t StartHeightFieldKind(HostFilterRecord* record, const FilterParams* param
   const int32_t width = HostRectWidth(f);
   if (kind == FilterKindRelief) {
     g_RunState.rowsPerChunk = kChunkBytes / width;
-    if (g_RunState.rowsPerChunk < 1) {
+    // The image pass takes rows of every plane; a chunk that cannot hold one is refused now,
+    // not after the whole mask pass.
+    if (g_RunState.rowsPerChunk < 1 || kChunkBytes / (width * record->planeCount) < 1) {
       ShowFilterError(IDS_IMAGE_TOO_WIDE);
       return ResultCancelled;
     }
@@ -270,7 +272,10 @@ int16_t DoParameters(HostFilterRecord* record, int32_t kind) {
     params->callCount = static_cast<int32_t>(static_cast<uint32_t>(params->callCount) + 1u);
   }
   params->filterKind = kind;
-  return RunSettingsDialog(record, kind) == 1 ? ResultOk : ResultCancelled;
+  const int32_t end = RunSettingsDialog(record, kind);
+  // A dialog that could not open tells why; the host would only see a cancel.
+  if (end == -1) ShowFilterError(IDS_NO_SETTINGS_DIALOG);
+  return end == 1 ? ResultOk : ResultCancelled;
 }
 
 int16_t DoStart(HostFilterRecord* record, int32_t kind) {

@@ -6,11 +6,13 @@
 
 #include "controls/dialog_utils.h"
 #include "controls/drawing_kit.h"
+#include "filter/filter_error.h"
 #include "filter/presets.h"
 #include "filter/settings_dialogs_win.h"
 #include "platform/message_box.h"
 #include "platform/string_table.h"
 #include "resources/dialogs_ids.h"
+#include "resources/filter_ids.h"
 #include "services/module_instance.h"
 
 namespace {
@@ -73,7 +75,11 @@ INT_PTR RunDialog(uint32_t templateId, DLGPROC procedure, HWND parent, LPARAM pa
 int ListPresets(HWND dialog, SettingsDialog* s) {
   HWND list = PresetList(dialog, s);
   SendMessageA(list, CB_RESETCONTENT, 0, 0);
-  if (!ForEachListedPreset(s->kind->sectionString, AddToList, list)) return 0;
+  if (!ForEachListedPreset(s->kind->sectionString, AddToList, list)) {
+    s->presetsKept = false;
+    ForEachBuiltinPreset(s->kind->firstBuiltin, AddToList, list);
+  }
+  if (!s->presetsKept && TakePresetsNotKeptNotice()) ShowFilterError(IDS_PRESETS_NOT_KEPT);
   int i = SelectReservedName(list, IDS_PRESET_LAST_USED);
   if (i < 0) i = SelectReservedName(list, IDS_PRESET_DEFAULT);
   SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(i >= 0 ? i : 0), 0);
@@ -93,8 +99,10 @@ void ParsePreset(HWND dialog, SettingsDialog* s, const char* text) {
 int LoadSelectedPreset(HWND dialog, SettingsDialog* s) {
   char name[kPresetNameCapacity];
   char value[kPresetTextCapacity];
-  if (GetListSelectionText(PresetList(dialog, s), name) >= 0 &&
-      ReadPresetValue(s->kind->sectionString, name, value, sizeof value) > 0)
+  if (GetListSelectionText(PresetList(dialog, s), name) < 0) return 1;
+  // Without a presets file the built-ins still load.
+  if (ReadPresetValue(s->kind->sectionString, name, value, sizeof value) > 0 ||
+      (!s->presetsKept && ReadBuiltinPresetValue(s->kind->firstBuiltin, name, value, sizeof value) > 0))
     ParsePreset(dialog, s, value);
   return 1;
 }
@@ -120,6 +128,10 @@ int DeletePreset(HWND dialog, SettingsDialog* s) {
   char name[kPresetNameCapacity];
   const int i = GetListSelectionText(list, name);
   if (i < 0) return 0;
+  if (FindBuiltinPreset(s->kind->firstBuiltin, name) == 0) {
+    ShowFilterError(IDS_PRESET_DEFAULT_KEPT);
+    return 0;
+  }
   if (RunDialog(IDD_CONFIRM_DELETE, ConfirmDeleteDlgProc, dialog, reinterpret_cast<LPARAM>(name)) != IDYES) return 0;
   if (RemovePreset(s->kind->sectionString, s->kind->firstBuiltin, name) == kPresetKept) return 0;
   SendMessageA(list, CB_DELETESTRING, static_cast<WPARAM>(i), 0);
@@ -142,6 +154,9 @@ INT_PTR CALLBACK PresetNameDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
         GetDlgItemTextA(dialog, IDC_PRESET_NAME_EDIT, typed, sizeof typed);
         // An empty name, or one the presets file cannot hold as a key, keeps the dialog open.
         if (!MakePresetName(typed, name)) {
+          char why[kFilterErrorTextSize] = "";
+          if (const uint32_t problem = PresetNameProblem(typed)) LoadResourceString(g_ModuleInstance, problem, why, sizeof why);
+          SetDlgItemTextA(dialog, IDC_PRESET_NAME_PROBLEM, why);
           SoundMessageBeep(MB_ICONEXCLAMATION);
           SetFocus(GetDlgItem(dialog, IDC_PRESET_NAME_EDIT));
           return TRUE;
@@ -180,7 +195,9 @@ INT_PTR CALLBACK ConfirmDeleteDlgProc(HWND dialog, UINT message, WPARAM wParam, 
         std::strcat(text, at + 2);
         SetDlgItemTextA(dialog, IDC_CONFIRM_DELETE_TEXT, text);
       }
-      return TRUE;
+      // Enter answers what has the focus: the default button.
+      SetFocus(GetDlgItem(dialog, IDYES));
+      return FALSE;
     }
     case WM_COMMAND:
       switch (LOWORD(wParam)) {

@@ -25,6 +25,7 @@ char g_presetsPath[kPathCapacity];
 bool g_presetsPathMade = false;
 char g_testPath[kPathCapacity];
 bool g_useTestPath = false;
+bool g_presetsNotKeptTold = false;
 
 // A string-table text of a few words (section names, reserved names), copied out of the ring.
 struct ShortText {
@@ -51,6 +52,18 @@ const char* SplitBuiltin(const char* text, char* name, int capacity) {
   std::memcpy(name, text, n);
   name[n] = 0;
   return equals + 1;
+}
+
+// Calls f(name, values) with each built-in text from firstBuiltin upward whose name (cut to
+// nameCapacity - 1 characters) and values are both there, until f returns false.
+template <class F>
+void ForEachBuiltinText(uint32_t firstBuiltin, int nameCapacity, F f) {
+  char text[kPresetTextCapacity];
+  for (uint32_t id = firstBuiltin; LoadResourceString(g_ModuleInstance, id, text, sizeof text) > 0; ++id) {
+    char name[kPresetTextCapacity];
+    const char* values = SplitBuiltin(text, name, nameCapacity);
+    if (values && name[0] && values[0] && !f(static_cast<const char*>(name), values)) return;
+  }
 }
 
 // The section's key names, each ended by a zero and the list by one more, in a block that
@@ -147,19 +160,58 @@ int MakePresetName(const char* typed, char* name) {
   return 1;
 }
 
-void InstallBuiltinPresets(uint32_t sectionString, uint32_t firstBuiltin) {
+uint32_t PresetNameProblem(const char* typed) {
+  char name[kPresetNameCapacity];
+  if (!typed || MakePresetName(typed, name)) return 0;
+  while (IsBlank(*typed)) ++typed;
+  if (!*typed) return 0;  // empty: the dialog just stays open
+  if (*typed == ';') return IDS_PRESET_NAME_SEMICOLON;
+  for (const char* p = typed; *p; ++p)
+    if (*p == '=' || *p == '[' || *p == ']') return IDS_PRESET_NAME_BRACKETS;
+  return IDS_PRESET_NAME_UNUSABLE;
+}
+
+int InstallBuiltinPresets(uint32_t sectionString, uint32_t firstBuiltin) {
   const ShortText section(sectionString);
   const char* file = GetPresetsIniPath();
-  char text[kPresetTextCapacity];
-  for (uint32_t id = firstBuiltin; LoadResourceString(g_ModuleInstance, id, text, sizeof text) > 0; ++id) {
-    char name[kPresetTextCapacity];
-    const char* values = SplitBuiltin(text, name, sizeof name);
-    if (!values || !name[0] || !values[0]) continue;
+  if (!file[0] || !MakeProfileFolder(file)) return 0;
+  ProfileFileLock lock(file);
+  int kept = 1;
+  ForEachBuiltinText(firstBuiltin, kPresetTextCapacity, [&](const char* name, const char* values) {
     char stored[2];
-    if (ReadPrivateProfileText(section.text, name, "", stored, sizeof stored, file) == 0)
-      WritePrivateProfileText(section.text, name, values, file);
-  }
+    if (ReadPrivateProfileText(section.text, name, "", stored, sizeof stored, file) == 0 &&
+        !WritePrivateProfileText(section.text, name, values, file))
+      kept = 0;  // the next would fail the same way
+    return kept != 0;
+  });
   FlushPrivateProfile(file);
+  return kept;
+}
+
+bool TakePresetsNotKeptNotice() {
+  const bool first = !g_presetsNotKeptTold;
+  g_presetsNotKeptTold = true;
+  return first;
+}
+
+void ResetPresetsNotKeptNoticeForTest() { g_presetsNotKeptTold = false; }
+
+void ForEachBuiltinPreset(uint32_t firstBuiltin, void (*add)(const char* name, void* user), void* user) {
+  ForEachBuiltinText(firstBuiltin, kPresetNameCapacity, [&](const char* name, const char*) {
+    add(name, user);
+    return true;
+  });
+}
+
+int ReadBuiltinPresetValue(uint32_t firstBuiltin, const char* name, char* out, int capacity) {
+  if (!out || capacity <= 0) return 0;
+  out[0] = 0;
+  ForEachBuiltinText(firstBuiltin, kPresetNameCapacity, [&](const char* builtin, const char* values) {
+    if (!EqualNoCase(builtin, name)) return true;
+    std::snprintf(out, static_cast<size_t>(capacity), "%s", values);
+    return false;
+  });
+  return static_cast<int>(std::strlen(out));
 }
 
 int FindBuiltinPreset(uint32_t firstBuiltin, const char* name) {
@@ -176,6 +228,7 @@ int ForEachListedPreset(uint32_t sectionString, void (*add)(const char* name, vo
   const ShortText section(sectionString);
   const ShortText marker(IDS_PRESET_HIDDEN);
   const char* file = GetPresetsIniPath();
+  ProfileFileLock lock(file);
   char* list = ReadKeyList(section.text, file);
   if (!list || !list[0]) {
     HeapRelease(list);
@@ -193,6 +246,7 @@ int ForEachListedPreset(uint32_t sectionString, void (*add)(const char* name, vo
 
 int ReadPresetValue(uint32_t sectionString, const char* name, char* out, int capacity) {
   const ShortText section(sectionString);
+  ProfileFileLock lock(GetPresetsIniPath());
   return ReadPrivateProfileText(section.text, name, "", out, capacity, GetPresetsIniPath());
 }
 
@@ -202,6 +256,7 @@ int WritePreset(uint32_t sectionString, const char* name, const char* text) {
   if (!MakePresetName(name, checked) || std::strcmp(checked, name) != 0) return 0;
   const ShortText section(sectionString);
   const char* file = GetPresetsIniPath();
+  ProfileFileLock lock(file);
   const int written = WritePrivateProfileText(section.text, name, text, file);
   FlushPrivateProfile(file);
   return written;
@@ -213,6 +268,7 @@ PresetRemoval RemovePreset(uint32_t sectionString, uint32_t firstBuiltin, const 
   const ShortText section(sectionString);
   const ShortText marker(IDS_PRESET_HIDDEN);
   const char* file = GetPresetsIniPath();
+  ProfileFileLock lock(file);
   const int written = WritePrivateProfileText(section.text, name, builtin < 0 ? nullptr : marker.text, file);
   FlushPrivateProfile(file);
   if (!written) return kPresetKept;

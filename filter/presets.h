@@ -42,12 +42,30 @@ void ParsePresetValues(const SettingsDialogKind& kind, const char* text, FilterP
 // an equals sign or a bracket, or starting with a semicolon: any of those would make the
 // line mean another key, another section or a comment.
 int MakePresetName(const char* typed, char* name);
+// Why MakePresetName refuses typed: the string-table text that tells the user (0 when it
+// takes the name, or refuses it only for being empty).
+uint32_t PresetNameProblem(const char* typed);
 
 // Writes each built-in "name=values" text of the string table from firstBuiltin upward that
-// the kind's section lacks (an empty value counts as none) and flushes the file.
-void InstallBuiltinPresets(uint32_t sectionString, uint32_t firstBuiltin);
+// the kind's section lacks (an empty value counts as none) and flushes the file, making
+// the presets folder first when it is missing. Returns 1 when the file holds every
+// built-in afterwards, 0 when presets cannot be kept there.
+int InstallBuiltinPresets(uint32_t sectionString, uint32_t firstBuiltin);
+// True the first time in the module's life that presets could not be kept: the user is
+// told once, not at every dialog. Tests: the reset makes the next one the first again.
+bool TakePresetsNotKeptNotice();
+void ResetPresetsNotKeptNoticeForTest();
+// Calls add with every built-in name, in string-table order: the list of a dialog whose
+// presets file cannot be read.
+void ForEachBuiltinPreset(uint32_t firstBuiltin, void (*add)(const char* name, void* user), void* user);
+// The values of the built-in called name (at most 255 characters); returns their length, 0
+// when name is no built-in.
+int ReadBuiltinPresetValue(uint32_t firstBuiltin, const char* name, char* out, int capacity);
 // The built-in number (0 for the first) whose name equals name without regard to case, or -1.
 int FindBuiltinPreset(uint32_t firstBuiltin, const char* name);
+
+// The reading and writing functions below each hold the presets file's lock (shared by all
+// processes) for their whole work, so hosts running at once never lose each other's writes.
 
 // Calls add with every name of the section whose value is neither empty nor the hidden
 // marker, in file order (names over 47 characters are passed over). Returns 0 when the

@@ -206,7 +206,7 @@ BOOL InitSettingsDialog(HWND dialog, HostFilterRecord* record, int32_t kindNumbe
   const SettingsDialogKind* kind = SettingsDialogKindOf(kindNumber);
   SettingsDialog* s = record && kind ? new (std::nothrow) SettingsDialog : nullptr;
   if (!s) {
-    EndDialog(dialog, 0);
+    EndDialog(dialog, -1);  // as a dialog that could not be made
     return TRUE;
   }
   s->record = record;
@@ -227,17 +227,14 @@ BOOL InitSettingsDialog(HWND dialog, HostFilterRecord* record, int32_t kindNumbe
   ApplyDialogFont(dialog, g_ClassInstance, 1);
   if (kind->kind == FilterKindFlowSmear) SetSourceViewMode(dialog, kModeZoom);
 
-  InstallBuiltinPresets(kind->sectionString, kind->firstBuiltin);
+  s->presetsKept = InstallBuiltinPresets(kind->sectionString, kind->firstBuiltin) != 0;
   for (int32_t i = 0; i < kind->controlCount; ++i) {
     const BoundControl& c = kind->controls[i];
     if (c.kind == ControlKind::List)
       FillChoiceList(dialog, c.id, c.firstString, c.lastString,
                      c.startEntry >= 0 ? c.startEntry : ControlValueOf(c, s->work));
   }
-  if (!ListPresets(dialog, s)) {
-    EndDialog(dialog, 0);
-    return TRUE;
-  }
+  ListPresets(dialog, s);
   HWND list = GetDlgItem(dialog, kind->presetList);
   SetControls(dialog, *kind, s->work);
   if (s->work.callCount > 1)
@@ -247,6 +244,8 @@ BOOL InitSettingsDialog(HWND dialog, HostFilterRecord* record, int32_t kindNumbe
 
   QueryHostExtension(record, &s->work);
   SetDlgArrowButtonFlags(dialog, kind->hostMenuButton, kHostMenuButtonFlags);
+  // A host without a menu of its own: the button would open nothing.
+  EnableWindow(GetDlgItem(dialog, kind->hostMenuButton), s->work.hostMenu != nullptr);
   s->work.bitmapCache = NewBitmapCache(g_ModuleInstance);
   if (kind->kind == FilterKindFlowSmear && s->work.previewPixmap && s->work.renderParams)
     AttachPreviewImages(dialog, s->work.previewPixmap, s->work.renderParams);

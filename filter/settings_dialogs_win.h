@@ -17,6 +17,7 @@ struct SettingsDialog {
   const SettingsDialogKind* kind;
   FilterParams work;
   char helpPath[kHelpPathCapacity];
+  bool presetsKept;  // false while the presets file cannot be read or written
 };
 
 // The help file: the help directory, the name of the string table and the help extension
@@ -28,7 +29,9 @@ void SetControls(HWND dialog, const SettingsDialogKind& kind, const FilterParams
 void FillChoiceList(HWND dialog, int listId, uint32_t firstString, uint32_t lastString, int32_t index);
 void CenterDialogOnHost(HWND dialog, HWND hostWindow);
 
-// The preset list (a combo box) of a settings dialog.
+// The preset list (a combo box) of a settings dialog. A presets file that cannot be read
+// or written gives the built-in presets instead, and the user is told once why presets
+// cannot be kept; returns 1.
 int ListPresets(HWND dialog, SettingsDialog* state);
 int LoadSelectedPreset(HWND dialog, SettingsDialog* state);
 int SavePreset(HWND dialog, SettingsDialog* state);

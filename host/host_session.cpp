@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -149,10 +150,12 @@ namespace {
 
 std::atomic<bool> g_stopRequested{false};
 
+// Every request is kept until the program ends: the run stops at the module's next check,
+// and reading or writing gives up before any output replaces the old one.
 BOOL WINAPI RequestStop(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  // The first request stops the run at the module's next check; a second one ends the program.
-  return !g_stopRequested.exchange(true);
+  g_stopRequested = true;
+  return TRUE;
 }
 
 unsigned char RELIEVO_HOSTCALL CheckStop() { return g_stopRequested.load() ? 1 : 0; }
@@ -260,6 +263,11 @@ class HostSession {
   RunOutcome Run() {
     result_ = source_;
     SetUpRecord();
+    // One answerer for the whole run: the module's boxes are answered whichever call shows them.
+    std::optional<DialogAnswerer> answerer;
+    if (options_.dialog != DialogMode::Show) {
+      answerer.emplace(options_.dialog == DialogMode::Cancel ? IDCANCEL : IDOK, &outcome_.dialogs);
+    }
     if (options_.dialog != DialogMode::Skip && !Call(SelectorParameters)) return Finish();
     if (!record_.paramsHandle && !CreateParamsHandle()) return Fail("cannot allocate the parameters handle");
     WriteSettings();
@@ -306,17 +314,18 @@ class HostSession {
     g_progress.label = KindName(options_.kind);
     DWORD consoleMode;
     g_progress.step = GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &consoleMode) ? 1 : 10;
-    g_stopRequested = false;
   }
 
   bool Call(int16_t selector) {
     int16_t result = 0;
-    {
-      std::optional<DialogAnswerer> answerer;
-      if (options_.dialog != DialogMode::Show) {
-        answerer.emplace(options_.dialog == DialogMode::Cancel ? IDCANCEL : IDOK, &outcome_.dialogs);
-      }
-      entry_(selector, &record_, &dataWord_, &result);
+    LARGE_INTEGER before, after;
+    QueryPerformanceCounter(&before);
+    entry_(selector, &record_, &dataWord_, &result);
+    QueryPerformanceCounter(&after);
+    // The parameters call is the user's time at the dialog, not the module's.
+    if (selector != SelectorParameters) {
+      outcome_.moduleTicks += after.QuadPart - before.QuadPart;
+      ++outcome_.moduleCalls;
     }
     if (result == ResultOk) return true;
     outcome_.failure = std::string(SelectorName(selector)) + " (selector " + std::to_string(selector) +
@@ -430,8 +439,13 @@ class HostSession {
     const int32_t planes = last - first + 1;
     const int32_t stride = HostRectWidth(r) * planes;
     data = buffer.Reset(static_cast<size_t>(stride) * HostRectHeight(r));
+    const bool wholePixels = planes == source_.planes;
     for (int32_t y = r.top; y < r.bottom; ++y) {
       uint8_t* dst = data + static_cast<size_t>(stride) * (y - r.top);
+      if (wholePixels) {
+        std::memcpy(dst, source_.At(r.left, y), static_cast<size_t>(stride));
+        continue;
+      }
       for (int32_t x = r.left; x < r.right; ++x, dst += planes) std::memcpy(dst, source_.At(x, y) + first, planes);
     }
     return stride;
@@ -494,7 +508,13 @@ class HostSession {
     const int32_t planes = deliveredLast_ - deliveredFirst_ + 1;
     const bool masked = record_.autoSelection && mask_;
     const uint8_t* src = output_.Data();
+    const size_t rowBytes = static_cast<size_t>(HostRectWidth(r)) * planes;
     for (int32_t y = r.top; y < r.bottom; ++y) {
+      if (!masked && planes == result_.planes) {
+        std::memcpy(result_.At(r.left, y), src, rowBytes);
+        src += rowBytes;
+        continue;
+      }
       for (int32_t x = r.left; x < r.right; ++x, src += planes) {
         if (masked && *mask_->At(x, y) < 128) continue;
         std::memcpy(result_.At(x, y) + deliveredFirst_, src, planes);
@@ -521,6 +541,13 @@ class HostSession {
 }  // namespace
 
 void InstallStopOnCtrlC() { SetConsoleCtrlHandler(RequestStop, TRUE); }
+
+bool StopRequested() { return g_stopRequested.load(); }
+
+void StopIfTestAsks(const char* phase) {
+  const char* at = std::getenv("RELIEVO_HOST_TEST_STOP");
+  if (at && std::strcmp(at, phase) == 0) RequestStop(CTRL_C_EVENT);
+}
 
 RunOutcome RunFilter(const FilterModule& module, const Image& source, const Image* mask, const RunOptions& options,
                      Image& result) {

@@ -48,6 +48,8 @@ struct RunOptions {
 
 struct RunOutcome {
   bool ok = false;
+  int64_t moduleTicks = 0;  // time inside the module's selector calls but parameters, in
+  int32_t moduleCalls = 0;  // QueryPerformanceCounter ticks, and the number of those calls
   std::string failure;                  // what went wrong, when not ok
   std::vector<AnsweredDialog> dialogs;  // dialogs answered automatically during the run
 };
@@ -74,8 +76,13 @@ class FilterModule {
   FilterEntryPoint entries_[3] = {};
 };
 
-// Stops a run at the next stop check after Ctrl+C (a second Ctrl+C ends the program).
+// Stops a run at the next stop check after Ctrl+C; reading and writing give up too.
 void InstallStopOnCtrlC();
+// True once Ctrl+C (or Ctrl+Break) was pressed.
+bool StopRequested();
+// Tests: requests a stop at phase ("read", "run" or "write") when RELIEVO_HOST_TEST_STOP
+// names it, as a Ctrl+C pressed there would.
+void StopIfTestAsks(const char* phase);
 
 // Runs one filter over source (mask: one plane, same size, or null for no selection). result
 // starts as the source and receives what the module writes; source is never changed.

@@ -4,16 +4,72 @@
 #include <wincodec.h>
 #include <wrl/client.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "host/host_session.h"
 #include "host/pnm_codec.h"
 #include "host/text_convert.h"
 
 using Microsoft::WRL::ComPtr;
 
 namespace {
+
+constexpr DWORD kHeadBytes = 32;
+
+struct HeadKind {
+  const char* name;  // null: not a kind told by its first bytes
+  enum { kNone, kPng, kBmp, kTiff } kind;
+};
+
+HeadKind KindOfHead(const uint8_t* h, DWORD n) {
+  if (n >= 8 && std::memcmp(h, "\x89PNG\r\n\x1a\n", 8) == 0) return {"PNG", HeadKind::kPng};
+  if (n >= 2 && h[0] == 'B' && h[1] == 'M') return {"BMP", HeadKind::kBmp};
+  if (n >= 4 && (std::memcmp(h, "II*\0", 4) == 0 || std::memcmp(h, "MM\0*", 4) == 0)) return {"TIFF", HeadKind::kTiff};
+  return {nullptr, HeadKind::kNone};
+}
+
+int64_t BigEndian32(const uint8_t* p) {
+  return (int64_t{p[0]} << 24) | (int64_t{p[1]} << 16) | (int64_t{p[2]} << 8) | p[3];
+}
+
+int32_t LittleEndianSigned32(const uint8_t* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                              (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+}
+
+// The size a PNG or BMP header states, checked before any decoder sees the file.
+bool CheckHeadSize(const HeadKind& kind, const uint8_t* h, DWORD n, const std::string& path, std::string& error) {
+  int64_t width = 0, height = 0;
+  if (kind.kind == HeadKind::kPng && n >= 24 && std::memcmp(h + 12, "IHDR", 4) == 0) {
+    width = BigEndian32(h + 16);
+    height = BigEndian32(h + 20);
+  } else if (kind.kind == HeadKind::kBmp && n >= 26 && LittleEndianSigned32(h + 14) >= 40) {
+    width = LittleEndianSigned32(h + 18);
+    height = LittleEndianSigned32(h + 22);  // negative: rows stored top first
+    if (width < 1 || height == 0) {
+      error = path + " is a damaged BMP file: its header gives a width of " + std::to_string(width) +
+              " and a height of " + std::to_string(height);
+      return false;
+    }
+    if (height < 0) height = -height;
+  } else {
+    return true;
+  }
+  if (width > kMaxImageSide || height > kMaxImageSide) {
+    error = path + " is too large for this host: " + std::to_string(width) + " x " + std::to_string(height) +
+            " pixels (at most " + std::to_string(kMaxImageSide) + " on a side)";
+    return false;
+  }
+  if (width < 1 || height < 1) {
+    error = path + " is a damaged " + kind.name + " file: its header gives the size " + std::to_string(width) + " x " +
+            std::to_string(height);
+    return false;
+  }
+  return true;
+}
 
 std::string HresultText(HRESULT hr) {
   char buf[16];
@@ -48,21 +104,38 @@ bool ReadWholeFile(HANDLE file, const std::string& path, std::vector<uint8_t>& b
   return ok;
 }
 
+// Writes bytes to a file of its own beside path, then puts it in path's place: a failed
+// write (a full disk) or a stop leaves path as it was, and no half-written file behind.
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  const std::wstring wide = WideFromUtf8(path);
+  const std::wstring temp = wide + L".relievo-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+  HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     error = "cannot create " + path + " (error " + std::to_string(GetLastError()) + ")";
     return false;
   }
-  DWORD written = 0;
-  bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-            written == bytes.size();
+  // In pieces: one call of gigabytes is refused by some systems.
+  constexpr size_t kPiece = 8u << 20;
+  bool ok = true;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    const DWORD piece = static_cast<DWORD>(std::min(kPiece, bytes.size() - done));
+    DWORD written = 0;
+    ok = WriteFile(file, bytes.data() + done, piece, &written, nullptr) && written == piece;
+    done += written;
+  }
+  const DWORD writeError = ok ? 0 : GetLastError();
   ok = CloseHandle(file) && ok;
   if (!ok) {
-    error = "cannot write " + path;
-    DeleteFileW(WideFromUtf8(path).c_str());
+    error = "cannot write " + path + " (error " + std::to_string(writeError ? writeError : GetLastError()) +
+            "); it is left as it was";
+  } else if (StopRequested()) {
+    error = "stopped by the user; " + path + " is left as it was";
+    ok = false;
+  } else if (!MoveFileExW(temp.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    error = "cannot replace " + path + " (error " + std::to_string(GetLastError()) + ")";
+    ok = false;
   }
+  if (!ok) DeleteFileW(temp.c_str());
   return ok;
 }
 
@@ -159,15 +232,24 @@ HRESULT CopyPixelsAs(IWICBitmapSource* frame, const WICPixelFormatGUID& format, 
   return source->CopyPixels(nullptr, static_cast<UINT>(rowBytes), static_cast<UINT>(pixels.size()), pixels.data());
 }
 
-bool DecodeWithCodecs(const std::string& path, Image& image, std::string& error) {
+// kindName: the file's kind as its first bytes tell it, or null; a file of a known kind that
+// the codecs cannot read is called damaged.
+bool DecodeWithCodecs(const std::string& path, const std::vector<uint8_t>& bytes, const char* kindName, Image& image,
+                      std::string& error) {
+  const std::string damaged = kindName ? path + " is a damaged " + kindName + " file" : std::string();
   ComScope com;
   ComPtr<IWICImagingFactory> factory;
   if (!CreateFactory(factory, error)) return false;
+  // The file was read whole: the decoder reads memory, not the file in small pieces.
+  ComPtr<IWICStream> stream;
   ComPtr<IWICBitmapDecoder> decoder;
-  HRESULT hr = factory->CreateDecoderFromFilename(WideFromUtf8(path).c_str(), nullptr, GENERIC_READ,
-                                                  WICDecodeMetadataCacheOnDemand, &decoder);
+  HRESULT hr = factory->CreateStream(&stream);
+  if (SUCCEEDED(hr))
+    hr = stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
+  if (SUCCEEDED(hr)) hr = factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnLoad, &decoder);
   if (FAILED(hr)) {
-    error = "cannot decode " + path + ": not a PNG, BMP, TIFF, PGM, PPM or PAM file (" + HresultText(hr) + ")";
+    error = kindName ? damaged + " (" + HresultText(hr) + ")"
+                     : "cannot decode " + path + ": not a PNG, BMP, TIFF, PGM, PPM or PAM file (" + HresultText(hr) + ")";
     return false;
   }
   ComPtr<IWICBitmapFrameDecode> frame;
@@ -177,7 +259,7 @@ bool DecodeWithCodecs(const std::string& path, Image& image, std::string& error)
   if (SUCCEEDED(hr)) hr = frame->GetSize(&width, &height);
   if (SUCCEEDED(hr)) hr = frame->GetPixelFormat(&format);
   if (FAILED(hr)) {
-    error = "cannot decode " + path + " (" + HresultText(hr) + ")";
+    error = kindName ? damaged + " (" + HresultText(hr) + ")" : "cannot decode " + path + " (" + HresultText(hr) + ")";
     return false;
   }
   if (width < 1 || height < 1 || width > static_cast<UINT>(kMaxImageSide) || height > static_cast<UINT>(kMaxImageSide)) {
@@ -203,7 +285,8 @@ bool DecodeWithCodecs(const std::string& path, Image& image, std::string& error)
     }
   }
   if (FAILED(hr)) {
-    error = "cannot read the pixels of " + path + " (" + HresultText(hr) + ")";
+    error = kindName ? damaged + ": its pixels cannot be read (" + HresultText(hr) + ")"
+                     : "cannot read the pixels of " + path + " (" + HresultText(hr) + ")";
     return false;
   }
   SwapRedBlue(result);
@@ -248,16 +331,15 @@ bool EncodeWithCodecs(const std::string& path, const GUID& container, const Imag
   ComScope com;
   ComPtr<IWICImagingFactory> factory;
   if (!CreateFactory(factory, error)) return false;
-  const std::wstring widePath = WideFromUtf8(path);
 
-  ComPtr<IWICStream> stream;
+  // Encoded in memory, then written in one piece.
+  ComPtr<IStream> stream;
   ComPtr<IWICBitmapEncoder> encoder;
   ComPtr<IWICBitmapFrameEncode> frame;
   ComPtr<IPropertyBag2> options;
-  HRESULT hr = factory->CreateStream(&stream);
-  if (SUCCEEDED(hr)) hr = stream->InitializeFromFilename(widePath.c_str(), GENERIC_WRITE);
+  HRESULT hr = CreateStreamOnHGlobal(nullptr, TRUE, &stream);
   if (FAILED(hr)) {
-    error = "cannot create " + path + " (" + HresultText(hr) + ")";
+    error = "cannot encode " + path + " (" + HresultText(hr) + ")";
     return false;
   }
   hr = factory->CreateEncoder(container, nullptr, &encoder);
@@ -301,18 +383,37 @@ bool EncodeWithCodecs(const std::string& path, const GUID& container, const Imag
   if (SUCCEEDED(hr)) hr = encoder->Commit();
   frame.Reset();
   encoder.Reset();
+  std::vector<uint8_t> bytes;
+  HGLOBAL memory = nullptr;
+  STATSTG stat = {};
+  if (SUCCEEDED(hr)) hr = stream->Stat(&stat, STATFLAG_NONAME);
+  if (SUCCEEDED(hr)) hr = GetHGlobalFromStream(stream.Get(), &memory);
+  if (SUCCEEDED(hr)) {
+    const void* data = GlobalLock(memory);
+    const size_t size = static_cast<size_t>(stat.cbSize.QuadPart);
+    if (data && size <= GlobalSize(memory)) {
+      bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    } else {
+      hr = E_UNEXPECTED;
+    }
+    if (data) GlobalUnlock(memory);
+  }
   stream.Reset();
   if (FAILED(hr)) {
     error = "cannot encode " + path + " (" + HresultText(hr) + ")";
-    DeleteFileW(widePath.c_str());
     return false;
   }
-  return true;
+  return WriteWholeFile(path, bytes, error);
 }
 
 }  // namespace
 
 bool ReadImage(const std::string& path, Image& image, std::string& error) {
+  const DWORD attributes = GetFileAttributesW(WideFromUtf8(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    error = path + " is a directory, not an image file";
+    return false;
+  }
   HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -320,15 +421,16 @@ bool ReadImage(const std::string& path, Image& image, std::string& error) {
     return false;
   }
   // Only the first bytes decide between the two codecs; PNM files are read whole.
-  uint8_t head[4];
+  uint8_t head[kHeadBytes];
   DWORD got = 0;
   if (!ReadFile(file, head, sizeof head, &got, nullptr)) got = 0;
   const bool pnm = LooksLikePnm(head, got);
+  const HeadKind kind = KindOfHead(head, got);
   std::vector<uint8_t> bytes;
-  const bool read = pnm && ReadWholeFile(file, path, bytes, error);
+  const bool read = (pnm || CheckHeadSize(kind, head, got, path, error)) && ReadWholeFile(file, path, bytes, error);
   CloseHandle(file);
-  if (!pnm) return DecodeWithCodecs(path, image, error);
   if (!read) return false;
+  if (!pnm) return DecodeWithCodecs(path, bytes, kind.name, image, error);
   if (!DecodePnm(bytes.data(), bytes.size(), image, error)) {
     error = path + ": " + error;
     return false;

@@ -20,13 +20,16 @@ namespace {
 
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitStopped = 130;  // Ctrl+C, as shells report it
 
 const char kUsage[] =
     "usage:\n"
     "  relievo-host run KIND IN OUT [--mask FILE] [--rect TOP,LEFT,BOTTOM,RIGHT] [--set NAME=VALUE]...\n"
     "               [--mode N] [--color-a B0,B1,B2] [--color-b B0,B1,B2] [--dialog skip|ok|cancel|show]\n"
-    "               [--extension]\n"
+    "               [--extension] [--time]\n"
     "      KIND is relief, refraction or smear; images are PNG, BMP, TIFF, PGM, PPM or PAM\n"
+    "      --time prints the time spent inside the module, apart from reading and writing\n"
+    "      Ctrl+C stops a run; OUT is then left as it was and the exit status is 130\n"
     "  relievo-host demo OUTDIR       the sample picture, its selection and the three filters' results\n"
     "  relievo-host convert IN OUT    converts an image between the file kinds above\n"
     "  relievo-host install DIR\n"
@@ -104,9 +107,23 @@ bool LoadModule(FilterModule& module, bool answerDialogs) {
 }
 
 bool RunAndTell(const FilterModule& module, const Image& source, const Image* mask, const RunOptions& options,
-                Image& result) {
+                Image& result, bool time = false) {
   RunOutcome outcome = RunFilter(module, source, mask, options, result);
-  if (outcome.ok) return true;
+  if (time) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    std::fprintf(stderr, "relievo-host: time in the module: %.3f s in %ld selector call%s\n",
+                 static_cast<double>(outcome.moduleTicks) / static_cast<double>(frequency.QuadPart),
+                 static_cast<long>(outcome.moduleCalls), outcome.moduleCalls == 1 ? "" : "s");
+  }
+  if (outcome.ok) {
+    // What the module said on the way is for the user even when the run went through.
+    std::vector<AnsweredDialog> notices;
+    for (const AnsweredDialog& d : outcome.dialogs)
+      if (!d.text.empty()) notices.push_back(d);
+    TellDialogs(notices);
+    return true;
+  }
   Complain(kExitFailed, std::string(KindName(options.kind)) + " failed: " + outcome.failure);
   TellDialogs(outcome.dialogs);
   return false;
@@ -116,7 +133,7 @@ bool RunAndTell(const FilterModule& module, const Image& source, const Image* ma
 struct RunArguments {
   std::vector<std::string> positional;  // KIND IN OUT
   std::string maskPath;
-  bool haveRect = false, haveMode = false, haveDialog = false;
+  bool haveRect = false, haveMode = false, haveDialog = false, time = false;
   int32_t rect[4] = {};
   RunOptions options;
 };
@@ -140,8 +157,12 @@ int ApplyRunOption(const std::string& name, const std::string& value, RunArgumen
     options.settings.push_back(setting);
   } else if (name == "--mode") {
     int32_t mode;
-    if (!ParseNumberList(value, 1, INT16_MIN, INT16_MAX, &mode)) {
+    if (!ParseNumberList(value, 1, -9999999, 9999999, &mode)) {
       return UsageError("--mode expects a whole number, not \"" + value + "\"");
+    }
+    if (mode < INT16_MIN || mode > INT16_MAX) {
+      return UsageError("--mode " + value + " is out of range (" + std::to_string(INT16_MIN) + " to " +
+                        std::to_string(INT16_MAX) + ")");
     }
     options.imageMode = static_cast<int16_t>(mode);
     run.haveMode = true;
@@ -175,9 +196,9 @@ int ParseRunArguments(int argc, char** argv, RunArguments& run) {
     }
     const size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
-    if (name == "--extension") {
-      if (equals != std::string::npos) return UsageError("--extension takes no value");
-      run.options.extension = true;
+    if (name == "--extension" || name == "--time") {
+      if (equals != std::string::npos) return UsageError(name + " takes no value");
+      (name == "--time" ? run.time : run.options.extension) = true;
       continue;
     }
     std::string value;
@@ -200,7 +221,10 @@ int ParseRunArguments(int argc, char** argv, RunArguments& run) {
   return 0;
 }
 
+int Stopped(const std::string& what) { return Complain(kExitStopped, "stopped by the user " + what); }
+
 int RunCommand(int argc, char** argv) {
+  InstallStopOnCtrlC();
   RunArguments run;
   if (int status = ParseRunArguments(argc, argv, run)) return status;
   RunOptions& options = run.options;
@@ -233,12 +257,22 @@ int RunCommand(int argc, char** argv) {
   }
   if (!run.haveMode) options.imageMode = DefaultImageMode(source);
 
+  StopIfTestAsks("read");
+  if (StopRequested()) return Stopped("while reading; " + run.positional[2] + " is left as it was");
+
   FilterModule module;
   if (!LoadModule(module, options.dialog != DialogMode::Show)) return kExitFailed;
-  InstallStopOnCtrlC();
+  StopIfTestAsks("run");
   Image result;
-  if (!RunAndTell(module, source, haveMask ? &mask : nullptr, options, result)) return kExitFailed;
-  if (!WriteImage(run.positional[2], result, error)) return Complain(kExitFailed, error);
+  const bool ran = RunAndTell(module, source, haveMask ? &mask : nullptr, options, result, run.time);
+  if (StopRequested()) return Stopped("during the run; " + run.positional[2] + " is left as it was");
+  if (!ran) return kExitFailed;
+  if (result.pixels == source.pixels) {
+    std::fprintf(stderr, "relievo-host: note: the %s filter left the image as it was; %s is a copy of %s\n",
+                 KindName(options.kind), run.positional[2].c_str(), run.positional[1].c_str());
+  }
+  StopIfTestAsks("write");
+  if (!WriteImage(run.positional[2], result, error)) return Complain(StopRequested() ? kExitStopped : kExitFailed, error);
   return 0;
 }
 
@@ -261,6 +295,7 @@ const char* const kDemoSettings[3][5] = {
 };
 
 int DemoCommand(int argc, char** argv) {
+  InstallStopOnCtrlC();
   if (argc != 1) return UsageError("demo expects OUTDIR");
   std::string dir = Utf8FromAnsi(argv[0]);
   if (!MakeDirectories(dir)) return Complain(kExitFailed, "cannot create " + dir);
@@ -284,7 +319,6 @@ int DemoCommand(int argc, char** argv) {
 
   FilterModule module;
   if (!LoadModule(module, true)) return kExitFailed;
-  InstallStopOnCtrlC();
   for (FilterKind kind : {FilterKindRelief, FilterKindRefraction, FilterKindFlowSmear}) {
     RunOptions options;
     options.kind = kind;
@@ -315,11 +349,13 @@ int DemoCommand(int argc, char** argv) {
 }
 
 int ConvertCommand(int argc, char** argv) {
+  InstallStopOnCtrlC();
   if (argc != 2) return UsageError("convert expects IN OUT");
   Image image;
   std::string error;
   if (!ReadImage(Utf8FromAnsi(argv[0]), image, error)) return Complain(kExitFailed, error);
-  if (!WriteImage(Utf8FromAnsi(argv[1]), image, error)) return Complain(kExitFailed, error);
+  if (StopRequested()) return Stopped("while reading; " + Utf8FromAnsi(argv[1]) + " is left as it was");
+  if (!WriteImage(Utf8FromAnsi(argv[1]), image, error)) return Complain(StopRequested() ? kExitStopped : kExitFailed, error);
   return 0;
 }
 

@@ -156,7 +156,8 @@ bool DecodePnm(const uint8_t* data, size_t size, Image& image, std::string& erro
     return false;
   }
   if (!IsSupportedPlaneCount(static_cast<int32_t>(h.depth))) {
-    error = "images of " + std::to_string(h.depth) + " planes are not supported (1, 3 or 4)";
+    error = "images of " + std::to_string(h.depth) + (h.depth == 1 ? " plane" : " planes") +
+            " are not supported (1, 3 or 4)";
     return false;
   }
   if (h.maxval < 1 || h.maxval > 65535) {
@@ -200,7 +201,7 @@ bool EncodePnm(const Image& image, PnmFlavour flavour, std::vector<uint8_t>& out
   }
   if ((flavour == PnmFlavour::Pgm && image.planes != 1) || (flavour == PnmFlavour::Ppm && image.planes != 3)) {
     error = "a " + std::string(flavour == PnmFlavour::Pgm ? "PGM" : "PPM") + " file cannot hold " +
-            std::to_string(image.planes) + " planes (write .pam or .pnm instead)";
+            std::to_string(image.planes) + (image.planes == 1 ? " plane" : " planes") + " (write .pam or .pnm instead)";
     return false;
   }
   out.clear();

@@ -16,5 +16,24 @@ int ReadPrivateProfileKeys(const char* section, char* out, int capacity, const c
 // Writes value under key (value null: removes the key); 1 on success, 0 when the file
 // cannot be written.
 int WritePrivateProfileText(const char* section, const char* key, const char* value, const char* file);
-// Makes sure what was written reaches the file.
+// Makes sure what was written reaches the file, and forgets what was read of it, so the
+// next read sees what another process wrote since.
 void FlushPrivateProfile(const char* file);
+// Makes the folder that file lies in, with its parents, when it is missing; 1 when it is
+// there afterwards.
+int MakeProfileFolder(const char* file);
+
+// Holds the lock of file, shared by every process (a named mutex for the file's path),
+// from construction to destruction; nested locks of one thread are free. Every
+// read-modify-write of a file that several hosts may share runs under it. Writes replace
+// the file whole, so a reader without the lock sees the old text or the new, never half.
+class ProfileFileLock {
+ public:
+  explicit ProfileFileLock(const char* file);
+  ~ProfileFileLock();
+  ProfileFileLock(const ProfileFileLock&) = delete;
+  ProfileFileLock& operator=(const ProfileFileLock&) = delete;
+
+ private:
+  void* mutex_ = nullptr;
+};

@@ -116,6 +116,13 @@ int CopyCut(const std::string& text, char* out, int capacity) {
   return static_cast<int>(n);
 }
 
+// The files this thread holds the lock of, with their depth.
+std::map<std::string, int>& HeldLocks() {
+  static std::map<std::string, int> held;
+  return held;
+}
+int g_unlockedWrites = 0;
+
 }  // namespace
 
 int ReadPrivateProfileText(const char* section, const char* key, const char* fallback, char* out, int capacity,
@@ -166,8 +173,26 @@ int ReadPrivateProfileKeys(const char* section, char* out, int capacity, const c
   return capacity - 2;
 }
 
+
+ProfileFileLock::ProfileFileLock(const char* file) {
+  auto* name = new std::string(Folded(file));
+  ++HeldLocks()[*name];
+  mutex_ = name;
+}
+
+ProfileFileLock::~ProfileFileLock() {
+  auto* name = static_cast<std::string*>(mutex_);
+  if (--HeldLocks()[*name] == 0) HeldLocks().erase(*name);
+  delete name;
+}
+
+int MakeProfileFolder(const char* file) { return file && file[0] ? 1 : 0; }
+
+int NativeUnlockedProfileWrites() { return g_unlockedWrites; }
+
 int WritePrivateProfileText(const char* section, const char* key, const char* value, const char* file) {
   if (!section || !key || !file || !file[0]) return 0;
+  if (!HeldLocks().count(Folded(file))) ++g_unlockedWrites;
   File& f = Files()[Folded(file)];
   if (f.readOnly) return 0;
   std::vector<Section> sections = Parse(f.text);
@@ -207,4 +232,7 @@ const char* NativeProfileFile(const char* file) {
 }
 
 void RemoveNativeProfileFile(const char* file) { Files().erase(Folded(file)); }
-void ClearNativeProfileFiles() { Files().clear(); }
+void ClearNativeProfileFiles() {
+  Files().clear();
+  g_unlockedWrites = 0;
+}

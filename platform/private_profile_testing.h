@@ -11,4 +11,6 @@ void SetNativeProfileFile(const char* file, const char* text, int readOnly = 0);
 const char* NativeProfileFile(const char* file);
 void RemoveNativeProfileFile(const char* file);
 void ClearNativeProfileFiles();
+// Writes made while the thread held no ProfileFileLock of their file, since the last clear.
+int NativeUnlockedProfileWrites();
 #endif

@@ -65,6 +65,7 @@
 // Preset name (4003) and delete confirmation (4004).
 #define IDC_PRESET_NAME_EDIT 131
 #define IDC_CONFIRM_DELETE_TEXT 130
+#define IDC_PRESET_NAME_PROBLEM 139  // why a typed name is refused
 
 // Tint sources (tintSource 0..2) and relief profiles (profileShape 0..2).
 #define IDS_TINT_FIRST 140
@@ -81,6 +82,13 @@
 #define IDS_PRESET_DEFAULT 164
 #define IDS_PRESET_LAST_USED 165
 #define IDS_PRESET_HIDDEN 166
+
+// Why a preset name or a deletion is refused, and why presets cannot be kept.
+#define IDS_PRESET_NAME_BRACKETS 167
+#define IDS_PRESET_NAME_SEMICOLON 168
+#define IDS_PRESET_NAME_UNUSABLE 169
+#define IDS_PRESET_DEFAULT_KEPT 170
+#define IDS_PRESETS_NOT_KEPT 171
 
 // Built-in presets, "name=values", consecutive from these up to the first id without a text.
 #define IDS_BUILTIN_RELIEF 1000

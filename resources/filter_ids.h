@@ -13,3 +13,4 @@
 #define IDS_NO_SELECTION 5003
 #define IDS_ERROR_FALLBACK 5004  // "%d" stands for the number of the missing text
 #define IDS_UNSUPPORTED_PLANES 5005
+#define IDS_NO_SETTINGS_DIALOG 5006

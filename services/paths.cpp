@@ -146,17 +146,14 @@ int NormalizePathTail(char* out, int capacity, const char* tail) {
   bool failed = false;
   for (const char* p = tail; *p && !failed;) {
     int n = NextPathElement(p, nullptr, 0);
-    if (p[0] == '.') {
-      bool dot = n == 2 && p[1] == '\\';
-      bool finalDots = n == 2 && p[1] == '.';
-      bool up = n == 3 && p[1] == '.' && p[2] == '\\';
-      if (up) {
-        failed = !DropLastPathElement(accumulator);
-        used = std::strlen(accumulator);
-      } else if (!dot && !finalDots) {
-        failed = true;  // ".x", "...", "." and the like are names we do not rewrite
-      }
-    } else {
+    // Only "." and ".." are special; ".apps", "..x" or "..." are names like any other.
+    const bool dot = p[0] == '.' && (n == 1 || (n == 2 && p[1] == '\\'));
+    const bool finalDots = n == 2 && p[0] == '.' && p[1] == '.';
+    const bool up = n == 3 && p[0] == '.' && p[1] == '.' && p[2] == '\\';
+    if (up) {
+      failed = !DropLastPathElement(accumulator);
+      used = std::strlen(accumulator);
+    } else if (!dot && !finalDots) {
       std::memcpy(accumulator + used, p, static_cast<size_t>(n));
       used += static_cast<size_t>(n);
       accumulator[used] = 0;

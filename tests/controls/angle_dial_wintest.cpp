@@ -177,7 +177,35 @@ TEST_F(DialTest, FocusAndEnablingReachTheBox) {
   ::EnableWindow(Dial(kBoxed), TRUE);
 }
 
+// The focus rectangle is all that the focus changes in the picture, on the dial's frame inset by one.
+TEST_F(DialTest, TheFocusShowsAsARectangle) {
+  SetDlgDial(dialog.Handle(), kFull, 0, 360, 1, 135);
+  ::SetFocus(Dial(kQuarter));
+  const RgbPicture plain = PaintControl(Dial(kFull));
+  ::SetFocus(Dial(kFull));
+  ASSERT_EQ(::GetFocus(), Dial(kFull));
+  const RgbPicture focused = PaintControl(Dial(kFull));
+  int changed = 0, astray = 0;
+  for (int y = 0; y < plain.height; ++y)
+    for (int x = 0; x < plain.width; ++x) {
+      if (PixelAt(plain, x, y) == PixelAt(focused, x, y)) continue;
+      ++changed;
+      const bool onFrame = ((x == 1 || x == plain.width - 2) && y >= 1 && y <= plain.height - 2) ||
+                           ((y == 1 || y == plain.height - 2) && x >= 1 && x <= plain.width - 2);
+      astray += !onFrame;
+    }
+  EXPECT_GT(changed, plain.width);
+  EXPECT_EQ(astray, 0);
+  // In its number box the focus shows on the dial as well.
+  ::SetFocus(Dial(kBoxed));
+  EXPECT_EQ(::GetFocus(), Box());
+  const RgbPicture boxed = PaintControl(Dial(kBoxed));
+  ::SetFocus(Dial(kQuarter));
+  EXPECT_NE(boxed.rgb, PaintControl(Dial(kBoxed)).rgb);
+}
+
 TEST_F(DialTest, Painting) {
+  ::SetFocus(nullptr);  // the reference shows the dials without the focus
   SetDlgDial(dialog.Handle(), kFull, 0, 360, 1, 135);
   SetDlgDial(dialog.Handle(), kQuarter, 0, 90, 1, 30);
   SetDlgDial(dialog.Handle(), kSecond, 0, 180, 1, 0);

@@ -69,6 +69,19 @@ TEST_F(ArrowButtonTest, SpaceClicksWithoutAPressedLook) {
   EXPECT_EQ(CountNotices(WM_COMMAND, kBare), 1);
 }
 
+// The dialog's loop queues the key's character before the key reaches the button; a menu
+// that the command opens must not find it.
+TEST_F(ArrowButtonTest, SpaceTakesItsOwnCharacterBeforeTheCommand) {
+  HWND b = Button(kText);
+  ::PostMessageA(b, WM_CHAR, ' ', 1);
+  ::SendMessageA(b, WM_KEYDOWN, VK_SPACE, 1);
+  EXPECT_EQ(CountNotices(WM_COMMAND, kText), 1);
+  MSG left;
+  EXPECT_FALSE(::PeekMessageA(&left, b, WM_CHAR, WM_CHAR, PM_REMOVE));
+  ::SendMessageA(b, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0000001u));
+  EXPECT_EQ(CountNotices(WM_COMMAND, kText), 1);
+}
+
 TEST_F(ArrowButtonTest, CancelAndLostCaptureShowItRaisedWithoutACommand) {
   HWND b = Button(kBare);
   ::SetFocus(nullptr);

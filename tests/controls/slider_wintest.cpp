@@ -212,28 +212,51 @@ TEST_F(SliderTest, TypedNumbers) {
     ::SetWindowTextA(box, text);
     ::SendMessageA(box, WM_KEYUP, '0', static_cast<LPARAM>(0xC0000001u));
   };
+  // Key releases: the value as the slider holds it, without a read that would take the text.
+  const auto held = [&] { return State(kBoxed)->v.value; };
   type("1");  // on the way to 15
-  EXPECT_EQ(GetDlgSliderValue(dialog.Handle(), kBoxed), 50);
+  EXPECT_EQ(held(), 50);
   EXPECT_EQ(WindowText(box), "1");
   EXPECT_EQ(CountNotices(WM_COMMAND, kBoxed), 0);
   type("15");
-  EXPECT_EQ(GetDlgSliderValue(dialog.Handle(), kBoxed), 15);
+  EXPECT_EQ(held(), 15);
   EXPECT_EQ(CountNotices(WM_COMMAND, kBoxed), 1);
   EXPECT_EQ(Notices()[0].from, Slider(kBoxed));
   type("150");
-  EXPECT_EQ(GetDlgSliderValue(dialog.Handle(), kBoxed), 100);
+  EXPECT_EQ(held(), 100);
   EXPECT_EQ(WindowText(box), "100");
   type("999999999999999");
-  EXPECT_EQ(GetDlgSliderValue(dialog.Handle(), kBoxed), 100);
+  EXPECT_EQ(held(), 100);
   type("x");  // reads as 0, below min: still being typed
-  EXPECT_EQ(GetDlgSliderValue(dialog.Handle(), kBoxed), 100);
+  EXPECT_EQ(held(), 100);
   EXPECT_EQ(WindowText(box), "x");
-  // Tab's release is not taken; leaving the box puts the value back.
+  // Tab's release is not taken; leaving the box takes what it shows.
   ::SetWindowTextA(box, "77");
   ::SendMessageA(box, WM_KEYUP, VK_TAB, static_cast<LPARAM>(0xC0000001u));
-  EXPECT_EQ(GetDlgSliderValue(dialog.Handle(), kBoxed), 100);
+  EXPECT_EQ(held(), 100);
   ::SendMessageA(box, WM_KILLFOCUS, 0, 0);
+  EXPECT_EQ(held(), 77);
+  EXPECT_EQ(WindowText(box), "77");
+}
+
+// Enter, Tab or OK while the last digit's key is still down: no key release has come, and the
+// value read is still what the box shows.
+TEST_F(SliderTest, ATypedNumberCountsBeforeItsKeyIsReleased) {
+  HWND box = Box(kBoxed);
+  SetDlgSlider(dialog.Handle(), kBoxed, 0, 100, 1, 5);
+  ::SetWindowTextA(box, "58");
+  Notices().clear();
+  EXPECT_EQ(GetDlgSliderValue(dialog.Handle(), kBoxed), 58);
+  EXPECT_EQ(CountNotices(WM_COMMAND, kBoxed), 1);
+  EXPECT_EQ(GetDlgSliderValue(dialog.Handle(), kBoxed), 58);  // taken once
+  EXPECT_EQ(CountNotices(WM_COMMAND, kBoxed), 1);
+  ::SetWindowTextA(box, "500");
+  EXPECT_EQ(GetDlgSliderValue(dialog.Handle(), kBoxed), 100);
   EXPECT_EQ(WindowText(box), "100");
+  // The focus leaving (a click elsewhere, Tab) takes it too.
+  ::SetWindowTextA(box, "42");
+  ::SendMessageA(box, WM_KILLFOCUS, 0, 0);
+  EXPECT_EQ(State(kBoxed)->v.value, 42);
 }
 
 TEST_F(SliderTest, NumberBoxHandsPagingKeysToTheSlider) {
@@ -255,6 +278,29 @@ TEST_F(SliderTest, FocusGoesToTheBoxAndEnablingFollows) {
   EXPECT_FALSE(::IsWindowEnabled(Box(kBoxed)));
   ::EnableWindow(Slider(kBoxed), TRUE);
   EXPECT_TRUE(::IsWindowEnabled(Box(kBoxed)));
+}
+
+// The dots of a disabled or dragged thumb fall on its face only; its outline, the point
+// included, stays as the enabled thumb draws it.
+TEST_F(SliderTest, ADottedThumbKeepsItsOutline) {
+  for (int id : {kPlain, kVertical}) {
+    SCOPED_TRACE(id);
+    SetDlgSlider(dialog.Handle(), id, 0, 100, 1, 50);
+    const RgbPicture plain = PaintControl(Slider(id));
+    ::EnableWindow(Slider(id), FALSE);
+    const RgbPicture dotted = PaintControl(Slider(id));
+    ::EnableWindow(Slider(id), TRUE);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    int dots = 0, outline = 0;
+    for (int y = 0; y < plain.height; ++y)
+      for (int x = 0; x < plain.width; ++x) {
+        if (PixelAt(plain, x, y) == PixelAt(dotted, x, y)) continue;
+        ++dots;
+        outline += PixelAt(plain, x, y) != face;
+      }
+    EXPECT_GT(dots, 4);
+    EXPECT_EQ(outline, 0);
+  }
 }
 
 TEST_F(SliderTest, HidingRepaintsTheParentWhereTheSliderWas) {

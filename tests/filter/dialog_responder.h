@@ -125,7 +125,7 @@ class DialogResponder {
 #if defined(_WIN32)
   int32_t IdOfText(const std::string& text) const {
     char loaded[kFilterErrorTextSize];
-    for (int32_t id = IDS_IMAGE_TOO_WIDE; id <= IDS_UNSUPPORTED_PLANES; ++id)
+    for (int32_t id = IDS_IMAGE_TOO_WIDE; id <= IDS_NO_SETTINGS_DIALOG; ++id)
       if (id != IDS_ERROR_FALLBACK && LoadStringA(resources_, static_cast<UINT>(id), loaded, sizeof loaded) > 0 &&
           text == loaded)
         return id;

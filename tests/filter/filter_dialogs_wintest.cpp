@@ -58,7 +58,7 @@ TEST(FilterErrorDialog, IsOwnedByTheWindowWithTheFocus) {
 TEST(FilterResources, TemplatesAndTextsArePresent) {
   for (int id : {IDD_REFRACTION, IDD_RELIEF, IDD_FLOW_SMEAR, IDD_FILTER_ERROR})
     EXPECT_NE(FindResourceA(FilterResourceModule(), MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(5)), nullptr) << id;
-  for (int id = IDS_IMAGE_TOO_WIDE; id <= IDS_UNSUPPORTED_PLANES; ++id) {
+  for (int id = IDS_IMAGE_TOO_WIDE; id <= IDS_NO_SETTINGS_DIALOG; ++id) {
     char text[256];
     const int n = LoadStringA(FilterResourceModule(), static_cast<UINT>(id), text, sizeof text);
     EXPECT_GT(n, 0) << id;

@@ -162,6 +162,55 @@ TEST(PresetNames, TypedNamesBecomeOneKeyOrAreRefused) {
   EXPECT_EQ(MakePresetName(nullptr, name), 0);
 }
 
+TEST(PresetNames, ARefusedNameSaysWhy) {
+  const struct {
+    const char* typed;
+    uint32_t why;
+  } cases[] = {
+      {"Good", 0},          {"", 0},
+      {"   ", 0},           {"a=b", IDS_PRESET_NAME_BRACKETS},
+      {"[Relief]", IDS_PRESET_NAME_BRACKETS},  {"x]y", IDS_PRESET_NAME_BRACKETS},
+      {" ;note", IDS_PRESET_NAME_SEMICOLON},   {"bell\x07", IDS_PRESET_NAME_UNUSABLE},
+      {"tab\tinside", IDS_PRESET_NAME_UNUSABLE},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PresetNameProblem(c.typed), c.why) << c.typed;
+}
+
+TEST_F(Presets, AFileThatCannotBeKeptStillOffersTheBuiltins) {
+  EXPECT_EQ(InstallBuiltinPresets(IDS_PRESETS_SMEAR, IDS_BUILTIN_SMEAR), 1);
+  file.Write("", true);
+  EXPECT_EQ(InstallBuiltinPresets(IDS_PRESETS_RELIEF, IDS_BUILTIN_RELIEF), 0);
+  EXPECT_EQ(Listed(IDS_PRESETS_RELIEF), std::vector<std::string>{"<no names>"});
+  std::vector<std::string> builtins;
+  ForEachBuiltinPreset(
+      IDS_BUILTIN_RELIEF,
+      [](const char* name, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(name); }, &builtins);
+  EXPECT_EQ(builtins, (std::vector<std::string>{"Default", "Soft Bevel", "Sharp Edge", "Pillow", "Chisel"}));
+  char value[kPresetTextCapacity];
+  EXPECT_EQ(ReadBuiltinPresetValue(IDS_BUILTIN_RELIEF, "soft bevel", value, sizeof value), 22);
+  EXPECT_STREQ(value, "24,40,5,1,50,20,135,45");
+  EXPECT_EQ(ReadBuiltinPresetValue(IDS_BUILTIN_RELIEF, "Mine", value, sizeof value), 0);
+  EXPECT_STREQ(value, "");
+  EXPECT_EQ(file.Text(), "");
+  // Told once for the module's life.
+  ResetPresetsNotKeptNoticeForTest();
+  EXPECT_TRUE(TakePresetsNotKeptNotice());
+  EXPECT_FALSE(TakePresetsNotKeptNotice());
+}
+
+#if !defined(_WIN32)
+// Hosts running at once share the file: no change may be made outside its lock.
+TEST_F(Presets, EveryChangeOfTheFileHoldsItsLock) {
+  const int before = NativeUnlockedProfileWrites();
+  InstallBuiltinPresets(IDS_PRESETS_RELIEF, IDS_BUILTIN_RELIEF);
+  EXPECT_EQ(WritePreset(IDS_PRESETS_RELIEF, "Mine", "1,2,3"), 1);
+  EXPECT_EQ(RemovePreset(IDS_PRESETS_RELIEF, IDS_BUILTIN_RELIEF, "Mine"), kPresetDeleted);
+  EXPECT_EQ(RemovePreset(IDS_PRESETS_RELIEF, IDS_BUILTIN_RELIEF, "Pillow"), kPresetHidden);
+  EXPECT_EQ(file.Value("Relief", "Pillow"), "<hidden-value>");
+  EXPECT_EQ(NativeUnlockedProfileWrites(), before);
+}
+#endif
+
 TEST_F(Presets, ANameCannotReachAnotherSectionOrFile) {
   InstallBuiltinPresets(IDS_PRESETS_RELIEF, IDS_BUILTIN_RELIEF);
   InstallBuiltinPresets(IDS_PRESETS_SMEAR, IDS_BUILTIN_SMEAR);

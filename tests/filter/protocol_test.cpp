@@ -144,6 +144,17 @@ TEST_F(Protocol, ParametersCancelledGivesOneAndIdlesThePass) {
   EXPECT_TRUE(dialogs.ErrorIds().empty());
 }
 
+#if !defined(_WIN32)
+// A dialog that cannot open (no template, no memory) says so: the host would see a bare 1.
+// Natively the seam plays the failed dialog; under Wine a real one always opens.
+TEST_F(Protocol, ParametersWhoseDialogCannotOpenSaysWhy) {
+  DialogResponder dialogs(-1);
+  FakeHost host(8, 8, 3, FilterKindFlowSmear);
+  EXPECT_EQ(host.Send(SelectorParameters), ResultCancelled);
+  EXPECT_EQ(dialogs.ErrorIds(), std::vector<int32_t>{IDS_NO_SETTINGS_DIALOG});
+}
+#endif
+
 TEST_F(Protocol, ParametersWithoutSelectionShows5003ForKindsZeroAndOneOnly) {
   for (int32_t kind = 0; kind < 3; ++kind) {
     DialogResponder dialogs(1);
@@ -484,19 +495,25 @@ TEST_F(Protocol, ReliefTooWideForTheMaskChunkFailsAtStartWith5000) {
   EXPECT_EQ(HeldBlocks(host), 0);
 }
 
-TEST_F(Protocol, ReliefTooWideForTheImageChunkFailsAfterTheMaskPassAndReleasesTheHeights) {
+// The mask chunk would hold 32000 / 10000 = 3 rows, the image chunk 32000 / (10000 x 4) = 0:
+// refused at start, before the user waits through the whole mask pass.
+TEST_F(Protocol, ReliefTooWideForTheImageChunkFailsAtStart) {
   DialogResponder dialogs;
   FakeHost host(10000, 3, 4, FilterKindRelief);
   host.Select(Rect(0, 0, 3, 10000));
   host.InstallParams(DefaultParams(FilterKindRelief));
   ASSERT_EQ(host.Send(SelectorPrepare), ResultOk);
-  ASSERT_EQ(host.Send(SelectorStart), ResultOk);  // 32000 / 10000 = 3 mask rows
-  EXPECT_TRUE(dialogs.ErrorIds().empty());
-  EXPECT_EQ(host.Send(SelectorContinue), ResultCancelled);  // 32000 / (10000 x 4) = 0
+  EXPECT_EQ(host.Send(SelectorStart), ResultCancelled);
   EXPECT_EQ(dialogs.ErrorIds(), std::vector<int32_t>{IDS_IMAGE_TOO_WIDE});
   EXPECT_EQ(g_RunState.heightField, nullptr);
+  EXPECT_EQ(g_RunState.maskField, nullptr);
   EXPECT_EQ(g_RunState.pass, PassIdle);
   EXPECT_EQ(HeldBlocks(host), 0);
+  // Three planes fit (32000 / 30000 = 1 row).
+  FakeHost narrow(10000, 3, 3, FilterKindRelief);
+  narrow.Select(Rect(0, 0, 3, 10000));
+  narrow.InstallParams(DefaultParams(FilterKindRelief));
+  EXPECT_EQ(narrow.Run(true), ResultOk);
 }
 
 TEST_F(Protocol, HeightFieldKindsNeedASelectionAtStart) {
@@ -794,7 +811,7 @@ TEST(FilterErrorText, FallbackNamesTheNumberOfAMissingText) {
   std::string expected = format;
   expected.replace(expected.find("%d"), 2, "4999");
   EXPECT_EQ(std::string(text), expected);
-  for (int32_t id = IDS_IMAGE_TOO_WIDE; id <= IDS_UNSUPPORTED_PLANES; ++id) {
+  for (int32_t id = IDS_IMAGE_TOO_WIDE; id <= IDS_NO_SETTINGS_DIALOG; ++id) {
     char loaded[kFilterErrorTextSize];
     ASSERT_GT(LoadResourceString(FilterResourceModule(), static_cast<uint32_t>(id), loaded, sizeof loaded), 0) << id;
     FilterErrorText(id, text);

@@ -371,7 +371,10 @@ TEST_F(SettingsDialogs, PresetsAreSavedSelectedAndDeleted) {
     };
   };
   driver.Then(confirm("Sharp Edge", IDYES));
-  driver.Then(confirm("Default", IDYES));
+  driver.Then([](HWND d) {  // the built-in "Default" is refused, and the user told
+    EXPECT_EQ(ItemText(d, IDC_ERROR_TEXT), "The preset \"Default\" is built in and cannot be deleted.");
+    Click(d, IDOK);
+  });
   driver.Then(confirm("Soft", IDOK));
   driver.Then(confirm("Softer", IDNO));
   EXPECT_EQ(host.Send(SelectorParameters), ResultCancelled);
@@ -395,11 +398,20 @@ TEST_F(SettingsDialogs, ANameThePresetsFileCannotHoldKeepsTheNameDialogOpen) {
     Click(d, IDOK);
   });
   driver.Then([&](HWND d) {
-    for (const char* bad : {"a=b", "[Flow Smear]", "x]y", ";note", "", "   "}) {
+    const std::pair<const char*, const char*> refused[] = {
+        {"a=b", "A preset name cannot hold =, [ or ]."},
+        {"[Flow Smear]", "A preset name cannot hold =, [ or ]."},
+        {"x]y", "A preset name cannot hold =, [ or ]."},
+        {";note", "A preset name cannot begin with a semicolon."},
+        {"", ""},
+        {"   ", ""},
+    };
+    for (const auto& [bad, why] : refused) {
       SetDlgItemTextA(d, IDC_PRESET_NAME_EDIT, bad);
       Click(d, IDOK);
-      // Still open: its owner is disabled until it ends.
+      // Still open: its owner is disabled until it ends. It says why.
       EXPECT_FALSE(IsWindowEnabled(settings)) << bad;
+      EXPECT_EQ(ItemText(d, IDC_PRESET_NAME_PROBLEM), why) << bad;
     }
     SetDlgItemTextA(d, IDC_PRESET_NAME_EDIT, "Good one");
     Click(d, IDOK);
@@ -416,6 +428,58 @@ TEST_F(SettingsDialogs, ANameThePresetsFileCannotHoldKeepsTheNameDialogOpen) {
   EXPECT_EQ(presets.Value("Relief", "a"), "");
   EXPECT_EQ(presets.Value("Flow Smear", "Default"), "");
   EXPECT_EQ(host.Params()->presetIndex, 5);
+}
+
+// Enter answers what the user sees: the focused button is the default one, and it says Yes.
+TEST_F(SettingsDialogs, TheDeleteQuestionFocusesItsDefaultButton) {
+  FakeHost host(24, 20, 3, FilterKindRelief);
+  Prepare(host);
+  DialogDriver driver;
+  driver.Then([](HWND d) {
+    ChooseEntry(d, IDC_RELIEF_PRESETS, IndexOf(d, IDC_RELIEF_PRESETS, "Pillow"));
+    Click(d, IDC_RELIEF_DELETE);
+    EXPECT_EQ(IndexOf(d, IDC_RELIEF_PRESETS, "Pillow"), CB_ERR);
+    Click(d, IDCANCEL);
+  });
+  driver.Then([](HWND d) {
+    const LRESULT defId = SendMessageA(d, DM_GETDEFID, 0, 0);
+    ASSERT_EQ(HIWORD(defId), DC_HASDEFID);
+    EXPECT_EQ(LOWORD(defId), IDYES);
+    EXPECT_EQ(GetFocus(), GetDlgItem(d, IDYES));
+    // Enter is IDOK to the dialog manager.
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(host.Send(SelectorParameters), ResultCancelled);
+  EXPECT_EQ(presets.Value("Relief", "Pillow"), "<hidden-value>");
+}
+
+// The flow smear's sliders stand in a column: their number boxes line up, and the preset
+// group's buttons stand on one line.
+TEST_F(SettingsDialogs, FlowSmearNumberBoxesAndPresetButtonsLineUp) {
+  FakeHost host(24, 20, 3, FilterKindFlowSmear);
+  DialogDriver driver;
+  driver.Then([](HWND d) {
+    std::vector<RECT> boxes;
+    for (int id : {IDC_SMEAR_SCALE, IDC_SMEAR_LENGTH, IDC_SMEAR_ANGLE, IDC_SMEAR_GRAIN}) {
+      const SliderState* state = GetSliderState(GetDlgItem(d, id));
+      ASSERT_NE(state, nullptr);
+      RECT r;
+      GetWindowRect(state->numberBox, &r);
+      boxes.push_back(r);
+    }
+    for (const RECT& r : boxes) {
+      EXPECT_EQ(r.left, boxes[0].left);
+      EXPECT_EQ(r.right, boxes[0].right);
+    }
+    RECT save, remove, reset;
+    GetWindowRect(GetDlgItem(d, IDC_SMEAR_SAVE), &save);
+    GetWindowRect(GetDlgItem(d, IDC_SMEAR_DELETE), &remove);
+    GetWindowRect(GetDlgItem(d, IDC_SMEAR_DEFAULT), &reset);
+    EXPECT_EQ(save.top, remove.top);
+    EXPECT_EQ(save.top, reset.top);
+    Click(d, IDCANCEL);
+  });
+  EXPECT_EQ(host.Send(SelectorParameters), ResultCancelled);
 }
 
 TEST_F(SettingsDialogs, HelpGivesTheTemplatesTopicAndTheItemsTopics) {
@@ -546,6 +610,8 @@ TEST_F(SettingsDialogs, HostCommandsRunToFirstPlusCountAndNeedAHostMenu) {
     if (id) OfferExtension(host);
     DialogDriver driver;
     driver.Then([id](HWND d) {
+      // The host menu button opens something only when the host gave a menu.
+      EXPECT_EQ(IsWindowEnabled(GetDlgItem(d, IDC_REFRACTION_HOST_MENU)) != 0, id != 0);
       SendMessageA(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
       Pump(300);
       if (id == 0) Click(d, IDOK);
@@ -565,17 +631,34 @@ TEST_F(SettingsDialogs, HostCommandsRunToFirstPlusCountAndNeedAHostMenu) {
   g_hostMenu = nullptr;
 }
 
-TEST_F(SettingsDialogs, APresetsFileThatCannotBeWrittenOrListedClosesTheDialogAtOnce) {
+TEST_F(SettingsDialogs, APresetsFileThatCannotBeWrittenOrListedStillOpensOnTheBuiltins) {
   presets.Write("", true);
+  ResetPresetsNotKeptNoticeForTest();
   const int caches = GetBitmapCacheUseCount();
-  {
+  for (int round = 0; round < 2; ++round) {
     FakeHost host(24, 20, 3, FilterKindRelief);
     Prepare(host);
     DialogDriver driver;
-    driver.Then([](HWND d) {});
-    EXPECT_EQ(host.Send(SelectorParameters), ResultCancelled);
-    EXPECT_EQ(driver.Opened(), 1);
+    // Said once, before the dialog shows; the next dialog says nothing.
+    if (round == 0) {
+      driver.Then([](HWND d) {
+        EXPECT_EQ(ItemText(d, IDC_ERROR_TEXT), "Presets cannot be kept: the presets file cannot be read or written. "
+                                               "The built-in presets are shown.");
+        Click(d, IDOK);
+      });
+    }
+    driver.Then([](HWND d) {
+      EXPECT_EQ(Entries(d, IDC_RELIEF_PRESETS),
+                (std::vector<std::string>{"Default", "Soft Bevel", "Sharp Edge", "Pillow", "Chisel"}));
+      EXPECT_EQ(Selected(d, IDC_RELIEF_PRESETS), "Default");
+      ChooseEntry(d, IDC_RELIEF_PRESETS, IndexOf(d, IDC_RELIEF_PRESETS, "Pillow"));
+      ExpectSliders(d, {{IDC_RELIEF_WIDTH, 40}, {IDC_RELIEF_DEPTH, 60}});
+      Click(d, IDOK);
+    });
+    EXPECT_EQ(host.Send(SelectorParameters), ResultOk);
+    EXPECT_EQ(host.Params()->reliefWidth, 40);
   }
+  EXPECT_EQ(presets.Text(), "");
   EXPECT_EQ(GetBitmapCacheUseCount(), caches);
   // A file that cannot be written but holds presets works, and nothing is lost.
   const std::string text = "[Relief]\r\nMine=20,30,4,1,60,70,80,20\r\n";

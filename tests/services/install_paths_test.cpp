@@ -169,6 +169,18 @@ TEST_F(InstallPathsTest, DirectorySettingsResolveAgainstTheIniDirectory) {
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
+TEST_F(InstallPathsTest, AnInstallDirectoryBelowADottedFolderResolvesItsSettings) {
+  std::string directory = bed.Directory(60) + ".apps\\relievo\\";
+  bed.SetDirectory(directory);
+  const std::string ini = Ini(directory);
+  bed.WriteIni(ini, RELIEVO_INI_DISPLAY_SECTION, RELIEVO_INI_THREED_KEY, "1");
+  bed.WriteIni(ini, RELIEVO_INI_DIRECTORY_SECTION, RELIEVO_INI_PRESETS_KEY, ".\\presets\\");
+  char buffer[kPathCapacity];
+  EXPECT_EQ(GetPresetDirectory(buffer, sizeof buffer), static_cast<int>(directory.size() + 8));
+  EXPECT_EQ(std::string(buffer), Lower(directory + "presets\\"));
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(InstallPathsTest, SettingsThatDoNotResolveAreUsedAsWritten) {
   std::string directory = Install(100);
   std::string ini = Ini(directory);

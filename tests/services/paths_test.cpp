@@ -36,7 +36,7 @@ TEST(ResolvePath, ResolvesDotElementsAgainstTheBase) {
       {"..\\..\\..\\x", "..\\..\\..\\x", 0},  // above the root: as written
       {".x\\y", ".x\\y", 0},
       {".x", ".x", 0},
-      {"x\\.", "x\\.", 0},
+      {"x\\.", "C:\\A\\B\\X\\", 1},  // a last "." is dropped like ".\\"
       {"...\\x", "...\\x", 0},
       {"..", "C:\\A\\B\\", 1},
   };
@@ -48,6 +48,27 @@ TEST(ResolvePath, ResolvesDotElementsAgainstTheBase) {
   EXPECT_EQ(Resolve("c:\\a\\b", ".\\x"), "C:\\A\\B\\X");  // a base without its backslash
   EXPECT_EQ(Resolve("a\\b\\", ".\\x"), ".\\x");           // a base without a drive
   EXPECT_EQ(Resolve("c:", ".\\x"), "C:\\X");
+}
+
+// An element that only begins with a dot is a name: a folder under a user's profile such as
+// ".apps" must not turn every relative setting below it into its text as written.
+TEST(ResolvePath, NamesThatBeginWithADotAreOrdinary) {
+  struct Case {
+    const char* base;
+    const char* value;
+    const char* out;
+  } cases[] = {
+      {"c:\\users\\u\\.apps\\relievo\\", ".\\presets\\", "C:\\USERS\\U\\.APPS\\RELIEVO\\PRESETS\\"},
+      {"c:\\users\\u\\.apps\\relievo\\", "..\\help", "C:\\USERS\\U\\.APPS\\HELP"},
+      {"c:\\a\\...\\b\\", ".\\x", "C:\\A\\...\\B\\X"},
+      {"c:\\a\\..x\\", "..\\y", "C:\\A\\Y"},
+      {"c:\\a\\", ".\\.hidden\\x", "C:\\A\\.HIDDEN\\X"},
+  };
+  for (const Case& c : cases) {
+    int r = -1;
+    EXPECT_EQ(Resolve(c.base, c.value, &r), c.out) << c.base << " + " << c.value;
+    EXPECT_EQ(r, 1) << c.base << " + " << c.value;
+  }
 }
 
 TEST(ResolvePath, NeverWritesPastItsOutput) {
@@ -71,6 +92,7 @@ TEST(NormalizePathTail, ElementRules) {
   } cases[] = {
       {"A\\B\\..\\X", "A\\X", 1}, {"A\\.\\B", "A\\B", 1}, {"..\\A", "..\\A", 0}, {"A\\B", "A\\B", 0},
       {"", "", 0},                {".\\", "", 1},         {"A\\..\\", "", 1},    {"A\\.B\\C", "A\\.B\\C", 0},
+      {"A\\.B\\..\\C", "A\\C", 1}, {".B\\.\\C", ".B\\C", 1},  {"...\\..\\X", "X", 1},   {"..X\\.", "..X\\", 1},
   };
   for (const Case& c : cases) {
     char out[64];
