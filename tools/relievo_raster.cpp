@@ -4,6 +4,8 @@
 //                  [--mode N] [--opacity 0..255] [--scaling N] [--no-state]
 //                  [--dst-palette FILE] [--src-palette FILE]
 //                  [--dst-runs FILE] [--src-runs FILE] [--dst-plane FILE] [--src-plane FILE]
+//   relievo-raster table TABLEFILE IN OUT [options]   the colour row processor over an image
+//   relievo-raster make-table DESCRIPTION OUT          a table file from a text description
 //
 // PBM (P4) is 1-bit, PGM grey, PPM BGR, PAM with DEPTH 4 and TUPLTYPE CMYK is CMYK; a PGM
 // with a palette (a PPM whose pixels are the entries) is indexed. OUT is written in DST's
@@ -22,6 +24,7 @@
 #include "raster/masks.h"
 #include "raster/palette.h"
 #include "raster/pixmap.h"
+#include "tools/table_commands.h"
 
 namespace {
 
@@ -308,7 +311,11 @@ int Usage(const char* message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 5 || std::strcmp(argv[1], "copy") != 0) return Usage("expected: copy DST SRC OUT");
+  if (argc > 1 && (std::strcmp(argv[1], "table") == 0 || std::strcmp(argv[1], "make-table") == 0)) {
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    return std::strcmp(argv[1], "table") == 0 ? RunTableCommand(args) : RunMakeTableCommand(args);
+  }
+  if (argc < 5 || std::strcmp(argv[1], "copy") != 0) return Usage("expected: copy DST SRC OUT, table TABLEFILE IN OUT or make-table DESCRIPTION OUT");
   const std::string dstPath = argv[2], srcPath = argv[3], outPath = argv[4];
   int32_t op = 1, mode = 0, opacity = 255, scaling = 1, dstRect[4] = {}, srcRect[4] = {};
   bool state = true, haveDstRect = false, haveSrcRect = false;
