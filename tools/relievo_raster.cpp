@@ -8,6 +8,8 @@
 //                  [--opacity 0..255] [--plane FILE] [--palette FILE]
 //   relievo-raster reduce IN OUT --bits 1|4|8|15|16 [--reduction N] [--palette fixed236|FILE]
 //                  [--origin X,Y] [--tile W,H]
+//   relievo-raster table TABLEFILE IN OUT [options]   the colour row processor over an image
+//   relievo-raster make-table DESCRIPTION OUT          a table file from a text description
 //
 // reduce runs the reduction the drawing code would choose for a display of that depth over
 // IN (PPM or PGM), tile by tile with the error row cleared per tile where the choice says
@@ -40,6 +42,7 @@
 #include "raster/masks.h"
 #include "raster/palette.h"
 #include "raster/pixmap.h"
+#include "tools/table_commands.h"
 
 namespace {
 
@@ -638,5 +641,11 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "copy") == 0) return RunCopy(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "fill") == 0) return RunFill(argc, argv);
   if (argc >= 4 && std::strcmp(argv[1], "reduce") == 0) return RunReduce(argc, argv);
-  return Usage("expected: copy DST SRC OUT, fill DST OUT --color B0[,B1,B2,B3], or reduce IN OUT --bits N");
+  if (argc >= 2 && std::strcmp(argv[1], "table") == 0)
+    return RunTableCommand(std::vector<std::string>(argv + 2, argv + argc));
+  if (argc >= 2 && std::strcmp(argv[1], "make-table") == 0)
+    return RunMakeTableCommand(std::vector<std::string>(argv + 2, argv + argc));
+  return Usage(
+      "expected: copy DST SRC OUT, fill DST OUT --color B0[,B1,B2,B3], reduce IN OUT --bits N, table TABLEFILE "
+      "IN OUT or make-table DESCRIPTION OUT");
 }

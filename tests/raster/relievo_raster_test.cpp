@@ -114,6 +114,41 @@ TEST(RelievoRaster, ReducesForADisplayTileByTile) {
   EXPECT_EQ(RunTool("reduce " + ppm + " " + high + " --bits 8 --palette " + Scratch("missing.ppm")), 2);
 }
 
+TEST(RelievoRaster, ColourTableCommands) {
+  TempDir dir("relievo_raster");
+  auto Scratch = [&](const char* name) { return ToolPath(dir, name); };
+  const std::string data = std::string(RELIEVO_SOURCE_DIR) + "/tests/color/data/";
+  const std::string table = Scratch("separation.tbl"), image = data + "small.ppm";
+  ASSERT_EQ(RunTool("make-table " + data + "separation_table.txt " + table), 0);
+  ASSERT_FALSE(ReadFile(table).empty());
+  // RGB to CMYK at the grid's corners: white takes no ink, black only K, red M and Y.
+  const std::string ppm = Scratch("corners.ppm"), pam = Scratch("corners.pam");
+  WriteFile(ppm, "P6\n3 1\n255\n", std::string("\xff\xff\xff\x00\x00\x00\xff\x00\x00", 9));
+  ASSERT_EQ(RunTool("table " + table + " " + ppm + " " + pam), 0);
+  EXPECT_EQ(ReadFile(pam), "P7\nWIDTH 3\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE CMYK\nENDHDR\n" +
+                               std::string("\x00\x00\x00\x00\x00\x00\x00\xff\x00\xff\xff\x00", 12));
+  // Sharpened, in the third order, over a larger image.
+  const std::string sharpened = Scratch("small_separated.pam");
+  ASSERT_EQ(RunTool("table " + table + " " + image + " " + sharpened + " --sharpen 6 --order 2"), 0);
+  EXPECT_EQ(ReadFile(sharpened).rfind("P7\nWIDTH 9\nHEIGHT 7\nDEPTH 4\n", 0), 0u);
+  // The engine refuses an empty input range: status 3 and no OUT.
+  const std::string refused = Scratch("refused.pam");
+  EXPECT_EQ(RunTool("table " + table + " " + image + " " + refused + " --in-range 9,9"), 3);
+  EXPECT_TRUE(ReadFile(refused).empty());
+  // A description the engine refuses writes nothing either.
+  const std::string badDescription = Scratch("refused.txt"), badTable = Scratch("refused.tbl");
+  ASSERT_TRUE(WriteWholeFile(badDescription, "type 1\ninputs 3\noutputs 4\ninput-space 3\nnodes 4 4 4\n"));
+  EXPECT_EQ(RunTool("make-table " + badDescription + " " + badTable), 3);
+  EXPECT_TRUE(ReadFile(badTable).empty());
+  // Usage and unreadable files.
+  EXPECT_EQ(RunTool("table " + table + " " + image), 2);
+  EXPECT_EQ(RunTool("table " + table + " " + image + " " + refused + " --order"), 2);
+  EXPECT_EQ(RunTool("table " + Scratch("missing.tbl") + " " + image + " " + refused), 2);
+  EXPECT_EQ(RunTool("table " + table + " " + Scratch("missing.ppm") + " " + refused), 2);
+  EXPECT_EQ(RunTool("make-table " + Scratch("missing.txt") + " " + badTable), 2);
+  EXPECT_EQ(RunTool("make-table " + data + "small.ppm " + badTable), 2);
+}
+
 const std::string kGreyHeader = "P5\n4 2\n255\n";  // 4 x 2 grey
 
 TEST(RelievoRasterFill, FillsThroughTheModesWeightsAndRectangles) {

@@ -1,4 +1,4 @@
-#include "tools/relievo_table/table_commands.h"
+#include "tools/table_commands.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -114,8 +114,8 @@ int32_t StoreRow(const RowDescriptor* row) {
 
 void TableUsage() {
   std::fprintf(stderr,
-               "usage: relievo-table table TABLEFILE IN OUT [--sharpen S] [--sharpen-channel C] [--order 0|1|2]\n"
-               "                           [--in-range LO,HI] [--out-range LO,HI] [--planar]\n");
+               "usage: relievo-raster table TABLEFILE IN OUT [--sharpen S] [--sharpen-channel C] [--order 0|1|2]\n"
+               "                            [--in-range LO,HI] [--out-range LO,HI] [--planar]\n");
 }
 
 }  // namespace
@@ -127,7 +127,7 @@ int RunTableCommand(const std::vector<std::string>& args) {
   }
   ColorTableSpec spec = {};
   if (args[0].size() >= sizeof spec.path) {
-    std::fprintf(stderr, "relievo-table: the table path is too long\n");
+    std::fprintf(stderr, "relievo-raster: the table path is too long\n");
     return kToolUsage;
   }
   std::memcpy(spec.path, args[0].c_str(), args[0].size() + 1);
@@ -155,10 +155,16 @@ int RunTableCommand(const std::vector<std::string>& args) {
       return kToolUsage;
     }
   }
+  if (std::FILE* f = std::fopen(args[0].c_str(), "rb")) {
+    std::fclose(f);
+  } else {
+    std::fprintf(stderr, "relievo-raster: cannot read %s\n", args[0].c_str());
+    return kToolUsage;
+  }
   Image in;
   if (!ReadImage(args[1], in)) {
-    std::fprintf(stderr, "relievo-table: %s is no 8-bit PPM, PGM or CMYK PAM\n", args[1].c_str());
-    return kToolBadInput;
+    std::fprintf(stderr, "relievo-raster: %s is no 8-bit PPM, PGM or CMYK PAM\n", args[1].c_str());
+    return kToolUsage;
   }
   spec.rowWidth = in.width;
   spec.rowCount = in.height;
@@ -168,9 +174,9 @@ int RunTableCommand(const std::vector<std::string>& args) {
     ColorTable* table = nullptr;
     const int32_t code = LoadColorTable(&table, &spec);
     FreeColorTable(table);
-    std::fprintf(stderr, "relievo-table: the row processor refused the table or the settings (code %d)\n",
+    std::fprintf(stderr, "relievo-raster: the row processor refused the table or the settings (code %d)\n",
                  code ? code : -1);
-    return kToolFailed;
+    return kToolRefused;
   }
   Image out;
   out.width = in.width;
@@ -191,12 +197,12 @@ int RunTableCommand(const std::vector<std::string>& args) {
   DisposeRowProcessor(p);
   g_out = nullptr;
   if (code != 0) {
-    std::fprintf(stderr, "relievo-table: a row was refused (code %d)\n", code);
-    return kToolFailed;
+    std::fprintf(stderr, "relievo-raster: a row was refused (code %d)\n", code);
+    return kToolRefused;
   }
   if (!WriteImage(args[2], out)) {
-    std::fprintf(stderr, "relievo-table: cannot write %s\n", args[2].c_str());
-    return kToolCannotWrite;
+    std::fprintf(stderr, "relievo-raster: cannot write %s\n", args[2].c_str());
+    return kToolUsage;
   }
   return kToolOk;
 }
@@ -226,7 +232,7 @@ bool Fill(const std::string& name, const int* in, int* out, int inputs) {
 
 void MakeUsage() {
   std::fprintf(stderr,
-               "usage: relievo-table make-table DESCRIPTION OUT\n"
+               "usage: relievo-raster make-table DESCRIPTION OUT\n"
                "  DESCRIPTION lines: type 0|1|2, inputs N, outputs N, input-space S, output-space S,\n"
                "  nodes n... (types 0/1 size codes, type 2 counts, 0 = 256), grid 0|1,\n"
                "  breakpoints CHANNEL v..., fill identity|invert|separation|cmyk-to-rgb|grey,\n"
@@ -241,8 +247,8 @@ int RunMakeTableCommand(const std::vector<std::string>& args) {
   }
   std::ifstream in(args[0]);
   if (!in) {
-    std::fprintf(stderr, "relievo-table: cannot read %s\n", args[0].c_str());
-    return kToolBadInput;
+    std::fprintf(stderr, "relievo-raster: cannot read %s\n", args[0].c_str());
+    return kToolUsage;
   }
   colorfiles::TableDesc d;
   d.inputSpace = d.outputSpace = -1;
@@ -301,33 +307,33 @@ int RunMakeTableCommand(const std::vector<std::string>& args) {
       ok = false;
     }
     if (!ok) {
-      std::fprintf(stderr, "relievo-table: %s line %d: not understood\n", args[0].c_str(), lineNumber);
+      std::fprintf(stderr, "relievo-raster: %s line %d: not understood\n", args[0].c_str(), lineNumber);
       MakeUsage();
-      return kToolBadInput;
+      return kToolUsage;
     }
   }
   if (d.inputs < 1 || d.inputs > 4 || d.outputs < 1 || d.outputs > 4) {
-    std::fprintf(stderr, "relievo-table: inputs and outputs must be 1 to 4\n");
-    return kToolBadInput;
+    std::fprintf(stderr, "relievo-raster: inputs and outputs must be 1 to 4\n");
+    return kToolUsage;
   }
   if (d.type != 2) d.grid = 1;
   if (d.inputSpace < 0) d.inputSpace = d.inputs == 4 ? 4 : 1;
   if (d.outputSpace < 0) d.outputSpace = d.outputs == 4 ? 4 : 1;
   if (d.grid) {
     if (d.type == 2 && d.inputs > 1 && static_cast<int>(d.breakpoints.size()) != d.inputs) {
-      std::fprintf(stderr, "relievo-table: a type 2 grid needs breakpoints for each input channel\n");
-      return kToolBadInput;
+      std::fprintf(stderr, "relievo-raster: a type 2 grid needs breakpoints for each input channel\n");
+      return kToolUsage;
     }
     uint64_t nodes = 1;
     for (int c = 0; c < d.inputs && d.inputs > 1; ++c) nodes *= static_cast<uint64_t>(colorfiles::NodeCount(d, c));
     if (nodes * d.outputs > kColorTableMaxDataBytes) {
-      std::fprintf(stderr, "relievo-table: the grid is larger than a table may be\n");
-      return kToolBadInput;
+      std::fprintf(stderr, "relievo-raster: the grid is larger than a table may be\n");
+      return kToolUsage;
     }
     int probe[4] = {}, probeOut[4];
     if (!Fill(fill, probe, probeOut, d.inputs)) {
-      std::fprintf(stderr, "relievo-table: unknown fill %s\n", fill.c_str());
-      return kToolBadInput;
+      std::fprintf(stderr, "relievo-raster: unknown fill %s\n", fill.c_str());
+      return kToolUsage;
     }
     const int inputs = d.inputs;
     d.data = colorfiles::GridData(d, [&](const int* v, int* o) { Fill(fill, v, o, inputs); });
@@ -352,14 +358,14 @@ int RunMakeTableCommand(const std::vector<std::string>& args) {
   const int32_t code = LoadColorTable(&table, &spec);
   FreeColorTable(table);
   if (code != 0) {
-    std::fprintf(stderr, "relievo-table: the engine refuses this table (code %d)\n", code);
-    return kToolFailed;
+    std::fprintf(stderr, "relievo-raster: the engine refuses this table (code %d)\n", code);
+    return kToolRefused;
   }
   std::ofstream out(args[1], std::ios::binary);
   out.write(file.data(), static_cast<std::streamsize>(file.size()));
   if (!out) {
-    std::fprintf(stderr, "relievo-table: cannot write %s\n", args[1].c_str());
-    return kToolCannotWrite;
+    std::fprintf(stderr, "relievo-raster: cannot write %s\n", args[1].c_str());
+    return kToolUsage;
   }
   return kToolOk;
 }
