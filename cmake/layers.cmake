@@ -39,4 +39,4 @@ set(RELIEVO_HOST_HEADERS filter/host_record.h services/install_layout.h)
 # host/.
 
 # The folders whose sources compile clean of -Wconversion; a folder joins once it is.
-set(RELIEVO_CONVERSION_CLEAN platform framework services color raster controls filter)
+set(RELIEVO_CONVERSION_CLEAN platform framework services color raster composite controls filter)

@@ -66,8 +66,7 @@ constexpr RowFunction kIdle[kWeightTierCount] = {EmptyRowFunction, EmptyRowFunct
 }  // namespace
 
 // Source across, destination down within each source. The same-type kernel tables belong
-// to the compositing kernels (until they land: a copy in the normal mode at tier 0, and
-// EmptyRowFunction in every other entry).
+// to the compositing kernels.
 const RowFunction* const kRowFunctionGrid[kGridTypeCount][kGridTypeCount] = {
     //        mono                          grey                              BGR                              CMYK             indexed
     /* BGR */ {kConverting<P::MonoFromBgr>, kConverting<P::GreyFromBgr>, kBgrRowKernels, kIdle, kConverting<P::IndexedFromBgr>},

@@ -4,11 +4,18 @@
 //                  [--mode N] [--opacity 0..255] [--scaling N] [--no-state]
 //                  [--dst-palette FILE] [--src-palette FILE]
 //                  [--dst-runs FILE] [--src-runs FILE] [--dst-plane FILE] [--src-plane FILE]
+//   relievo-raster fill DST OUT --color B0[,B1,B2,B3] [--rect X,Y,W,H] [--mode N]
+//                  [--opacity 0..255] [--plane FILE] [--palette FILE]
 //
+// fill paints the rectangle (clipped to DST) with one colour through the fill kernels: the
+// colour's component bytes (grey; B, G, R; C, M, Y, K; 1-bit: not 0 is white; indexed: the
+// index), weighted by DST's plane when one is given. Its statuses are copy's: 3 when the fill
+// kernel refused or nothing lay inside DST.
 // PBM (P4) is 1-bit, PGM grey, PPM BGR, PAM with DEPTH 4 and TUPLTYPE CMYK is CMYK; a PGM
 // with a palette (a PPM whose pixels are the entries) is indexed. OUT is written in DST's
 // format. Exit status: 0 when CopyBits returned 1, 3 when it returned 0 (OUT holds DST
 // unchanged), 2 for usage errors and unreadable files.
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "composite/fill_kernels.h"
 #include "raster/copy_bits.h"
 #include "raster/graphics_state.h"
 #include "raster/masks.h"
@@ -301,14 +309,113 @@ int Usage(const char* message) {
   std::fprintf(stderr,
                "usage: relievo-raster copy DST SRC OUT [--op N] [--dst-rect X,Y,W,H] [--src-rect X,Y,W,H] "
                "[--mode N] [--opacity 0..255] [--scaling N] [--no-state] [--dst-palette FILE] [--src-palette FILE] "
-               "[--dst-runs FILE] [--src-runs FILE] [--dst-plane FILE] [--src-plane FILE]\n");
+               "[--dst-runs FILE] [--src-runs FILE] [--dst-plane FILE] [--src-plane FILE]\n"
+               "       relievo-raster fill DST OUT --color B0[,B1,B2,B3] [--rect X,Y,W,H] [--mode N] "
+               "[--opacity 0..255] [--plane FILE] [--palette FILE]\n");
   return kUsage;
 }
 
-}  // namespace
+// One to four bytes, comma-separated.
+bool ParseColor(const char* text, uint8_t bytes[4]) {
+  std::string s(text);
+  for (int32_t i = 0; i < 4; ++i) {
+    size_t comma = s.find(',');
+    int32_t v = 0;
+    if (!ParseInt(s.substr(0, comma).c_str(), &v) || v < 0 || v > 255) return false;
+    bytes[i] = static_cast<uint8_t>(v);
+    if (comma == std::string::npos) return true;
+    s = s.substr(comma + 1);
+  }
+  return false;
+}
 
-int main(int argc, char** argv) {
-  if (argc < 5 || std::strcmp(argv[1], "copy") != 0) return Usage("expected: copy DST SRC OUT");
+// The colour value of a pixmap's own model with the given component bytes.
+ColorValue FillColor(const Pixmap* p, const uint8_t bytes[4]) {
+  int32_t model = p->pixelType == PixelGrey8    ? ColorGrey
+                  : p->pixelType == PixelBgr24  ? ColorRgb
+                  : p->pixelType == PixelCmyk32 ? ColorCmyk
+                  : p->pixelType == PixelMono1  ? ColorBitmap
+                                                : ColorPaletteIndex;
+  ColorValue c = MakeColorValue(model);
+  if (model == ColorBitmap) {
+    c.bitmap = bytes[0] != 0 ? 1 : 0;
+  } else if (model == ColorPaletteIndex) {
+    c.paletteIndex = bytes[0];
+  } else {
+    std::memcpy(c.bytes, bytes, 4);
+  }
+  return c;
+}
+
+int RunFill(int argc, char** argv) {
+  if (argc < 4) return Usage("expected: fill DST OUT --color B0[,B1,B2,B3]");
+  const std::string dstPath = argv[2], outPath = argv[3];
+  int32_t mode = 0, opacity = 255, rect[4] = {};
+  uint8_t bytes[4] = {};
+  bool haveRect = false, haveColor = false;
+  std::string palettePath, planePath;
+  for (int i = 4; i < argc; ++i) {
+    const std::string flag = argv[i];
+    if (i + 1 >= argc) return Usage(("missing value of " + flag).c_str());
+    const char* v = argv[++i];
+    bool ok = true;
+    if (flag == "--color")
+      ok = haveColor = ParseColor(v, bytes);
+    else if (flag == "--rect")
+      ok = haveRect = ParseRect(v, rect);
+    else if (flag == "--mode")
+      ok = ParseInt(v, &mode);
+    else if (flag == "--opacity")
+      ok = ParseInt(v, &opacity) && opacity >= 0 && opacity <= 255;
+    else if (flag == "--plane")
+      planePath = v;
+    else if (flag == "--palette")
+      palettePath = v;
+    else
+      return Usage(("unknown option " + flag).c_str());
+    if (!ok) return Usage(("bad value of " + flag).c_str());
+  }
+  if (!haveColor) return Usage("fill needs --color");
+  Side dst;
+  if (!LoadSide(dstPath, palettePath, &dst) || !AttachMasks(dst.pixmap, "", planePath)) return kUsage;
+  Pixmap* p = dst.pixmap;
+  if (!haveRect) {
+    rect[2] = p->width;
+    rect[3] = p->height;
+  }
+  // The rectangle clipped to the pixmap, in 64 bits against overflowing corners.
+  const int64_t left = std::max<int64_t>(rect[0], 0), bottom = std::max<int64_t>(rect[1], 0);
+  const int64_t right = std::min<int64_t>(int64_t{rect[0]} + rect[2], p->width);
+  const int64_t top = std::min<int64_t>(int64_t{rect[1]} + rect[3], p->height);
+  GraphicsState* gs = NewGraphicsState();
+  if (!gs) return Usage("out of memory");
+  SetBlendMode(gs, mode);
+  SetOpacity(gs, opacity);
+  const MaskPlane* plane = p->maskPlane;
+  const FillFunction fill = SelectFillFunction(gs, p, plane ? plane->base : nullptr, nullptr);
+  const ColorValue color = FillColor(p, bytes);
+  const std::vector<uint8_t> before(p->pixels, p->pixels + p->imageBytes);
+  int32_t result = left < right && bottom < top ? 1 : 0;
+  for (int64_t y = bottom; result && y < top; ++y) {
+    const int32_t x = static_cast<int32_t>(left), row = static_cast<int32_t>(y);
+    const PixelArg arg = p->pixelType == PixelMono1 ? BitArg(x & 7) : PaletteArg(p->palette);
+    const uint8_t* weights = plane ? plane->base + static_cast<size_t>(row) * size_t(plane->rowBytes) + x : nullptr;
+    result = fill(GetPixelAddress(p, x, row), arg, &color, weights, nullptr, static_cast<uint32_t>(opacity),
+                  static_cast<int32_t>(right - left), GetBlendMode(gs));
+  }
+  DisposeGraphicsState(gs);
+  if (result == 0) std::memcpy(p->pixels, before.data(), before.size());
+  if (!WriteImage(outPath, dst.image, p)) return kUsage;
+  if (result == 0) {
+    std::fprintf(stderr, "relievo-raster: nothing was filled\n");
+    return kRefused;
+  }
+  return kDone;
+}
+
+int RunCopy(int argc, char** argv) {
+  if (argc < 5) return Usage("expected: copy DST SRC OUT");
+
   const std::string dstPath = argv[2], srcPath = argv[3], outPath = argv[4];
   int32_t op = 1, mode = 0, opacity = 255, scaling = 1, dstRect[4] = {}, srcRect[4] = {};
   bool state = true, haveDstRect = false, haveSrcRect = false;
@@ -379,4 +486,12 @@ int main(int argc, char** argv) {
     return kRefused;
   }
   return kDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "copy") == 0) return RunCopy(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "fill") == 0) return RunFill(argc, argv);
+  return Usage("expected: copy DST SRC OUT, or fill DST OUT --color B0[,B1,B2,B3]");
 }

@@ -88,6 +88,77 @@ TEST(RelievoRaster, IndexedOneBitAndMasks) {
   EXPECT_EQ(RunTool("copy " + indexed + " " + pbm + " " + out + " --dst-palette " + pbm), 2);
 }
 
+const std::string kGreyHeader = "P5\n4 2\n255\n";  // 4 x 2 grey
+
+TEST(RelievoRasterFill, FillsThroughTheModesWeightsAndRectangles) {
+  TempDir dir("relievo_raster_fill");
+  auto Scratch = [&](const char* name) { return ToolPath(dir, name); };
+  const std::string grey = Scratch("grey.pgm"), out = Scratch("out.pgm");
+  WriteFile(grey, "", kGreyHeader + std::string("\x10\x20\x30\x40\x50\x60\x70\x80", 8));
+  ASSERT_EQ(RunTool("fill " + grey + " " + out + " --color 200"), 0);
+  EXPECT_EQ(ReadFile(out), kGreyHeader + std::string(8, '\xc8'));
+  // The lower-left pixel and its right neighbour (y up: the file's last row).
+  ASSERT_EQ(RunTool("fill " + grey + " " + out + " --color 200 --rect 0,0,2,1"), 0);
+  EXPECT_EQ(ReadFile(out), kGreyHeader + std::string("\x10\x20\x30\x40\xc8\xc8\x70\x80", 8));
+  // Invert source at opacity 128: d + ((255 - 200) - d) 128 / 255.
+  ASSERT_EQ(RunTool("fill " + grey + " " + out + " --color 200 --mode 9 --opacity 128 --rect 0,1,1,1"), 0);
+  EXPECT_EQ(ReadFile(out), kGreyHeader + std::string("\x23\x20\x30\x40\x50\x60\x70\x80", 8));
+  // A weight plane: 0 keeps, 255 stores; clipped to the pixmap.
+  const std::string plane = Scratch("plane.pgm");
+  WriteFile(plane, "", kGreyHeader + std::string("\x00\xff\x00\xff\xff\x00\xff\x00", 8));
+  ASSERT_EQ(RunTool("fill " + grey + " " + out + " --color 0 --plane " + plane + " --rect -5,-5,100,100"), 0);
+  EXPECT_EQ(ReadFile(out), kGreyHeader + std::string("\x10\x00\x30\x00\x00\x60\x00\x80", 8));
+}
+
+TEST(RelievoRasterFill, EveryPixelType) {
+  TempDir dir("relievo_raster_fill_types");
+  auto Scratch = [&](const char* name) { return ToolPath(dir, name); };
+  // BGR: the colour's bytes are B, G, R; the file holds R, G, B.
+  const std::string ppm = Scratch("dst.ppm"), ppmOut = Scratch("out.ppm");
+  WriteFile(ppm, "", std::string("P6\n1 1\n255\n") + std::string("\x00\x00\x00", 3));
+  ASSERT_EQ(RunTool("fill " + ppm + " " + ppmOut + " --color 1,2,3"), 0);
+  EXPECT_EQ(ReadFile(ppmOut), "P6\n1 1\n255\n" + std::string("\x03\x02\x01", 3));
+  // CMYK in the ink reading: add of 200 and 100 leaves 45 of each ink.
+  const std::string pam = Scratch("dst.pam"), pamOut = Scratch("out.pam");
+  const std::string pamHeader = "P7\nWIDTH 1\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE CMYK\nENDHDR\n";
+  WriteFile(pam, "", pamHeader + std::string(4, '\xc8'));
+  ASSERT_EQ(RunTool("fill " + pam + " " + pamOut + " --color 100,100,100,100 --mode 1"), 0);
+  EXPECT_EQ(ReadFile(pamOut), pamHeader + std::string(4, '\x2d'));
+  // 1-bit: a non-zero colour is white (a 0 bit in the file).
+  const std::string pbm = Scratch("dst.pbm"), pbmOut = Scratch("out.pbm");
+  WriteFile(pbm, "", "P4\n8 1\n\xff");
+  ASSERT_EQ(RunTool("fill " + pbm + " " + pbmOut + " --color 1 --rect 2,0,3,1"), 0);
+  EXPECT_EQ(ReadFile(pbmOut), "P4\n8 1\n\xc7");
+  // Indexed: the colour is an index.
+  const std::string palette = Scratch("palette.ppm"), indexed = Scratch("indexed.pgm"), indexedOut = Scratch("out_i.pgm");
+  WriteFile(palette, "", std::string("P6\n3 1\n255\n") + std::string("\x00\x00\x00\xff\xff\xff\xff\x00\x00", 9));
+  WriteFile(indexed, "", "P5\n2 1\n255\n" + std::string("\x00\x01", 2));
+  ASSERT_EQ(RunTool("fill " + indexed + " " + indexedOut + " --color 2 --palette " + palette), 0);
+  EXPECT_EQ(ReadFile(indexedOut), "P5\n2 1\n255\n" + std::string("\x02\x02", 2));
+  // With opacity an indexed pixmap has no fill: status 3, OUT holds DST unchanged.
+  EXPECT_EQ(RunTool("fill " + indexed + " " + indexedOut + " --color 2 --opacity 100 --palette " + palette), 3);
+  EXPECT_EQ(ReadFile(indexedOut), ReadFile(indexed));
+}
+
+TEST(RelievoRasterFill, UsageAndRefusals) {
+  TempDir dir("relievo_raster_fill_usage");
+  auto Scratch = [&](const char* name) { return ToolPath(dir, name); };
+  const std::string grey = Scratch("usage.pgm"), out = Scratch("usage_out.pgm");
+  WriteFile(grey, "", kGreyHeader + std::string(8, '\x11'));
+  EXPECT_EQ(RunTool("fill " + grey + " " + out), 2);                            // no colour
+  EXPECT_EQ(RunTool("fill " + grey + " " + out + " --color 1,2,3,4,5"), 2);      // five components
+  EXPECT_EQ(RunTool("fill " + grey + " " + out + " --color 256"), 2);
+  EXPECT_EQ(RunTool("fill " + grey + " " + out + " --color 1 --opacity -1"), 2);
+  EXPECT_EQ(RunTool("fill " + grey + " " + out + " --color 1 --rect 1,2,3"), 2);
+  EXPECT_EQ(RunTool("fill " + grey + " " + out + " --color 1 --bogus 3"), 2);
+  EXPECT_EQ(RunTool("fill " + Scratch("missing.pgm") + " " + out + " --color 1"), 2);
+  WriteFile(Scratch("small_plane.pgm"), "", "P5\n1 1\n255\n\xff");
+  EXPECT_EQ(RunTool("fill " + grey + " " + out + " --color 1 --plane " + Scratch("small_plane.pgm")), 2);
+  // A rectangle outside the pixmap fills nothing: refused, OUT holds DST.
+  EXPECT_EQ(RunTool("fill " + grey + " " + out + " --color 1 --rect 10,10,2,2"), 3);
+  EXPECT_EQ(ReadFile(out), ReadFile(grey));
+}
+
 }  // namespace
 
 #endif
