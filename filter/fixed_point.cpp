@@ -23,18 +23,15 @@ constexpr Fixed kExpFactors[20] = {65537,  65538,  65540,  65544,  65552,  65568
 constexpr Fixed kExpLimit = 0xA4000;       // 10.25
 constexpr Fixed kExpAtLimit = 0x6E7A8ABB;  // floor(e^10.25 * 65536)
 
-constexpr int32_t kSqrtLimit = 1 << 30;
-
 // Magnitude of a possibly negative value; INT_MIN gives 2^31.
 uint32_t Magnitude(int32_t v) { return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v); }
 
-// The positive-exponent power: only the low six bits of the integer part count.
+// The positive-exponent power: only the low six bits of the integer part count. Squares
+// past the highest set bit would change nothing.
 Fixed PowerOfMagnitude(Fixed base, uint32_t exponent) {
-  uint32_t n = (exponent >> 16) & 63;
   Fixed result = kFixedOne;
-  for (int round = 0; round < 6; ++round) {
+  for (uint32_t n = (exponent >> 16) & 63; n; n >>= 1) {
     if (n & 1) result = FixMul(result, base);
-    n >>= 1;
     base = FixMul(base, base);
   }
   return result;
@@ -52,32 +49,6 @@ Fixed ExpOfMagnitude(uint32_t x) {
 Fixed DegreesToRadians(int32_t degrees) { return FixDiv(FixMul(degrees << 16, kFixedPi), 180 << 16); }
 
 }  // namespace
-
-Fixed FixDiv(Fixed a, Fixed b) {
-  // A divisor below 4 units would leave nothing after the shift: it counts as 4, the
-  // same rule as the reciprocal's near zero.
-  int32_t quarter = b >> 2;
-  if (quarter == 0) quarter = 1;
-  return FixMul(a, (1 << 30) / quarter);
-}
-
-// FixDiv's divisor rule already makes 0 .. 4 count as 4 and -4 .. -1 as -4.
-Fixed FixRecip(Fixed x) { return FixDiv(kFixedOne, x); }
-
-Fixed FixDivRecip(Fixed a, Fixed b) { return FixMul(a, FixRecip(b)); }
-
-int32_t ISqrt(int32_t v) {
-  if (v < 0) return 0;
-  if (v >= kSqrtLimit) return 32768;
-  // floor(sqrt(v)); the double root of a value below 2^30 is never near enough to an
-  // integer to round across it, and the fix-up keeps that honest.
-  int32_t root = static_cast<int32_t>(std::sqrt(static_cast<double>(v)));
-  while (root * root > v) --root;
-  while ((root + 1) * (root + 1) <= v) ++root;
-  return root;
-}
-
-Fixed FixSqrt(Fixed v) { return ISqrt(v) << 8; }
 
 Fixed FixMod(Fixed a, Fixed m) {
   Fixed r = (m > 4 || m < -4) ? a % m : a;

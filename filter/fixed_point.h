@@ -2,6 +2,7 @@
 // Angles are 16.16 radians. Every rounding here is part of the output.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 typedef int32_t Fixed;
@@ -35,13 +36,35 @@ inline Fixed FixMul(Fixed a, Fixed b) {
   return static_cast<Fixed>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(a) * b >> 16)));
 }
 
-Fixed FixDiv(Fixed a, Fixed b);
+// The quotient, the reciprocal and the root sit in the per-pixel paths: inline.
+inline Fixed FixDiv(Fixed a, Fixed b) {
+  // A divisor below 4 units would leave nothing after the shift: it counts as 4, the
+  // same rule as the reciprocal's near zero.
+  int32_t quarter = b >> 2;
+  if (quarter == 0) quarter = 1;
+  return FixMul(a, (1 << 30) / quarter);
+}
+
 // FixDiv (a, b) equals FixMul (a, FixRecip (b)) for every a and b, so one reciprocal
-// serves every quotient by the same divisor.
-Fixed FixRecip(Fixed x);
-Fixed FixDivRecip(Fixed a, Fixed b);
-int32_t ISqrt(int32_t v);
-Fixed FixSqrt(Fixed v);
+// serves every quotient by the same divisor. FixDiv's divisor rule already makes 0 .. 4
+// count as 4 and -4 .. -1 as -4.
+inline Fixed FixRecip(Fixed x) { return FixDiv(kFixedOne, x); }
+
+inline Fixed FixDivRecip(Fixed a, Fixed b) { return FixMul(a, FixRecip(b)); }
+
+// floor(sqrt(v)), 0 below 0 and 32768 from 2^30 on.
+inline int32_t ISqrt(int32_t v) {
+  if (v < 0) return 0;
+  if (v >= (1 << 30)) return 32768;
+  // The double root of a value below 2^30 is never near enough to an integer to round
+  // across it, and the fix-up keeps that honest.
+  int32_t root = static_cast<int32_t>(std::sqrt(static_cast<double>(v)));
+  while (root * root > v) --root;
+  while ((root + 1) * (root + 1) <= v) ++root;
+  return root;
+}
+
+inline Fixed FixSqrt(Fixed v) { return ISqrt(v) << 8; }
 Fixed FixMod(Fixed a, Fixed m);
 Fixed FixSin(Fixed angle);
 Fixed FixCos(Fixed angle);

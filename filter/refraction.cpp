@@ -30,13 +30,36 @@ struct Ray {
   bool passes;  // no displacement, no tint, no highlight: the pixel comes out as it went in
 };
 
-// Neighbouring pixels of a plateau or of the flat outside share one ray.
+// After this many neighbours share one undisplaced ray, its bytes are taken from a table.
+constexpr int32_t kTableRun = 32;
+
+// Neighbouring pixels of a plateau or of the flat outside share one ray. An undisplaced
+// ray maps each channel byte to one output byte: over a long run that map is tabled, and
+// the table is kept for the next run of the same ray.
 struct RayCache {
   bool valid = false;
   Fixed gx = 0;
   Fixed gy = 0;
   Fixed h = 0;
   Ray ray = {};
+  int32_t run = 0;  // pixels since the ray was traced
+  bool tableReady = false;  // table holds the map of ray
+  Fixed tableTransmit[3] = {};
+  Fixed tableHighlight = 0;
+  uint8_t table[3][256] = {};
+
+  bool TableMatches(const Ray& r) const {
+    return tableHighlight == r.highlight && std::equal(r.transmit, r.transmit + 3, tableTransmit);
+  }
+  template <int32_t Planes>
+  void BuildTable() {
+    for (int32_t c = 0; c < Planes; ++c)
+      for (int32_t v = 0; v < 256; ++v)
+        table[c][v] = ChannelByte(FixMul(ray.transmit[c], v << 8) + ray.highlight);
+    std::copy(ray.transmit, ray.transmit + 3, tableTransmit);
+    tableHighlight = ray.highlight;
+    tableReady = true;
+  }
 };
 
 // The glass's transmission factor Q depends on the ray only through the root of its
@@ -136,11 +159,17 @@ struct WorkImage {
   }
 };
 
+// FixMul of a weight 0 .. 1.0 and a channel value 0 .. 0xFF00: the product fits 32 bits
+// unsigned, so the floor is a plain shift.
+inline Fixed WeighChannel(Fixed weight, Fixed value) {
+  return static_cast<Fixed>(static_cast<uint32_t>(weight) * static_cast<uint32_t>(value) >> 16);
+}
+
 // Channel c at p, moved toward the pixel step bytes on by the fraction f; a zero fraction
-// reads p alone.
+// reads p alone. The result stays within 0 .. 0xFF00.
 inline Fixed Between(const uint8_t* p, ptrdiff_t step, Fixed f, int32_t c) {
   const Fixed a = p[c] << 8;
-  return f == 0 ? a : FixMul(kFixedOne - f, a) + FixMul(f, p[step + c] << 8);
+  return f == 0 ? a : WeighChannel(kFixedOne - f, a) + WeighChannel(f, p[step + c] << 8);
 }
 
 template <int32_t Planes>
@@ -158,7 +187,7 @@ void ReadBilinear(const WorkImage<Planes>& image, Fixed px, Fixed py, Fixed* s) 
   const uint8_t* p = image.At(px >> 16, py >> 16);
   for (int32_t c = 0; c < Planes; ++c) {
     const Fixed top = Between(p, Planes, fx, c);
-    s[c] = fy == 0 ? top : FixMul(kFixedOne - fy, top) + FixMul(fy, Between(p + image.stride, Planes, fx, c));
+    s[c] = fy == 0 ? top : WeighChannel(kFixedOne - fy, top) + WeighChannel(fy, Between(p + image.stride, Planes, fx, c));
   }
 }
 
@@ -237,8 +266,17 @@ void RenderRow(const RenderContext& context, const WorkField& heights, int32_t y
   const int32_t* row = heights.WordRow(y);
   ForEachGradient(heights, y, [&](int32_t x, Fixed gx, Fixed gy) {
     const Fixed h = row[x];
-    if (!cache.valid || cache.gx != gx || cache.gy != gy || cache.h != h)
-      cache = {.valid = true, .gx = gx, .gy = gy, .h = h, .ray = TraceRay(context, gx, gy, h)};
+    if (!cache.valid || cache.gx != gx || cache.gy != gy || cache.h != h) {
+      cache.valid = true;
+      cache.gx = gx;
+      cache.gy = gy;
+      cache.h = h;
+      cache.ray = TraceRay(context, gx, gy, h);
+      cache.run = 0;
+      cache.tableReady = cache.tableReady && cache.TableMatches(cache.ray);
+    } else {
+      ++cache.run;
+    }
     const Ray& ray = cache.ray;
     uint8_t* out = output + x * Planes;
     if (ray.passes) {
@@ -246,10 +284,18 @@ void RenderRow(const RenderContext& context, const WorkField& heights, int32_t y
       return;
     }
     Fixed s[Planes];
-    if (ray.dx == 0 && ray.dy == 0)
-      ReadPixel(image, x, y, s);  // undisplaced: the pixel itself, on the last row and column too
-    else
+    if (ray.dx == 0 && ray.dy == 0) {
+      // Undisplaced: the pixel itself, on the last row and column too.
+      if (!cache.tableReady && cache.run >= kTableRun) cache.BuildTable<Planes>();
+      if (cache.tableReady) {
+        const uint8_t* p = image.At(x, y);
+        for (int32_t c = 0; c < Planes; ++c) out[c] = cache.table[c][p[c]];
+        return;
+      }
+      ReadPixel(image, x, y, s);
+    } else {
       ReadSample(image, x, y, ray.dx, ray.dy, s);
+    }
     for (int32_t c = 0; c < Planes; ++c) out[c] = ChannelByte(FixMul(ray.transmit[c], s[c]) + ray.highlight);
   });
 }
