@@ -25,7 +25,8 @@ class BusyCursorsTest : public ::testing::Test {
   void Install(const char* animated) {
     ResetInstallPathsForTest();
     bed.Clear();
-    const std::string directory = bed.Directory(40);
+    // Any length the install accepts: the working folder of a checkout may be long.
+    const std::string directory = InstallBed::BaseDirectory();
     bed.SetDirectory(directory);
     bed.WriteIni(directory + RELIEVO_INI_NAME, RELIEVO_INI_DISPLAY_SECTION, RELIEVO_INI_BUSY_CURSOR_KEY, animated);
   }

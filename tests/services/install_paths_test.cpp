@@ -170,7 +170,7 @@ TEST_F(InstallPathsTest, DirectorySettingsResolveAgainstTheIniDirectory) {
 }
 
 TEST_F(InstallPathsTest, AnInstallDirectoryBelowADottedFolderResolvesItsSettings) {
-  std::string directory = bed.Directory(60) + ".apps\\relievo\\";
+  std::string directory = bed.Directory(100) + ".apps\\relievo\\";
   bed.SetDirectory(directory);
   const std::string ini = Ini(directory);
   bed.WriteIni(ini, RELIEVO_INI_DISPLAY_SECTION, RELIEVO_INI_THREED_KEY, "1");
@@ -266,7 +266,7 @@ TEST_F(InstallPathsTest, AnimatedBusyCursorSwitchIsOffUnlessTheIniFileTurnsItOn)
   for (const Case& c : cases) {
     ResetInstallPathsForTest();
     bed.Clear();
-    std::string directory = bed.Directory(60);
+    std::string directory = bed.Directory(100);
     bed.SetDirectory(directory);
     if (c.ini)
       bed.WriteIni(Ini(directory), RELIEVO_INI_DISPLAY_SECTION, RELIEVO_INI_BUSY_CURSOR_KEY, c.ini);

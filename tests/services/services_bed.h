@@ -137,16 +137,21 @@ class InstallBed {
   InstallBed(const InstallBed&) = delete;
   InstallBed& operator=(const InstallBed&) = delete;
 
-  // A directory (with a trailing backslash) of exactly length characters that the
-  // platform can hold files in.
-  std::string Directory(size_t length) {
+  // The bed's own directory (with a trailing backslash), as short as the working folder allows.
+  static std::string BaseDirectory() {
 #if defined(_WIN32)
     char cwd[MAX_PATH];
     GetCurrentDirectoryA(sizeof cwd, cwd);
-    std::string d = std::string(cwd) + "\\svcbed\\";
+    return std::string(cwd) + "\\svcbed\\";
 #else
-    std::string d = "c:\\svcbed\\";
+    return "c:\\svcbed\\";
 #endif
+  }
+
+  // A directory (with a trailing backslash) of exactly length characters that the
+  // platform can hold files in.
+  std::string Directory(size_t length) {
+    std::string d = BaseDirectory();
     while (d.size() + 1 < length) {
       size_t part = length - d.size() - 1;
       if (part > 40) part = 40;
