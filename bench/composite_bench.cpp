@@ -58,21 +58,25 @@ struct Image {
         a(Bytes(size_t(kWidth) * kHeight, 3)),
         b(Bytes(size_t(kWidth) * kHeight, 4)) {}
   double Rows(RowFunction kernel, int32_t mode) {
-    return Rate([&] {
-      for (int y = 0; y < kHeight; ++y) {
-        size_t p = size_t(y) * kWidth;
-        kernel(&dst[p * channels], BitArg(0), &src[p * channels], BitArg(0), &a[p], &b[p], 200, kWidth, mode);
-      }
-    }, [&] { dst = original; });
+    return Rate(
+        [&] {
+          for (int y = 0; y < kHeight; ++y) {
+            size_t p = size_t(y) * kWidth;
+            kernel(&dst[p * channels], BitArg(0), &src[p * channels], BitArg(0), &a[p], &b[p], 200, kWidth, mode);
+          }
+        },
+        [&] { dst = original; });
   }
   double Fill(FillFunction fill, int32_t mode) {
     ColorValue colour = MakeRgbColorValue(200, 100, 50);
-    return Rate([&] {
-      for (int y = 0; y < kHeight; ++y) {
-        size_t p = size_t(y) * kWidth;
-        fill(&dst[p * channels], BitArg(0), &colour, &a[p], &b[p], 200, kWidth, mode);
-      }
-    }, [&] { dst = original; });
+    return Rate(
+        [&] {
+          for (int y = 0; y < kHeight; ++y) {
+            size_t p = size_t(y) * kWidth;
+            fill(&dst[p * channels], BitArg(0), &colour, &a[p], &b[p], 200, kWidth, mode);
+          }
+        },
+        [&] { dst = original; });
   }
 };
 
@@ -90,7 +94,8 @@ struct PixmanPeer {
   std::vector<uint32_t> dst, original, src;
   std::vector<uint8_t> mask;
   pixman_image_t *dstImage, *srcImage, *maskImage, *dstArgb;
-  PixmanPeer() : dst(size_t(kWidth) * kHeight), src(size_t(kWidth) * kHeight), mask(Bytes(size_t(kWidth) * kHeight, 3)) {
+  PixmanPeer()
+      : dst(size_t(kWidth) * kHeight), src(size_t(kWidth) * kHeight), mask(Bytes(size_t(kWidth) * kHeight, 3)) {
     auto d = Bytes(dst.size() * 4, 1), s = Bytes(src.size() * 4, 2);
     for (size_t i = 0; i < dst.size(); ++i) {
       dst[i] = 0xFF000000u | (d[4 * i] << 16) | (d[4 * i + 1] << 8) | d[4 * i + 2];
@@ -106,10 +111,12 @@ struct PixmanPeer {
     for (pixman_image_t* i : {dstImage, dstArgb, srcImage, maskImage}) pixman_image_unref(i);
   }
   double Run(pixman_op_t op, bool masked) {
-    return Rate([&] {
-      pixman_image_composite32(op, srcImage, masked ? maskImage : nullptr, masked ? dstImage : dstArgb, 0, 0, 0, 0, 0,
-                               0, kWidth, kHeight);
-    }, [&] { std::copy(original.begin(), original.end(), dst.begin()); });
+    return Rate(
+        [&] {
+          pixman_image_composite32(op, srcImage, masked ? maskImage : nullptr, masked ? dstImage : dstArgb, 0, 0, 0, 0,
+                                   0, 0, kWidth, kHeight);
+        },
+        [&] { std::copy(original.begin(), original.end(), dst.begin()); });
   }
 };
 #endif

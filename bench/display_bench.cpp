@@ -51,8 +51,8 @@ int main() {
 
   // The inverse map's cells are built on first use; the first pass warms them.
   std::fill(errors.begin(), errors.end(), int16_t{0});
-  DiffuseBgrToPalette(nullptr, nullptr, errors.data(), kWidth, 64, indices.data(), dstRowBytes, other, 0,
-                      image.data(), rowBytes, nullptr, 0, kHeight - 1);
+  DiffuseBgrToPalette(nullptr, nullptr, errors.data(), kWidth, 64, indices.data(), dstRowBytes, other, 0, image.data(),
+                      rowBytes, nullptr, 0, kHeight - 1);
   std::fill(errors.begin(), errors.end(), int16_t{0});
   t0 = Clock::now();
   DiffuseBgrToPalette(nullptr, nullptr, errors.data(), kWidth, kHeight, indices.data(), dstRowBytes, other, 0,

@@ -202,9 +202,10 @@ void BenchFlowSmear(int planes) {
 }  // namespace
 
 int main() {
-  std::printf("effects through FilterMain, %d x %d; relief and refraction: width 100, softness 5, "
-              "an ellipse of 3000 x 2000; flow smear: length 10, the whole image\n",
-              kWidth, kHeight);
+  std::printf(
+      "effects through FilterMain, %d x %d; relief and refraction: width 100, softness 5, "
+      "an ellipse of 3000 x 2000; flow smear: length 10, the whole image\n",
+      kWidth, kHeight);
   for (int planes : {1, 3}) {
     BenchHeightFieldKind(FilterKindRelief, planes);
     BenchHeightFieldKind(FilterKindRefraction, planes);

@@ -209,7 +209,10 @@ bool ConvertValue(const ColorValue& s, int32_t target, ColorValue* out) {
     case ColorBitmap:
       if (s.model == ColorGrey || s.model == ColorHsv) {
         ColorValue grey;
-        if (s.model == ColorHsv) HsvToGreyColorValue(&grey, &s); else grey = s;
+        if (s.model == ColorHsv)
+          HsvToGreyColorValue(&grey, &s);
+        else
+          grey = s;
         GreyToBitmapColorValue(out, &grey);
         return true;
       }
@@ -233,12 +236,21 @@ bool ConvertValue(const ColorValue& s, int32_t target, ColorValue* out) {
 
 bool IsSettingsTarget(int32_t target) {
   switch (target) {
-    case ColorCmykPercent: case ColorCmyk: case ColorCmy: case ColorRgb: case ColorHsv: case ColorHls:
-    case ColorBitmap: case ColorGrey: case ColorMatrix: case ColorProfile: case ColorAllInks:
-    case ColorTargetCorrectedRgb: case ColorTargetScreenRgb: case ColorTargetSeparation:
-      return true;
-    default:
-      return false;
+    case ColorCmykPercent:
+    case ColorCmyk:
+    case ColorCmy:
+    case ColorRgb:
+    case ColorHsv:
+    case ColorHls:
+    case ColorBitmap:
+    case ColorGrey:
+    case ColorMatrix:
+    case ColorProfile:
+    case ColorAllInks:
+    case ColorTargetCorrectedRgb:
+    case ColorTargetScreenRgb:
+    case ColorTargetSeparation: return true;
+    default: return false;
   }
 }
 
@@ -292,8 +304,9 @@ ColorValue* RgbToGreyColorValue(ColorValue* dst, const ColorValue* src) {
 }
 
 ColorValue* GreyToRgbColorValue(ColorValue* dst, const ColorValue* src) {
-  return ConvertFrom(dst, src, ColorGrey, ColorRgb,
-                     [](const ColorValue& s, ColorValue& o) { o.rgb = {s.grey, s.grey, s.grey, 0}; });
+  return ConvertFrom(dst, src, ColorGrey, ColorRgb, [](const ColorValue& s, ColorValue& o) {
+    o.rgb = {s.grey, s.grey, s.grey, 0};
+  });
 }
 
 ColorValue* GreyToBitmapColorValue(ColorValue* dst, const ColorValue* src) {
@@ -480,7 +493,8 @@ void ColorValueConvert(ColorValue* dst, int32_t targetModel, const ColorValue* s
   if (ConvertValue(*src, targetModel, &out)) *dst = out;
 }
 
-int32_t ConvertColorWithSettings(ColorValue* dst, const ColorSettings* settings, int32_t target, const ColorValue* src) {
+int32_t ConvertColorWithSettings(ColorValue* dst, const ColorSettings* settings, int32_t target,
+                                 const ColorValue* src) {
   const ColorValue s = *src;
   if (s.model == target || (s.model == ColorCmykPercent && target == ColorTargetSeparation)) {
     *dst = s;

@@ -118,7 +118,7 @@ int32_t ConvertFloatTriple(int32_t mode, const float in[3], float out[3]);
 // The warning for an unknown ConvertFloatTriple mode; tests install their own.
 typedef void (*ColorValueWarningHook)(int32_t mode);
 ColorValueWarningHook SetColorValueWarningHook(ColorValueWarningHook hook);  // returns the previous
-void ShowFloatTripleModeWarning(int32_t mode);                              // the module's box
+void ShowFloatTripleModeWarning(int32_t mode);                               // the module's box
 
 // A conversion context: four display flags, its colour settings and a proof flag.
 struct ColorContext {

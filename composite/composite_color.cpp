@@ -66,6 +66,8 @@ int32_t IsCmykDarker(int32_t c1, int32_t m1, int32_t y1, int32_t k1, int32_t c2,
   uint8_t a[3], b[3];
   CmykPixelToBgr(first, a);
   CmykPixelToBgr(second, b);
-  auto bright = [](const uint8_t* p) { return p[0] > p[1] ? (p[0] > p[2] ? p[0] : p[2]) : (p[1] > p[2] ? p[1] : p[2]); };
+  auto bright = [](const uint8_t* p) {
+    return p[0] > p[1] ? (p[0] > p[2] ? p[0] : p[2]) : (p[1] > p[2] ? p[1] : p[2]);
+  };
   return bright(a) < bright(b) ? 1 : 0;
 }

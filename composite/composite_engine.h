@@ -201,7 +201,8 @@ void RunChunk(const ModeOp& op, uint8_t* d, const uint8_t* s, const uint8_t* k, 
           int32_t l = scratch.srcHsv[i].v;
           for (int32_t c = 0; c < C; ++c) {
             int32_t dv = d[C * i + c];
-            d[C * i + c] = static_cast<uint8_t>(kWeighted ? dv + (l - kByteMax) * k[i] * dv / kByteMaxSquared : dv * l / kByteMax);
+            d[C * i + c] =
+                static_cast<uint8_t>(kWeighted ? dv + (l - kByteMax) * k[i] * dv / kByteMaxSquared : dv * l / kByteMax);
           }
         }
         return;

@@ -16,14 +16,16 @@ HsvParts CmykKind::ToHsv(const uint8_t* bgr) {
   return {hsv.hsv.hue, hsv.hsv.s, hsv.hsv.v};
 }
 
-void CmykKind::StoreFromBgr(uint8_t* dst, const uint8_t* bgr, int32_t n) { ConvertRgbRowsToCmyk(nullptr, dst, bgr, n, 1); }
+void CmykKind::StoreFromBgr(uint8_t* dst, const uint8_t* bgr, int32_t n) {
+  ConvertRgbRowsToCmyk(nullptr, dst, bgr, n, 1);
+}
 
 }  // namespace composite
 
-#define RELIEVO_DEFINE_ROW_KERNEL(kind, suffix, tier)                                                        \
-  void CompositeRow##kind##suffix(RELIEVO_ROW_KERNEL_PARAMS) {                                              \
+#define RELIEVO_DEFINE_ROW_KERNEL(kind, suffix, tier)                                                            \
+  void CompositeRow##kind##suffix(RELIEVO_ROW_KERNEL_PARAMS) {                                                   \
     composite::Composite<composite::kind##Kind, tier>(dst, composite::RowSource{src}, weightA, weightB, opacity, \
-                                                      count, mode);                                          \
+                                                      count, mode);                                              \
   }
 RELIEVO_WEIGHT_TIERS(RELIEVO_DEFINE_ROW_KERNEL, Grey)
 RELIEVO_WEIGHT_TIERS(RELIEVO_DEFINE_ROW_KERNEL, Bgr)

@@ -11,9 +11,9 @@
 #include "composite/row_kernels.h"
 #include "raster/pixel_pairs.h"
 
-#define RELIEVO_ROW_KERNEL_PARAMS                                                                          \
-  uint8_t *dst, PixelArg dstArg, const uint8_t *src, PixelArg srcArg, const uint8_t *weightA,               \
-      const uint8_t *weightB, uint32_t opacity, int32_t count, int32_t mode
+#define RELIEVO_ROW_KERNEL_PARAMS                                                                                     \
+  uint8_t *dst, PixelArg dstArg, const uint8_t *src, PixelArg srcArg, const uint8_t *weightA, const uint8_t *weightB, \
+      uint32_t opacity, int32_t count, int32_t mode
 
 // X(kind, tier suffix, tier): the members of every kind in tier order.
 #define RELIEVO_WEIGHT_TIERS(X, kind) \

@@ -126,7 +126,8 @@ inline void BlendBgrPixels(uint8_t* d, const uint8_t* s, const uint8_t* k, int32
     }
   }
   for (; i < n; ++i) {
-    for (int32_t c = 0; c < 3; ++c) d[3 * i + c] = static_cast<uint8_t>(d[3 * i + c] + (s[3 * i + c] - d[3 * i + c]) * k[i] / 255);
+    for (int32_t c = 0; c < 3; ++c)
+      d[3 * i + c] = static_cast<uint8_t>(d[3 * i + c] + (s[3 * i + c] - d[3 * i + c]) * k[i] / 255);
   }
 }
 
@@ -144,8 +145,10 @@ inline void MultiplyWeightedBytes(uint8_t* d, const uint8_t* s, const uint8_t* w
   int32_t i = 0;
   for (; i + 16 <= n; i += 16) {
     __m128i dv = LoadBytes(d + i), sv = LoadBytes(s + i), wv = LoadBytes(w + i);
-    __m128i lo = MultiplyWeighted8(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(wv, zero));
-    __m128i hi = MultiplyWeighted8(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(wv, zero));
+    __m128i lo =
+        MultiplyWeighted8(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(wv, zero));
+    __m128i hi =
+        MultiplyWeighted8(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(wv, zero));
     StoreBytes(d + i, _mm_packus_epi16(lo, hi));
   }
   for (; i < n; ++i) d[i] = static_cast<uint8_t>(d[i] + (s[i] - 255) * w[i] * d[i] / 65025);

@@ -45,9 +45,7 @@ int32_t FillSolid(uint8_t* dst, const ColorValue* color, const uint8_t* a, const
 
 // The index of a colour in a palette that can re-index: the fixed palette by arithmetic,
 // another through its attached inverse map.
-bool CanReindex(const Palette* palette) {
-  return palette && (palette->kind == PaletteFixed236 || palette->inverseMap);
-}
+bool CanReindex(const Palette* palette) { return palette && (palette->kind == PaletteFixed236 || palette->inverseMap); }
 
 uint8_t Reindex(Palette* palette, int32_t r, int32_t g, int32_t b) {
   if (palette->kind == PaletteFixed236) return GetFixedPaletteIndex(r, g, b);
@@ -56,9 +54,9 @@ uint8_t Reindex(Palette* palette, int32_t r, int32_t g, int32_t b) {
 
 }  // namespace
 
-#define RELIEVO_DEFINE_FILL(kind, suffix, tier)                                                            \
-  int32_t Fill##kind##suffix(RELIEVO_FILL_PARAMS) {                                                        \
-    return FillSolid<composite::kind##Kind, tier>(dst, color, weightA, weightB, opacity, count, mode);     \
+#define RELIEVO_DEFINE_FILL(kind, suffix, tier)                                                        \
+  int32_t Fill##kind##suffix(RELIEVO_FILL_PARAMS) {                                                    \
+    return FillSolid<composite::kind##Kind, tier>(dst, color, weightA, weightB, opacity, count, mode); \
   }
 RELIEVO_WEIGHT_TIERS(RELIEVO_DEFINE_FILL, Grey)
 RELIEVO_WEIGHT_TIERS(RELIEVO_DEFINE_FILL, Bgr)
@@ -83,8 +81,7 @@ int32_t FillMonoOpacity(RELIEVO_FILL_PARAMS) {
 }
 int32_t FillMonoMaskOpacity(RELIEVO_FILL_PARAMS) {
   if (!color) return 0;
-  FillBitRunMaskedOpacity(dst, dstArg.bitOffset, weightA, static_cast<int32_t>(opacity), count,
-                          color->bitmap != 0);
+  FillBitRunMaskedOpacity(dst, dstArg.bitOffset, weightA, static_cast<int32_t>(opacity), count, color->bitmap != 0);
   return 1;
 }
 int32_t FillMonoTwoMasks(RELIEVO_FILL_PARAMS) {

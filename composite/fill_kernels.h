@@ -12,8 +12,8 @@
 struct GraphicsState;
 struct Pixmap;
 
-#define RELIEVO_FILL_PARAMS                                                                                  \
-  uint8_t *dst, PixelArg dstArg, const ColorValue *color, const uint8_t *weightA, const uint8_t *weightB,     \
+#define RELIEVO_FILL_PARAMS                                                                               \
+  uint8_t *dst, PixelArg dstArg, const ColorValue *color, const uint8_t *weightA, const uint8_t *weightB, \
       uint32_t opacity, int32_t count, int32_t mode
 
 typedef int32_t (*FillFunction)(RELIEVO_FILL_PARAMS);

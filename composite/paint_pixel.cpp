@@ -6,8 +6,8 @@
 #include "raster/pixmap.h"
 
 // A painter is a fill of one pixel whose weight row is the weight byte.
-#define RELIEVO_DEFINE_PAINT(kind, suffix, tier)                                     \
-  void PaintPixel##kind##suffix(RELIEVO_PAINT_PARAMS) {                             \
+#define RELIEVO_DEFINE_PAINT(kind, suffix, tier)                                   \
+  void PaintPixel##kind##suffix(RELIEVO_PAINT_PARAMS) {                            \
     Fill##kind##suffix(pixel, pixelArg, color, weight, nullptr, opacity, 1, mode); \
   }
 RELIEVO_PAINT_TIERS(RELIEVO_DEFINE_PAINT, Mono)

@@ -6,8 +6,8 @@
 #include "raster/pixmap.h"
 #include "raster/row_convert.h"
 
-void EmptyRowFunction(uint8_t*, PixelArg, const uint8_t*, PixelArg, const uint8_t*, const uint8_t*, uint32_t,
-                      int32_t, int32_t) {}
+void EmptyRowFunction(uint8_t*, PixelArg, const uint8_t*, PixelArg, const uint8_t*, const uint8_t*, uint32_t, int32_t,
+                      int32_t) {}
 
 namespace {
 
@@ -16,19 +16,19 @@ using P = PixelPair;
 // Converting entries: they drop the opacity and the blend mode and forward to the pair's
 // row converter; the weighted ones read weight row A only.
 template <P Pair>
-void ConvertRow(uint8_t* dst, PixelArg da, const uint8_t* src, PixelArg sa, const uint8_t*, const uint8_t*,
-                uint32_t, int32_t count, int32_t) {
+void ConvertRow(uint8_t* dst, PixelArg da, const uint8_t* src, PixelArg sa, const uint8_t*, const uint8_t*, uint32_t,
+                int32_t count, int32_t) {
   kRowConverters[static_cast<int32_t>(Pair)].plain(dst, da, src, sa, nullptr, count);
 }
 template <P Pair>
-void ConvertRowWeighted(uint8_t* dst, PixelArg da, const uint8_t* src, PixelArg sa, const uint8_t* a,
-                        const uint8_t*, uint32_t, int32_t count, int32_t) {
+void ConvertRowWeighted(uint8_t* dst, PixelArg da, const uint8_t* src, PixelArg sa, const uint8_t* a, const uint8_t*,
+                        uint32_t, int32_t count, int32_t) {
   kRowConverters[static_cast<int32_t>(Pair)].weighted(dst, da, src, sa, a, count);
 }
 
 // Two weights gate: a pixel is copied where both are non-zero.
-void CopyMonoRowTwoMasks(uint8_t* dst, PixelArg da, const uint8_t* src, PixelArg sa, const uint8_t* a,
-                         const uint8_t* b, uint32_t, int32_t count, int32_t) {
+void CopyMonoRowTwoMasks(uint8_t* dst, PixelArg da, const uint8_t* src, PixelArg sa, const uint8_t* a, const uint8_t* b,
+                         uint32_t, int32_t count, int32_t) {
   CopyBitRunTwoMasks(dst, da.bitOffset, src, sa.bitOffset, a, b, count);
 }
 void CopyIndexedRowTwoMasks(uint8_t* dst, PixelArg da, const uint8_t* src, PixelArg sa, const uint8_t* a,
@@ -49,16 +49,19 @@ void CopyIndexedRowTwoMasks(uint8_t* dst, PixelArg da, const uint8_t* src, Pixel
 // two weight rows, the 1-bit and indexed copies gate by both, the others weight by row A
 // (the source plane) as tier 1 does.
 template <P Pair>
-constexpr RowFunction kConverting[kWeightTierCount] = {
-    ConvertRow<Pair>,         ConvertRowWeighted<Pair>, ConvertRow<Pair>,
-    ConvertRowWeighted<Pair>, ConvertRowWeighted<Pair>, ConvertRowWeighted<Pair>};
+constexpr RowFunction kConverting[kWeightTierCount] = {ConvertRow<Pair>,         ConvertRowWeighted<Pair>,
+                                                       ConvertRow<Pair>,         ConvertRowWeighted<Pair>,
+                                                       ConvertRowWeighted<Pair>, ConvertRowWeighted<Pair>};
 constexpr RowFunction kMonoFromMono[kWeightTierCount] = {
-    ConvertRow<P::MonoFromMono>,         ConvertRowWeighted<P::MonoFromMono>, ConvertRow<P::MonoFromMono>,
-    ConvertRowWeighted<P::MonoFromMono>, CopyMonoRowTwoMasks,                 CopyMonoRowTwoMasks};
-constexpr RowFunction kIndexedFromIndexed[kWeightTierCount] = {
-    ConvertRow<P::IndexedFromIndexed>,         ConvertRowWeighted<P::IndexedFromIndexed>,
-    ConvertRow<P::IndexedFromIndexed>,         ConvertRowWeighted<P::IndexedFromIndexed>,
-    CopyIndexedRowTwoMasks,                    CopyIndexedRowTwoMasks};
+    ConvertRow<P::MonoFromMono>, ConvertRowWeighted<P::MonoFromMono>,
+    ConvertRow<P::MonoFromMono>, ConvertRowWeighted<P::MonoFromMono>,
+    CopyMonoRowTwoMasks,         CopyMonoRowTwoMasks};
+constexpr RowFunction kIndexedFromIndexed[kWeightTierCount] = {ConvertRow<P::IndexedFromIndexed>,
+                                                               ConvertRowWeighted<P::IndexedFromIndexed>,
+                                                               ConvertRow<P::IndexedFromIndexed>,
+                                                               ConvertRowWeighted<P::IndexedFromIndexed>,
+                                                               CopyIndexedRowTwoMasks,
+                                                               CopyIndexedRowTwoMasks};
 // CMYK with another type: the transfer dispatchers refuse these pairs before any span.
 constexpr RowFunction kIdle[kWeightTierCount] = {EmptyRowFunction, EmptyRowFunction, EmptyRowFunction,
                                                  EmptyRowFunction, EmptyRowFunction, EmptyRowFunction};
@@ -68,12 +71,19 @@ constexpr RowFunction kIdle[kWeightTierCount] = {EmptyRowFunction, EmptyRowFunct
 // Source across, destination down within each source. The same-type kernel tables belong
 // to the compositing kernels.
 const RowFunction* const kRowFunctionGrid[kGridTypeCount][kGridTypeCount] = {
-    //        mono                          grey                              BGR                              CMYK             indexed
-    /* BGR */ {kConverting<P::MonoFromBgr>, kConverting<P::GreyFromBgr>, kBgrRowKernels, kIdle, kConverting<P::IndexedFromBgr>},
-    /* grey */ {kConverting<P::MonoFromGrey>, kGreyRowKernels, kConverting<P::BgrFromGrey>, kIdle, kConverting<P::IndexedFromGrey>},
-    /* mono */ {kMonoFromMono, kConverting<P::GreyFromMono>, kConverting<P::BgrFromMono>, kIdle, kConverting<P::IndexedFromMono>},
+    //        mono                          grey                              BGR                              CMYK
+    //        indexed
+    /* BGR */ {kConverting<P::MonoFromBgr>, kConverting<P::GreyFromBgr>, kBgrRowKernels, kIdle,
+               kConverting<P::IndexedFromBgr>},
+    /* grey */
+    {kConverting<P::MonoFromGrey>, kGreyRowKernels, kConverting<P::BgrFromGrey>, kIdle,
+     kConverting<P::IndexedFromGrey>},
+    /* mono */
+    {kMonoFromMono, kConverting<P::GreyFromMono>, kConverting<P::BgrFromMono>, kIdle, kConverting<P::IndexedFromMono>},
     /* CMYK */ {kIdle, kIdle, kIdle, kCmykRowKernels, kIdle},
-    /* indexed */ {kConverting<P::MonoFromIndexed>, kConverting<P::GreyFromIndexed>, kConverting<P::BgrFromIndexed>, kIdle, kIndexedFromIndexed},
+    /* indexed */
+    {kConverting<P::MonoFromIndexed>, kConverting<P::GreyFromIndexed>, kConverting<P::BgrFromIndexed>, kIdle,
+     kIndexedFromIndexed},
 };
 
 int32_t GridSourceIndex(PixelKind kind) {

@@ -60,22 +60,17 @@ LRESULT CALLBACK DialBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPara
   if (state != nullptr) {
     if (ForwardNumberBoxKey(box, message, wParam, lParam)) return 0;
     switch (message) {
-      case WM_KEYUP:
-        CommitDialText(dial, state, false);
-        break;
+      case WM_KEYUP: CommitDialText(dial, state, false); break;
       case WM_KILLFOCUS:
         CommitDialText(dial, state, true);
         ::InvalidateRect(dial, nullptr, FALSE);  // its focus rectangle goes
         break;
-      case WM_SETFOCUS:
-        ::InvalidateRect(dial, nullptr, FALSE);
-        break;
+      case WM_SETFOCUS: ::InvalidateRect(dial, nullptr, FALSE); break;
       case WM_TIMER:
         // The edit runs timers of its own while selecting with the mouse.
         if (wParam == kDialCommitTimer) CommitDialText(dial, state, true);
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return PassToEdit(g_editProc, box, message, wParam, lParam);
@@ -199,20 +194,15 @@ LRESULT CALLBACK AngleDialWndProc(HWND window, UINT message, WPARAM wParam, LPAR
   if (HandleNumberBoxHost(window, {state->numberBox, FALSE, 1, FALSE}, message, wParam, lParam)) return 0;
   if (HandlePaintMessage(window, message, wParam, [&](HDC dc, const RECT&) { PaintDial(window, state, dc); })) return 0;
   switch (message) {
-    case WM_DESTROY:
-      OnDestroy(window, state);
-      return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS;
+    case WM_DESTROY: OnDestroy(window, state); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_KEYDOWN: {
       if (HandDialogKey(window, wParam, lParam)) return 0;
       const int32_t v = DialKeyValue(static_cast<uint32_t>(wParam), state->value, state->range);
       if (v != state->value) SetDialValue(window, state, v, true);
       return 0;
     }
-    case WM_KEYUP:
-      NotifyParentCommand(window);
-      return 0;
+    case WM_KEYUP: NotifyParentCommand(window); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       const POINT p{MouseX(lParam), MouseY(lParam)};
@@ -234,8 +224,7 @@ LRESULT CALLBACK AngleDialWndProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_CAPTURECHANGED:
       if (g_dragging && reinterpret_cast<HWND>(lParam) != window) EndDrag(window);
       return 0;
-    default:
-      break;
+    default: break;
   }
   return ::DefWindowProcA(window, message, wParam, lParam);
 }

@@ -46,6 +46,6 @@ struct DialCommit {
   bool hasText;      // false: the box was empty and nothing happens
   bool replaceText;  // the box's text becomes newText
   char newText[16];
-  int32_t value;     // the dial's new value
+  int32_t value;  // the dial's new value
 };
 DialCommit DecideDialCommit(const char* boxText, const DialRange& range, bool final);

@@ -79,12 +79,8 @@ LRESULT CALLBACK ArrowButtonWndProc(HWND window, UINT message, WPARAM wParam, LP
       RedrawNow(window);
       return 0;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      ::InvalidateRect(window, nullptr, FALSE);
-      return 0;
-    case WM_LBUTTONDOWN:
-      OnButtonDown(window);
-      return 0;
+    case WM_KILLFOCUS: ::InvalidateRect(window, nullptr, FALSE); return 0;
+    case WM_LBUTTONDOWN: OnButtonDown(window); return 0;
     case WM_MOUSEMOVE:
       if (HoldsCapture(window)) {
         const bool inside = InClient(window, lParam);
@@ -95,9 +91,7 @@ LRESULT CALLBACK ArrowButtonWndProc(HWND window, UINT message, WPARAM wParam, LP
       }
       return 0;
     case WM_LBUTTONUP:
-    case WM_CANCELMODE:
-      OnButtonUp(window, message, lParam);
-      return 0;
+    case WM_CANCELMODE: OnButtonUp(window, message, lParam); return 0;
     case WM_CAPTURECHANGED:
       // Another window took the mouse (a menu, a message box): show the button raised again.
       if (reinterpret_cast<HWND>(lParam) != window && g_shownPressed) {
@@ -120,8 +114,7 @@ LRESULT CALLBACK ArrowButtonWndProc(HWND window, UINT message, WPARAM wParam, LP
         RedrawNow(window);
       }
       return 0;
-    default:
-      break;
+    default: break;
   }
   return ::DefWindowProcA(window, message, wParam, lParam);
 }

@@ -164,7 +164,8 @@ void RefreshBitmapCache(BitmapCache cache) {
 
 HINSTANCE GetBitmapCacheInstance(BitmapCache cache) {
   CacheHeader header{};
-  if (cache == 0 || GetKeyedStoreRecord(cache, kHeaderKey, &header, sizeof header) != static_cast<int32_t>(sizeof header)) {
+  if (cache == 0 ||
+      GetKeyedStoreRecord(cache, kHeaderKey, &header, sizeof header) != static_cast<int32_t>(sizeof header)) {
     return nullptr;
   }
   return reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(header.instance));

@@ -23,8 +23,22 @@
 namespace {
 
 enum : int {
-  kBoxedSlider = 101, kTickSlider, kVerticalSlider, kBoxedDial, kQuarterDial, kArrow, kTextArrow, kBitmapButton,
-  kColorRamp, kHueRamp, kVerticalRamp, kSpinField, kTabStrip, kDirectionView, kDirectionPanel, kTurnedPanel,
+  kBoxedSlider = 101,
+  kTickSlider,
+  kVerticalSlider,
+  kBoxedDial,
+  kQuarterDial,
+  kArrow,
+  kTextArrow,
+  kBitmapButton,
+  kColorRamp,
+  kHueRamp,
+  kVerticalRamp,
+  kSpinField,
+  kTabStrip,
+  kDirectionView,
+  kDirectionPanel,
+  kTurnedPanel,
   kTabPageFirst = 150,
 };
 
@@ -32,14 +46,22 @@ struct Row {
   int id;
   const char* label;
 };
-const Row kRows[] = {{kBoxedSlider, "Slider with number box"}, {kTickSlider, "Slider with ticks"},
-                     {kVerticalSlider, "Vertical slider"},      {kBoxedDial, "Angle dial with number box"},
-                     {kQuarterDial, "Quarter angle dial"},      {kArrow, "Arrow button"},
-                     {kTextArrow, "Arrow button with text"},    {kBitmapButton, "Bitmap button"},
-                     {kColorRamp, "Colour ramp"},               {kHueRamp, "Hue ramp"},
-                     {kVerticalRamp, "Vertical split-grey ramp"}, {kSpinField, "Spin field"},
-                     {kTabStrip, "Tab strip"},                  {kDirectionView, "Direction view"},
-                     {kDirectionPanel, "Direction panel"},      {kTurnedPanel, "Direction panel, turned"}};
+const Row kRows[] = {{kBoxedSlider, "Slider with number box"},
+                     {kTickSlider, "Slider with ticks"},
+                     {kVerticalSlider, "Vertical slider"},
+                     {kBoxedDial, "Angle dial with number box"},
+                     {kQuarterDial, "Quarter angle dial"},
+                     {kArrow, "Arrow button"},
+                     {kTextArrow, "Arrow button with text"},
+                     {kBitmapButton, "Bitmap button"},
+                     {kColorRamp, "Colour ramp"},
+                     {kHueRamp, "Hue ramp"},
+                     {kVerticalRamp, "Vertical split-grey ramp"},
+                     {kSpinField, "Spin field"},
+                     {kTabStrip, "Tab strip"},
+                     {kDirectionView, "Direction view"},
+                     {kDirectionPanel, "Direction panel"},
+                     {kTurnedPanel, "Direction panel, turned"}};
 enum State { kNormal, kFocused, kPressed, kDisabled, kStateCount };
 const char* const kStateNames[kStateCount] = {"normal", "focused", "pressed", "disabled"};
 constexpr int kMargin = 6;
@@ -112,12 +134,14 @@ void SetUpValues(HWND dialog) {
   SetDlgSpinValue(dialog, kSpinField, 12);
   SelectDlgTab(dialog, kTabStrip, 0);
   Quaternion none{};
-  ::SendMessageA(::GetDlgItem(dialog, kDirectionPanel), kDirectionRequest, kDirectionApply, reinterpret_cast<LPARAM>(&none));
+  ::SendMessageA(::GetDlgItem(dialog, kDirectionPanel), kDirectionRequest, kDirectionApply,
+                 reinterpret_cast<LPARAM>(&none));
   // Tilted back by 40 degrees about x, then turned by 30 degrees about y.
   const Quaternion tilt{std::sin(-0.349066), 0, 0, std::cos(-0.349066)};
   const Quaternion turn{0, std::sin(0.261799), 0, std::cos(0.261799)};
   Quaternion turned = turn.Multiply(tilt);
-  ::SendMessageA(::GetDlgItem(dialog, kTurnedPanel), kDirectionRequest, kDirectionApply, reinterpret_cast<LPARAM>(&turned));
+  ::SendMessageA(::GetDlgItem(dialog, kTurnedPanel), kDirectionRequest, kDirectionApply,
+                 reinterpret_cast<LPARAM>(&turned));
 }
 
 void AddTabs(HWND dialog) {
@@ -142,15 +166,14 @@ POINT PressPoint(HWND control) {
   }
   if (GetSpinFieldState(control) != nullptr) return {client.right - 3, client.bottom / 4};  // the upper arrow
   if (const TabStripData* t = GetTabStripData(control)) return {t->tabWidth + t->tabWidth / 2, 4};
-  if (GetDirectionView(control) != nullptr) return {client.right / 2 + client.right / 5, client.bottom / 2 - client.bottom / 6};
+  if (GetDirectionView(control) != nullptr)
+    return {client.right / 2 + client.right / 5, client.bottom / 2 - client.bottom / 6};
   return {client.right / 2, client.bottom / 2};
 }
 
 void EnterState(HWND control, int id, State state) {
   switch (state) {
-    case kFocused:
-      ::SetFocus(control);
-      break;
+    case kFocused: ::SetFocus(control); break;
     case kPressed:
       if (id == kBitmapButton) {
         ::SendMessageA(control, BM_SETSTATE, TRUE, 0);
@@ -163,11 +186,8 @@ void EnterState(HWND control, int id, State state) {
         }
       }
       break;
-    case kDisabled:
-      ::EnableWindow(control, FALSE);
-      break;
-    default:
-      break;
+    case kDisabled: ::EnableWindow(control, FALSE); break;
+    default: break;
   }
 }
 
@@ -182,11 +202,8 @@ void LeaveState(HWND dialog, HWND control, int id, State state) {
       }
       SetUpValues(dialog);
       break;
-    case kDisabled:
-      ::EnableWindow(control, TRUE);
-      break;
-    default:
-      break;
+    case kDisabled: ::EnableWindow(control, TRUE); break;
+    default: break;
   }
   ::SetFocus(nullptr);
 }
@@ -304,7 +321,8 @@ bool RenderControlGallery(GalleryPicture& picture) {
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
     for (int s = 0; s < kStateCount; ++s) {
-      ::TextOutA(dc, left + s * cellWidth + kMargin, kMargin, kStateNames[s], static_cast<int>(std::strlen(kStateNames[s])));
+      ::TextOutA(dc, left + s * cellWidth + kMargin, kMargin, kStateNames[s],
+                 static_cast<int>(std::strlen(kStateNames[s])));
     }
     int y = top;
     for (size_t r = 0; r < std::size(kRows); ++r) {

@@ -26,12 +26,16 @@ bool HandDialogKey(HWND control, WPARAM key, LPARAM lParam) {
 bool ForwardNumberBoxKey(HWND box, UINT message, WPARAM key, LPARAM lParam) {
   if (message != WM_KEYDOWN) return false;
   switch (key) {
-    case VK_TAB: case VK_RETURN: case VK_ESCAPE: case VK_PRIOR: case VK_NEXT:
-    case VK_END: case VK_HOME: case VK_UP: case VK_DOWN:
-      ::SendMessageA(::GetParent(box), WM_KEYDOWN, key, lParam);
-      return true;
-    default:
-      return false;  // Left and Right stay with the edit for moving the caret
+    case VK_TAB:
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+    case VK_HOME:
+    case VK_UP:
+    case VK_DOWN: ::SendMessageA(::GetParent(box), WM_KEYDOWN, key, lParam); return true;
+    default: return false;  // Left and Right stay with the edit for moving the caret
   }
 }
 
@@ -104,7 +108,8 @@ HWND CreateNumberBox(HWND control, DWORD exStyle, const RECT& rect, WNDPROC proc
   if (box == nullptr) return nullptr;
   if (UseThreeDLook()) ApplyThreeDLookToChild(box);
   if (HFONT font = ParentDialogFont(control)) ::SendMessageA(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  WNDPROC previous = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+  WNDPROC previous =
+      reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
   if (previous != proc) *editProc = previous;
   return box;
 }
@@ -126,9 +131,7 @@ bool HandleNumberBoxHost(HWND window, const NumberBoxHost& host, UINT message, W
       }
       ::InvalidateRect(window, nullptr, host.eraseOnFocus);
       return true;
-    case WM_KILLFOCUS:
-      ::InvalidateRect(window, nullptr, host.eraseOnFocus);
-      return true;
+    case WM_KILLFOCUS: ::InvalidateRect(window, nullptr, host.eraseOnFocus); return true;
     case WM_ENABLE:
       if (host.box != nullptr) {
         ::EnableWindow(host.box, static_cast<BOOL>(wParam));
@@ -143,7 +146,6 @@ bool HandleNumberBoxHost(HWND window, const NumberBoxHost& host, UINT message, W
       if (!(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_HIDEWINDOW)) return false;
       InvalidateControlArea(window, host.hideGrow, host.hideErase);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }

@@ -14,8 +14,7 @@ int ShowPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner
 const uint32_t* LoadHelpIdTable(HINSTANCE instance, uint32_t tableId, HGLOBAL* resourceOut);
 int ShowDialogItemHelp(HINSTANCE instance, const char* helpFile, HWND dialog, const HELPINFO* helpInfo,
                        uint32_t tableId);
-int ShowContextMenuHelp(HINSTANCE instance, const char* helpFile, HWND window, LPARAM screenPoint,
-                        uint32_t tableId);
+int ShowContextMenuHelp(HINSTANCE instance, const char* helpFile, HWND window, LPARAM screenPoint, uint32_t tableId);
 int ShowHelpContext(const char* helpFile, HWND window, uint32_t contextId);
 
 // Every help call goes through this function (WinHelpA unless a test puts its own in);

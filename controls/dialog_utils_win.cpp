@@ -47,8 +47,7 @@ int ShowDialogItemHelp(HINSTANCE instance, const char* helpFile, HWND dialog, co
   return 1;
 }
 
-int ShowContextMenuHelp(HINSTANCE instance, const char* helpFile, HWND window, LPARAM screenPoint,
-                        uint32_t tableId) {
+int ShowContextMenuHelp(HINSTANCE instance, const char* helpFile, HWND window, LPARAM screenPoint, uint32_t tableId) {
   // The packed point is signed: (-1, -1) comes from the keyboard.
   POINT p{static_cast<int16_t>(screenPoint & 0xFFFF), static_cast<int16_t>((screenPoint >> 16) & 0xFFFF)};
   ::ScreenToClient(window, &p);

@@ -207,8 +207,7 @@ int32_t CDirectionPanelView::DirectionCommand(int code, void* data) {
       if (q == nullptr) return 0;
       *q = rotation;
       return 1;
-    default:
-      return 0;
+    default: return 0;
   }
   Invalidate(FALSE);  // the disc shows the new scene at the next paint
   return 1;
@@ -339,11 +338,9 @@ LRESULT CDirectionPanelView::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         ::FillRect(reinterpret_cast<HDC>(wParam), &client, g_SharedGdiSet.faceBrush);
       }
       return 0;
-    case WM_ERASEBKGND:
-      return angleMode ? Default() : 1;
+    case WM_ERASEBKGND: return angleMode ? Default() : 1;
     case WM_LBUTTONDOWN:
-    case WM_SETCURSOR:
-      return angleMode ? Default() : CDirectionView::WindowProc(message, wParam, lParam);
+    case WM_SETCURSOR: return angleMode ? Default() : CDirectionView::WindowProc(message, wParam, lParam);
     case WM_ENABLE: {
       ColorScene(wParam != 0);
       const LRESULT result = CDirectionView::WindowProc(message, wParam, lParam);
@@ -373,8 +370,7 @@ LRESULT CDirectionPanelView::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       if (HWND first = FirstTabStop(ShiftHeld())) ::SetFocus(first);
       return 0;
     }
-    case WM_NEXTDLGCTL:
-      return HandleNextDlgCtl(wParam, lParam);
+    case WM_NEXTDLGCTL: return HandleNextDlgCtl(wParam, lParam);
     case WM_COMMAND: {
       const int id = LOWORD(wParam), code = HIWORD(wParam);
       if (id == kResetButtonId && code == BN_CLICKED) {
@@ -387,10 +383,8 @@ LRESULT CDirectionPanelView::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       }
       return 0;
     }
-    case kDirectionRequest:
-      return DirectionCommand(static_cast<int>(wParam), reinterpret_cast<void*>(lParam));
-    default:
-      return CDirectionView::WindowProc(message, wParam, lParam);
+    case kDirectionRequest: return DirectionCommand(static_cast<int>(wParam), reinterpret_cast<void*>(lParam));
+    default: return CDirectionView::WindowProc(message, wParam, lParam);
   }
 }
 

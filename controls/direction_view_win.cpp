@@ -212,9 +212,7 @@ void CDirectionView::OnPaint() {
 LRESULT CDirectionView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const POINT point{MouseX(lParam), MouseY(lParam)};
   switch (message) {
-    case WM_LBUTTONDOWN:
-      OnLButtonDown(static_cast<UINT>(wParam), point);
-      return Default();
+    case WM_LBUTTONDOWN: OnLButtonDown(static_cast<UINT>(wParam), point); return Default();
     case WM_MOUSEMOVE:
       if (dragging) ContinueDrag(static_cast<UINT>(wParam), point);
       return Default();
@@ -235,22 +233,17 @@ LRESULT CDirectionView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       // Another window took the mouse: the drag ends where it last was.
       if (dragging && reinterpret_cast<HWND>(lParam) != m_hWnd) FinishDrag(false, 0, point);
       return Default();
-    case WM_DESTROY:
-      AbandonDrag();
-      return Default();
+    case WM_DESTROY: AbandonDrag(); return Default();
     case WM_SIZE: {
       const LRESULT result = Default();
       mapping = MappingForClient(static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)));
       return result;
     }
-    case WM_PAINT:
-      OnPaint();
-      return 0;
+    case WM_PAINT: OnPaint(); return 0;
     case WM_PRINTCLIENT:  // pictures of the view
       OnPrintClient(reinterpret_cast<HDC>(wParam));
       return 0;
-    case WM_ERASEBKGND:
-      return 1;
+    case WM_ERASEBKGND: return 1;
     case WM_ENABLE: {
       const LRESULT result = Default();
       enabled = wParam != 0;
@@ -263,8 +256,7 @@ LRESULT CDirectionView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 1;
       }
       return Default();
-    default:
-      return Default();
+    default: return Default();
   }
 }
 
@@ -272,8 +264,8 @@ LRESULT CALLBACK DirectionViewWndProc(HWND window, UINT message, WPARAM wParam, 
   // Messages before WM_NCCREATE (WM_GETMINMAXINFO for a sizing frame) carry no CREATESTRUCT.
   if (message != WM_NCCREATE) return ::DefWindowProcA(window, message, wParam, lParam);
   const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-  CDirectionView* view = (cs->style & WS_CLIPCHILDREN) ? new (std::nothrow) CDirectionPanelView
-                                                        : new (std::nothrow) CDirectionView;
+  CDirectionView* view =
+      (cs->style & WS_CLIPCHILDREN) ? new (std::nothrow) CDirectionPanelView : new (std::nothrow) CDirectionView;
   if (view == nullptr) return FALSE;
   if (!view->SubclassWindow(window, &::DefWindowProcA)) {
     delete view;

@@ -29,7 +29,6 @@ enum : uint32_t {
 };
 using ButtonDrawFlags = uint32_t;
 
-
 // Start-up and shut-down of the module-wide brushes and fonts.
 int CreateControlBrushesAndFonts();
 void DeleteControlBrushesAndFonts();
@@ -74,7 +73,7 @@ void DrawTriangleGlyph(HDC dc, const RECT* box, ButtonDrawFlags flags);
 void DrawCornerGlyph(HDC dc, const RECT* content, ButtonDrawFlags flags);
 void DrawArrowButton(HDC dc, const RECT* rect, ButtonDrawFlags flags);
 void DrawTextArrowButton(HDC dc, const RECT* rect, ButtonDrawFlags flags, const char* text);
-void DrawButtonBitmap(BitmapCache cache, HDC dc, const RECT* content, uint32_t bitmapId, int srcX, int srcY,
-                      int cx, int cy, ButtonDrawFlags flags);
+void DrawButtonBitmap(BitmapCache cache, HDC dc, const RECT* content, uint32_t bitmapId, int srcX, int srcY, int cx,
+                      int cy, ButtonDrawFlags flags);
 void DrawBitmapButton(BitmapCache cache, HDC dc, const RECT* rect, uint32_t bitmapId, int srcX, int srcY, int cx,
                       int cy, ButtonDrawFlags flags);

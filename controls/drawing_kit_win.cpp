@@ -46,8 +46,8 @@ void CreateControlBrushes() {
 }
 
 void CreateControlFonts() {
-  HWND dialog = ::CreateDialogParamA(g_ModuleInstance, MAKEINTRESOURCEA(IDD_CONTROL_METRICS), nullptr,
-                                     MetricsDialogProc, 0);
+  HWND dialog =
+      ::CreateDialogParamA(g_ModuleInstance, MAKEINTRESOURCEA(IDD_CONTROL_METRICS), nullptr, MetricsDialogProc, 0);
   LOGFONTA dialogFont{};
   bool haveDialogFont = false;
   if (dialog != nullptr) {
@@ -60,7 +60,8 @@ void CreateControlFonts() {
     g_gdi.ownControlFont.Reset(::CreateFontIndirectA(&normal));
     if (!g_gdi.ownControlFont) g_gdi.ownControlFont.Reset(::CreateFontIndirectA(&dialogFont));
   }
-  g_gdi.controlFont = g_gdi.ownControlFont ? g_gdi.ownControlFont.Get() : static_cast<HFONT>(::GetStockObject(ANSI_VAR_FONT));
+  g_gdi.controlFont =
+      g_gdi.ownControlFont ? g_gdi.ownControlFont.Get() : static_cast<HFONT>(::GetStockObject(ANSI_VAR_FONT));
 
   LOGFONTA control{};
   ::GetObjectA(g_gdi.controlFont, sizeof control, &control);
@@ -289,8 +290,8 @@ void DrawButtonBitmap(BitmapCache cache, HDC dc, const RECT* content, uint32_t b
   flags = NormalizeDrawFlags(flags);
   const int saved = ::SaveDC(dc);
   ::IntersectClipRect(dc, content->left, content->top, content->right, content->bottom);
-  HBITMAP cached = bitmapId != 0 ? GetCachedBitmap(cache, bitmapId, StandardColorMap(), kStandardColorMapCount)
-                                 : nullptr;
+  HBITMAP cached =
+      bitmapId != 0 ? GetCachedBitmap(cache, bitmapId, StandardColorMap(), kStandardColorMapCount) : nullptr;
   HDC image = KitImageDC(), mask = KitMaskDC();
   if (cached != nullptr && image != nullptr && mask != nullptr) {
     BITMAP info{};

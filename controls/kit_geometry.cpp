@@ -7,8 +7,7 @@
 
 namespace {
 
-constexpr uint32_t kPressed = 0x1, kChecked = 0x2, kDisabled = 0x4, kFlat = 0x10, kSquare = 0x20,
-                   kBlackFrame = 0x40;
+constexpr uint32_t kPressed = 0x1, kChecked = 0x2, kDisabled = 0x4, kFlat = 0x10, kSquare = 0x20, kBlackFrame = 0x40;
 
 uint32_t ReadU32(const uint8_t* p) {
   uint32_t v;
@@ -142,8 +141,7 @@ int LayoutTriangleGlyph(KitRect b, uint32_t flags, KitFill* out, int capacity) {
       for (int32_t i = 0; i < w; ++i) add(b.left + i, b.bottom - i, 1, i + 1, O);
       for (int32_t i = 1; i < w - 1; ++i) add(b.left + i, b.bottom - i + 1, 1, i - 1, I);
       break;
-    default:
-      break;
+    default: break;
   }
   return count;
 }
@@ -198,8 +196,7 @@ int32_t KitMulDiv(int32_t a, int32_t b, int32_t c) {
   return static_cast<int32_t>(q);
 }
 
-bool RecolorSixteenColorDib(uint8_t* block, size_t size, const SysColorMapEntry* map, int mapCount,
-                            DibLayout* layout) {
+bool RecolorSixteenColorDib(uint8_t* block, size_t size, const SysColorMapEntry* map, int mapCount, DibLayout* layout) {
   constexpr size_t kHeader = 40, kTable = 16 * 4;
   if (block == nullptr || size < kHeader + kTable) return false;
   const uint32_t headerSize = ReadU32(block);

@@ -67,5 +67,4 @@ struct DibLayout {
 // Checks that block holds a bottom-up 16-colour DIB with a 40-byte header and all its rows;
 // recolours the first 16 colour-table entries by the map (replacements already filled).
 // False leaves the block alone.
-bool RecolorSixteenColorDib(uint8_t* block, size_t size, const SysColorMapEntry* map, int mapCount,
-                            DibLayout* layout);
+bool RecolorSixteenColorDib(uint8_t* block, size_t size, const SysColorMapEntry* map, int mapCount, DibLayout* layout);

@@ -4,8 +4,10 @@
 
 RampKind RampKindOf(uint32_t style) {
   switch ((style & 0xFF) >> 4) {
-    case 0x2: case 0xA: return RampKind::BlackWhite;
-    case 0x3: case 0xD: return RampKind::SplitGrey;
+    case 0x2:
+    case 0xA: return RampKind::BlackWhite;
+    case 0x3:
+    case 0xD: return RampKind::SplitGrey;
     case 0x4: return RampKind::OnGrey;
     case 0x5: return RampKind::OnWhite;
     case 0x6: return RampKind::BlackRed;
@@ -100,7 +102,8 @@ TickScaleIntervals RampTickIntervals(int64_t count, int32_t length) {
     case 255: return {h, 64, h > 4 ? 32 : 16};
     case 360: return {h, 60, 30};
     case 1000: return {h, 250, 50};
-    case 3600: case 3610: return {h, 600, 300};
+    case 3600:
+    case 3610: return {h, 600, 300};
     default: return {h, 50, std::max<int64_t>(h, 10)};
   }
 }
@@ -120,7 +123,8 @@ int32_t RampThumbCentre(KitRect r, bool vertical, int32_t min, int32_t max, int3
     return static_cast<int32_t>(static_cast<int64_t>(r.Height()) * (max - static_cast<int64_t>(position)) / range +
                                 r.top - 1);
   }
-  return static_cast<int32_t>(static_cast<int64_t>(r.Width()) * (position - static_cast<int64_t>(min)) / range + r.left);
+  return static_cast<int32_t>(static_cast<int64_t>(r.Width()) * (position - static_cast<int64_t>(min)) / range +
+                              r.left);
 }
 
 bool RampValueAtPoint(KitRect r, bool vertical, int32_t min, int32_t max, int32_t x, int32_t y, int32_t* value) {

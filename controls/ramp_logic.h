@@ -10,7 +10,16 @@ using RampColor = uint32_t;  // red in the low byte, then green, then blue
 constexpr RampColor RampRgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16; }
 
 enum class RampKind : uint8_t {
-  TwoColor, BlackWhite, SplitGrey, OnGrey, OnWhite, BlackRed, BlackGreen, BlackBlue, Hue, GreyBlue
+  TwoColor,
+  BlackWhite,
+  SplitGrey,
+  OnGrey,
+  OnWhite,
+  BlackRed,
+  BlackGreen,
+  BlackBlue,
+  Hue,
+  GreyBlue
 };
 // The ramp of a window style's low byte.
 RampKind RampKindOf(uint32_t style);

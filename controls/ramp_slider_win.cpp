@@ -1,6 +1,5 @@
 #include "controls/ramp_slider.h"
 
-
 #include "controls/control_window_win.h"
 #include "services/install_paths.h"
 #include "services/module_instance.h"
@@ -37,7 +36,8 @@ RampGeometry Geometry(HWND w) {
 
 RECT ThumbRect(const RampGeometry& g, int32_t centre) {
   const int32_t across = g.edge + 2;
-  if (g.vertical) return {across, centre - g_thumb.half, across + g_thumb.depth, centre - g_thumb.half + g_thumb.length};
+  if (g.vertical)
+    return {across, centre - g_thumb.half, across + g_thumb.depth, centre - g_thumb.half + g_thumb.length};
   return {centre - g_thumb.half, across, centre - g_thumb.half + g_thumb.length, across + g_thumb.depth};
 }
 
@@ -223,8 +223,10 @@ void OnKey(HWND w, WPARAM key, LPARAM lParam) {
     case VK_NEXT: SendScroll(w, SB_PAGEDOWN, 0); break;
     case VK_END: SendScroll(w, SB_BOTTOM, 0); break;
     case VK_HOME: SendScroll(w, SB_TOP, 0); break;
-    case VK_UP: case VK_RIGHT: SendScroll(w, SB_LINEUP, 0); break;
-    case VK_LEFT: case VK_DOWN: SendScroll(w, SB_LINEDOWN, 0); break;
+    case VK_UP:
+    case VK_RIGHT: SendScroll(w, SB_LINEUP, 0); break;
+    case VK_LEFT:
+    case VK_DOWN: SendScroll(w, SB_LINEDOWN, 0); break;
     default: break;
   }
 }
@@ -268,7 +270,10 @@ LRESULT CALLBACK RampSliderWndProc(HWND window, UINT message, WPARAM wParam, LPA
   }
   switch (message) {
     case WM_CREATE: OnCreate(window); return 0;
-    case WM_DESTROY: case WM_SETFOCUS: case WM_KILLFOCUS: case WM_KEYUP: return 0;
+    case WM_DESTROY:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_KEYUP: return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_KEYDOWN: OnKey(window, wParam, lParam); return 0;
     case WM_SYSKEYDOWN: {
@@ -277,7 +282,8 @@ LRESULT CALLBACK RampSliderWndProc(HWND window, UINT message, WPARAM wParam, LPA
       ::SendMessageA(parent, message, wParam, lParam);
       return 0;
     }
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: OnPress(window, message, lParam); return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: OnPress(window, message, lParam); return 0;
     case WM_MOUSEMOVE:
       if (::GetCapture() == window) SendValueAt(window, MouseX(lParam), MouseY(lParam));
       return 0;
@@ -358,7 +364,8 @@ ATOM RegisterRampSliderClass(HINSTANCE instance) {
   wc.cbWndExtra = kRampExtraBytes;
   wc.hInstance = instance;
   wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>((UseThreeDLook() ? COLOR_BTNFACE : COLOR_WINDOW) + 1));
+  wc.hbrBackground =
+      reinterpret_cast<HBRUSH>(static_cast<INT_PTR>((UseThreeDLook() ? COLOR_BTNFACE : COLOR_WINDOW) + 1));
   wc.lpszClassName = kRampSliderClassName;
   return ::RegisterClassA(&wc);
 }

@@ -90,9 +90,10 @@ KitRect SliderThumbRect(const SliderValues& s, uint32_t style) {
   const int64_t range = static_cast<int64_t>(s.max) - s.min;
   KitRect t{};
   if (!IsVertical(style)) {
-    const int32_t c = range == 0 ? s.channel.right
-                                 : static_cast<int32_t>(s.channel.left + static_cast<int64_t>(s.channel.Width()) *
-                                                                            (static_cast<int64_t>(s.value) - s.min) / range);
+    const int32_t c = range == 0
+                          ? s.channel.right
+                          : static_cast<int32_t>(s.channel.left + static_cast<int64_t>(s.channel.Width()) *
+                                                                      (static_cast<int64_t>(s.value) - s.min) / range);
     const int32_t m = (s.track.top + s.track.bottom) / 2;
     t.left = std::max(c - s.thumbHalfLength, s.track.left);
     t.right = std::min(c + s.thumbHalfLength, s.track.right);
@@ -137,7 +138,8 @@ int SliderTicks(int32_t length, int32_t count, SliderTick* out, int capacity) {
     if (n < capacity) out[n++] = {offset, len};
   };
   add(0, kSliderTickLength + 1);
-  for (int32_t i = 1; i <= count - 2; ++i) add(static_cast<int32_t>(static_cast<float>(i) * spacing), kSliderTickLength);
+  for (int32_t i = 1; i <= count - 2; ++i)
+    add(static_cast<int32_t>(static_cast<float>(i) * spacing), kSliderTickLength);
   add(length, kSliderTickLength + 1);
   return n;
 }
@@ -184,8 +186,7 @@ int32_t SliderJumpValue(const SliderValues& s, uint32_t style, int32_t x, int32_
   const int32_t span = TrackLength(s, style) - 2 * s.thumbHalfLength;
   if (span <= 0) return s.value;
   const int32_t p = PositionAlong(s, style, x, y);
-  float f = static_cast<float>(static_cast<int64_t>(s.max) - s.min) / static_cast<float>(span) *
-                static_cast<float>(p) +
+  float f = static_cast<float>(static_cast<int64_t>(s.max) - s.min) / static_cast<float>(span) * static_cast<float>(p) +
             static_cast<float>(s.min);
   f = std::clamp(f, static_cast<float>(s.min) - 1.0f, static_cast<float>(s.max) + 1.0f);
   const int64_t P = IsVertical(style) ? static_cast<int64_t>(s.max) + s.min - s.value : s.value;

@@ -93,8 +93,7 @@ LRESULT CALLBACK SliderBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPa
           }
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return PassToEdit(g_editProc, box, message, wParam, lParam);
@@ -105,7 +104,8 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTA* cs) {
   if (state == nullptr) return -1;
   const uint32_t style = static_cast<uint32_t>(cs->style) & 0xFFFF;
   // A first size, in the font the box is about to be given; fitted once the box exists.
-  const int32_t boxWidth = MeasureNumberBoxWidth(nullptr, ParentDialogFont(window), state->v.min, MeasuredMax(state->v.max));
+  const int32_t boxWidth =
+      MeasureNumberBoxWidth(nullptr, ParentDialogFont(window), state->v.min, MeasuredMax(state->v.max));
   RECT box{};
   ComputeLayout(window, state, boxWidth, &box);
   if (style & (kSliderBoxAfter | kSliderBoxBefore)) {
@@ -136,7 +136,8 @@ struct AxisPoint {
 
 // A path through points; each line runs to, not including, its end point. Continue keeps
 // on from where the last path ended.
-void DrawPath(HDC dc, HPEN pen, const SliderAxes& axes, std::initializer_list<AxisPoint> points, bool continued = false) {
+void DrawPath(HDC dc, HPEN pen, const SliderAxes& axes, std::initializer_list<AxisPoint> points,
+              bool continued = false) {
   ::SelectObject(dc, pen);
   auto it = points.begin();
   if (!continued) {
@@ -272,17 +273,10 @@ LRESULT CALLBACK SliderWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     return 0;
   }
   switch (message) {
-    case WM_DESTROY:
-      g_sliderClass.DestroyState(window);
-      return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS;
-    case WM_KEYDOWN:
-      OnKeyDown(window, state, wParam, lParam);
-      return 0;
-    case WM_KEYUP:
-      NotifyParentCommand(window);
-      return 0;
+    case WM_DESTROY: g_sliderClass.DestroyState(window); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_KEYDOWN: OnKeyDown(window, state, wParam, lParam); return 0;
+    case WM_KEYUP: NotifyParentCommand(window); return 0;
     case WM_MOUSEMOVE:
       if (state->v.tracking) {
         const int32_t v = SliderDragValue(state->v, StyleOf(window), MouseX(lParam), MouseY(lParam));
@@ -291,9 +285,7 @@ LRESULT CALLBACK SliderWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       }
       return 0;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      OnButtonDown(window, state, MouseX(lParam), MouseY(lParam));
-      return 0;
+    case WM_LBUTTONDBLCLK: OnButtonDown(window, state, MouseX(lParam), MouseY(lParam)); return 0;
     case WM_LBUTTONUP:
       EndTracking(window, state);
       ::ReleaseCapture();
@@ -301,8 +293,7 @@ LRESULT CALLBACK SliderWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_CAPTURECHANGED:
       if (state->v.tracking && reinterpret_cast<HWND>(lParam) != window) EndTracking(window, state);
       return 0;
-    default:
-      break;
+    default: break;
   }
   return ::DefWindowProcA(window, message, wParam, lParam);
 }

@@ -182,8 +182,7 @@ LRESULT OnEditCommand(HWND w, SpinFieldState* s, WPARAM wParam, LPARAM lParam) {
         Notify(w, kSpinChangeNotice);
       }
       return 0;
-    default:
-      return ::DefWindowProcA(w, WM_COMMAND, wParam, lParam);
+    default: return ::DefWindowProcA(w, WM_COMMAND, wParam, lParam);
   }
 }
 
@@ -236,9 +235,7 @@ void OnSpinScroll(SpinFieldState* s, HWND window, int code, int count) {
       ::SetTimer(window, kSpinNoticeTimer, 500, nullptr);
       return;
     }
-    default:
-      ::KillTimer(window, kSpinNoticeTimer);
-      return;
+    default: ::KillTimer(window, kSpinNoticeTimer); return;
   }
 }
 
@@ -259,14 +256,13 @@ LRESULT CALLBACK SpinFieldWndProc(HWND window, UINT message, WPARAM wParam, LPAR
   if (message == WM_CREATE) return OnCreate(window, reinterpret_cast<const CREATESTRUCTA*>(lParam));
   SpinFieldState* s = StateOf(window);
   if (s == nullptr) return ::DefWindowProcA(window, message, wParam, lParam);
-  if (HandlePaintMessage(window, message, wParam, [&](HDC dc, const RECT&) { PaintArrows(window, dc, false, false); })) {
+  if (HandlePaintMessage(window, message, wParam,
+                         [&](HDC dc, const RECT&) { PaintArrows(window, dc, false, false); })) {
     return 0;
   }
   const POINT p{MouseX(lParam), MouseY(lParam)};
   switch (message) {
-    case WM_DESTROY:
-      g_spinClass.DestroyState(window);
-      return 0;
+    case WM_DESTROY: g_spinClass.DestroyState(window); return 0;
     case WM_SETFOCUS:
       ::SetFocus(s->edit);
       ::SendMessageA(s->edit, EM_SETSEL, 0, -1);
@@ -282,10 +278,8 @@ LRESULT CALLBACK SpinFieldWndProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_WINDOWPOSCHANGING:
       if (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_HIDEWINDOW) InvalidateControlArea(window, 1, TRUE);
       break;
-    case WM_SETFONT:
-      return ::SendMessageA(s->edit, WM_SETFONT, wParam, lParam);
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS;
+    case WM_SETFONT: return ::SendMessageA(s->edit, WM_SETFONT, wParam, lParam);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_COMMAND:
       if (LOWORD(wParam) == kSpinEditId) return OnEditCommand(window, s, wParam, lParam);
       break;
@@ -297,26 +291,17 @@ LRESULT CALLBACK SpinFieldWndProc(HWND window, UINT message, WPARAM wParam, LPAR
         SpinArrowsRepeat(window, s);
       }
       return 0;
-    case WM_VSCROLL:
-      OnSpinScroll(s, window, LOWORD(wParam), HIWORD(wParam));
-      return 0;
-    case WM_MOUSEMOVE:
-      SpinArrowsMouseMove(window, s, p);
-      return 0;
+    case WM_VSCROLL: OnSpinScroll(s, window, LOWORD(wParam), HIWORD(wParam)); return 0;
+    case WM_MOUSEMOVE: SpinArrowsMouseMove(window, s, p); return 0;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      SpinArrowsButtonDown(window, s, p);
-      return 0;
+    case WM_LBUTTONDBLCLK: SpinArrowsButtonDown(window, s, p); return 0;
     case WM_LBUTTONUP:
-    case WM_CANCELMODE:
-      SpinArrowsEndTracking(window, s);
-      return 0;
+    case WM_CANCELMODE: SpinArrowsEndTracking(window, s); return 0;
     case WM_CAPTURECHANGED:
       // Another window took the mouse: tracking ends as on a release, and timer 1 stops.
       if (reinterpret_cast<HWND>(lParam) != window) SpinArrowsEndTracking(window, s);
       return 0;
-    default:
-      break;
+    default: break;
   }
   return ::DefWindowProcA(window, message, wParam, lParam);
 }

@@ -12,8 +12,8 @@ extern const char kTabStripClassName[];
 constexpr int kTabChangedNotice = 1;
 
 struct TabEntry {
-  char* label = nullptr;    // owned by the strip
-  int32_t bitmapId = 0;     // low 16 bits: a bitmap label; 0 for a text label
+  char* label = nullptr;  // owned by the strip
+  int32_t bitmapId = 0;   // low 16 bits: a bitmap label; 0 for a text label
   uint32_t firstId = 1, lastId = 0;
   HWND* windows = nullptr;  // null-ended, owned by the strip
   int32_t* savedVisible = nullptr;

@@ -84,7 +84,8 @@ void MeasureTabWidth(TabStripData* s, HDC dc) {
   int32_t widest = 0;
   for (int32_t i = 0; i < s->count; ++i) {
     const TabEntry& t = s->tabs[i];
-    const int32_t w = t.bitmapId != 0 ? BitmapSize(s->instance, t.bitmapId).cx : TextExtent(dc, t.label ? t.label : "").cx;
+    const int32_t w =
+        t.bitmapId != 0 ? BitmapSize(s->instance, t.bitmapId).cx : TextExtent(dc, t.label ? t.label : "").cx;
     widest = std::max(widest, w);
   }
   s->tabWidth = TabWidthFor(widest, TextExtent(dc, kSpacer).cx);
@@ -163,9 +164,10 @@ void PaintTabStrip(TabStripData* s, HDC dc) {
         labelsDrawn = true;
       }
       current = l.pen;
-      ::SelectObject(dc, current == TabPen::White ? ::GetStockObject(WHITE_PEN)
-                                                  : static_cast<HGDIOBJ>(g_shadowPen != nullptr ? g_shadowPen
-                                                                                                : ::GetStockObject(BLACK_PEN)));
+      ::SelectObject(dc,
+                     current == TabPen::White
+                         ? ::GetStockObject(WHITE_PEN)
+                         : static_cast<HGDIOBJ>(g_shadowPen != nullptr ? g_shadowPen : ::GetStockObject(BLACK_PEN)));
     }
     ::MoveToEx(dc, l.x0, l.y0, nullptr);
     ::LineTo(dc, l.x1, l.y1);
@@ -304,8 +306,8 @@ void MarkTabbedControl(HWND window, int show) {
   const int n = static_cast<int>(std::strlen(kTabMarker));
   char text[128] = {};
   const int length = ::GetWindowTextA(window, text, sizeof text);
-  const bool hasMarker = ::CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, text, std::min(length, n), kTabMarker,
-                                          n) == CSTR_EQUAL;
+  const bool hasMarker =
+      ::CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, text, std::min(length, n), kTabMarker, n) == CSTR_EQUAL;
   if (hasMarker && show) {
     ::SetWindowTextA(window, text + n);
   } else if (!hasMarker && !show && length < 128 - 2 * n) {
@@ -360,13 +362,9 @@ LRESULT CALLBACK TabStripWndProc(HWND window, UINT message, WPARAM wParam, LPARA
   TabStripData* s = StateOf(window);
   if (s == nullptr) return ::DefWindowProcA(window, message, wParam, lParam);
   switch (message) {
-    case WM_DESTROY:
-      OnDestroy(window, s);
-      return 0;
+    case WM_DESTROY: OnDestroy(window, s); return 0;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      DrawTabFocus(nullptr, s);
-      return 0;
+    case WM_KILLFOCUS: DrawTabFocus(nullptr, s); return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = ::BeginPaint(window, &ps);
@@ -374,49 +372,35 @@ LRESULT CALLBACK TabStripWndProc(HWND window, UINT message, WPARAM wParam, LPARA
       ::EndPaint(window, &ps);
       return 1;
     }
-    case WM_PRINTCLIENT:
-      PaintTabStrip(s, reinterpret_cast<HDC>(wParam));
-      return 0;
-    case WM_ERASEBKGND:
-      ::FillRect(reinterpret_cast<HDC>(wParam), &s->tabRowRect, GetFaceBrush());
-      return 0;
+    case WM_PRINTCLIENT: PaintTabStrip(s, reinterpret_cast<HDC>(wParam)); return 0;
+    case WM_ERASEBKGND: ::FillRect(reinterpret_cast<HDC>(wParam), &s->tabRowRect, GetFaceBrush()); return 0;
     case WM_SETFONT:
       s->font = reinterpret_cast<HFONT>(wParam);
       if (LOWORD(lParam) != 0) ::InvalidateRect(window, &s->tabRowRect, TRUE);
       return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(s->font);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
     case WM_NCHITTEST: {
       POINT p{MouseX(lParam), MouseY(lParam)};
       ::ScreenToClient(window, &p);
       return ::PtInRect(&s->tabRowRect, p) ? HTCLIENT : HTTRANSPARENT;
     }
-    case WM_GETDLGCODE:
-      return DLGC_BUTTON | DLGC_WANTARROWS;
+    case WM_GETDLGCODE: return DLGC_BUTTON | DLGC_WANTARROWS;
     case WM_KEYDOWN:
       switch (wParam) {
         case VK_RETURN:
-        case VK_ESCAPE:
-          HandDialogKey(window, wParam, lParam);
-          return 0;
+        case VK_ESCAPE: HandDialogKey(window, wParam, lParam); return 0;
         case VK_LEFT:
-        case VK_UP:
-          SelectTab(s, TabIndexForKey(true, s->selected, s->count), true);
-          return 0;
+        case VK_UP: SelectTab(s, TabIndexForKey(true, s->selected, s->count), true); return 0;
         case VK_RIGHT:
-        case VK_DOWN:
-          SelectTab(s, TabIndexForKey(false, s->selected, s->count), true);
-          return 0;
-        default:
-          break;
+        case VK_DOWN: SelectTab(s, TabIndexForKey(false, s->selected, s->count), true); return 0;
+        default: break;
       }
       break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
       SelectTab(s, TabIndexAtX(static_cast<int32_t>(LOWORD(lParam)), s->tabWidth, s->count), true);
       return 0;
-    default:
-      break;
+    default: break;
   }
   return ::DefWindowProcA(window, message, wParam, lParam);
 }

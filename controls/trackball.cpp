@@ -14,15 +14,15 @@ const Vec3 kSnapDirections[kSnapDirectionCount] = {
 const Vec3 kPlaneNormals[kPlaneCount] = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {h, h, 0}, {-h, h, 0}};
 
 const int32_t kAllowedPlanes[kSnapDirectionCount][kAllowedPlanesPerRow] = {
-    {1, 2, 3, 4, -1},     // +z: every vertical circle
-    {0, 1, -1, -1, -1},   // +x
-    {0, 1, -1, -1, -1},   // -x
-    {0, 2, -1, -1, -1},   // +y
-    {0, 2, -1, -1, -1},   // -y
-    {0, 3, -1, -1, -1},   // (-h, h)
-    {0, 3, -1, -1, -1},   // (h, -h)
-    {0, 4, -1, -1, -1},   // (h, h)
-    {0, 4, -1, -1, -1},   // (-h, -h)
+    {1, 2, 3, 4, -1},    // +z: every vertical circle
+    {0, 1, -1, -1, -1},  // +x
+    {0, 1, -1, -1, -1},  // -x
+    {0, 2, -1, -1, -1},  // +y
+    {0, 2, -1, -1, -1},  // -y
+    {0, 3, -1, -1, -1},  // (-h, h)
+    {0, 3, -1, -1, -1},  // (h, -h)
+    {0, 4, -1, -1, -1},  // (h, h)
+    {0, 4, -1, -1, -1},  // (-h, -h)
 };
 
 Vec3 ProjectToSphere(const ScreenMapping& mapping, ScreenPoint point) {

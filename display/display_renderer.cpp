@@ -85,14 +85,10 @@ bool SetUpUnpack(DisplayRenderer* r, const Pixmap* pixmap, int32_t sw, int32_t s
 uint32_t WorkType(const Pixmap* pixmap) {
   switch (pixmap->pixelType) {
     case PixelBgr24:
-    case PixelCmyk32:
-      return PixelBgr24;
-    case PixelGrey8:
-      return PixelGrey8;
-    case PixelIndexed:
-      return pixmap->bitsPerPixel == 4 || pixmap->bitsPerPixel == 8 ? uint32_t{PixelIndexed} : 0u;
-    default:
-      return 0;
+    case PixelCmyk32: return PixelBgr24;
+    case PixelGrey8: return PixelGrey8;
+    case PixelIndexed: return pixmap->bitsPerPixel == 4 || pixmap->bitsPerPixel == 8 ? uint32_t{PixelIndexed} : 0u;
+    default: return 0;
   }
 }
 
@@ -250,7 +246,10 @@ void FillDibColorTable(const RenderParams* params, const Pixmap* pixmap, DibRgbQ
           case 4: table[a] = {255, 255, v, 0}; break;
           case 5: table[a] = {255, v, 255, 0}; break;
           case 6: table[a] = {v, 255, 255, 0}; break;
-          default: table[a] = {v, v, v, 0}; hook = deep; break;
+          default:
+            table[a] = {v, v, v, 0};
+            hook = deep;
+            break;
         }
       }
     }
@@ -287,8 +286,16 @@ DibHeader* NewDibHeader(const RenderParams* params, const Pixmap* pixmap) {
   }
   auto* dib = static_cast<DibHeader*>(AllocGlobalBlock(40 + 4 * colors + (colors ? 0 : 4)));
   if (!dib) return nullptr;
-  dib->header = {40, pixmap->width, pixmap->height, 1, static_cast<uint16_t>(bits), 0,
-                 static_cast<uint32_t>(pixmap->imageBytes), 0, 0, static_cast<uint32_t>(colors),
+  dib->header = {40,
+                 pixmap->width,
+                 pixmap->height,
+                 1,
+                 static_cast<uint16_t>(bits),
+                 0,
+                 static_cast<uint32_t>(pixmap->imageBytes),
+                 0,
+                 0,
+                 static_cast<uint32_t>(colors),
                  static_cast<uint32_t>(colors)};
   if (colors) FillDibColorTable(params, pixmap, dib->colors, colors);
   return dib;
@@ -298,13 +305,11 @@ int32_t ApplyDisplayRgbHook(const RenderParams* params, int32_t width, int32_t r
   const ColorSettings* settings = params->colorSettings;
   if (!settings) return 1;
   switch (settings->entry[kColorSettingsPreviewKind]) {
-    case 0:
-      return CorrectDisplayRgbRows(settings, bgrRows, bgrRows, width, rows);
+    case 0: return CorrectDisplayRgbRows(settings, bgrRows, bgrRows, width, rows);
     case kColorPreviewProof:
       return HasDirectSeparation() ? ProofRgbRowsViaCmyk(settings, bgrRows, bgrRows, width, rows)
                                    : ProofRgbRows(settings, bgrRows, bgrRows, width, rows);
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -73,9 +73,9 @@ struct TileJob {
 // Draws the pixmap into the window area (x, y, width, height) through the geometry made for
 // this state and pixmap; origin (or (0, 0)) is subtracted from image coordinates. 1 on
 // success, 0 when a tile could not be drawn or the renderer could not be made.
-int32_t DrawPixmapInWindow(const RenderParams* renderParams, const GraphicsState* state, void* dc, int32_t x,
-                           int32_t y, int32_t width, int32_t height, const Pixmap* pixmap,
-                           const ViewGeometry* geometry, const IntPoint* origin);
+int32_t DrawPixmapInWindow(const RenderParams* renderParams, const GraphicsState* state, void* dc, int32_t x, int32_t y,
+                           int32_t width, int32_t height, const Pixmap* pixmap, const ViewGeometry* geometry,
+                           const IntPoint* origin);
 void FillViewBackground(const RenderParams* renderParams, void* dc, const IntRect* area, const IntRect* visible,
                         int32_t hasVisible);
 DisplayRenderer* NewDisplayRenderer(const RenderParams* renderParams, const ViewGeometry* geometry,

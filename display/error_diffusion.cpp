@@ -340,7 +340,8 @@ int32_t DiffuseBgrToMono(REDUCTION_ARGS) {
 int32_t DiffuseIndexedToMono(REDUCTION_ARGS) {
   const ColorTable colors(srcPalette);
   uint8_t levels[256];
-  for (int i = 0; i < 256; ++i) levels[i] = static_cast<uint8_t>((colors.b[i] + 6 * colors.g[i] + 3 * colors.r[i]) / 10);
+  for (int i = 0; i < 256; ++i)
+    levels[i] = static_cast<uint8_t>((colors.b[i] + 6 * colors.g[i] + 3 * colors.r[i]) / 10);
   return DiffuseMono(state, errorRow, width, height, dst, dstRowBytes, src, srcRowBytes, IndexedLevelSource{levels});
 }
 
@@ -362,9 +363,8 @@ int32_t SerpentineGreyToPalette(const GraphicsState* state, int16_t* errorRow, i
 }
 
 int32_t SerpentineIndexedToPalette(const GraphicsState* state, int16_t* errorRow, int32_t width, int32_t height,
-                                   uint8_t* dst, int32_t dstRowBytes, const Palette* dstPalette,
-                                   InverseColorMap* map, const uint8_t* src, int32_t srcRowBytes,
-                                   const Palette* srcPalette) {
+                                   uint8_t* dst, int32_t dstRowBytes, const Palette* dstPalette, InverseColorMap* map,
+                                   const uint8_t* src, int32_t srcRowBytes, const Palette* srcPalette) {
   const ColorTable colors(srcPalette);
   return Serpentine(state, errorRow, width, height, dst, dstRowBytes, dstPalette, map, src, srcRowBytes,
                     IndexedSource{&colors});
@@ -385,6 +385,6 @@ int32_t DiffuseGreyToPalette(REDUCTION_ARGS) {
 int32_t DiffuseIndexedToPalette(REDUCTION_ARGS) {
   InverseColorMap* map = DisplayMap(dstPalette);
   if (!map) return 0;
-  return SerpentineIndexedToPalette(state, errorRow, width, height, dst, dstRowBytes, dstPalette, map, src,
-                                    srcRowBytes, srcPalette);
+  return SerpentineIndexedToPalette(state, errorRow, width, height, dst, dstRowBytes, dstPalette, map, src, srcRowBytes,
+                                    srcPalette);
 }

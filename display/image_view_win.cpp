@@ -190,8 +190,8 @@ void DrawView(HWND control, HDC dc, const RECT& clip, const Pixmap* pixmap, cons
 void PaintPreview(HWND control, PreviewState* s) {
   // The inverted label stands over whole paints only: outside a drag the whole inner area is
   // painted, then the label drawn once.
-  const bool label = s->state && s->renderParams && s->pixmap && !s->dragging &&
-                     (GetWindowLongA(control, GWL_STYLE) & kViewZoomLabel);
+  const bool label =
+      s->state && s->renderParams && s->pixmap && !s->dragging && (GetWindowLongA(control, GWL_STYLE) & kViewZoomLabel);
   if (label) {
     const RECT inner = InnerArea(control);
     InvalidateRect(control, &inner, FALSE);
@@ -307,14 +307,9 @@ void PreviewMouseMove(HWND control, PreviewState* s, POINT position) {
         s->lastY = position.y;
       }
       return;
-    case PreviewZoomOnly:
-      SetCursor(s->zoomCursor ? s->zoomCursor : LoadCursor(nullptr, IDC_ARROW));
-      return;
-    case PreviewPick:
-      SetCursor(s->pickCursor ? s->pickCursor : LoadCursor(nullptr, IDC_ARROW));
-      return;
-    default:
-      SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    case PreviewZoomOnly: SetCursor(s->zoomCursor ? s->zoomCursor : LoadCursor(nullptr, IDC_ARROW)); return;
+    case PreviewPick: SetCursor(s->pickCursor ? s->pickCursor : LoadCursor(nullptr, IDC_ARROW)); return;
+    default: SetCursor(LoadCursor(nullptr, IDC_ARROW));
   }
 }
 
@@ -323,9 +318,7 @@ HCURSOR LoadViewCursor(int id) {
       LoadImageA(static_cast<HINSTANCE>(g_ModuleInstance), MAKEINTRESOURCEA(id), IMAGE_CURSOR, 0, 0, 0));
 }
 
-POINT PositionOf(LPARAM lParam) {
-  return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-}
+POINT PositionOf(LPARAM lParam) { return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}; }
 
 }  // namespace
 
@@ -351,14 +344,10 @@ LRESULT CALLBACK PreviewWndProc(HWND control, UINT message, WPARAM wParam, LPARA
       SetWindowLongPtrA(control, 0, 0);
       delete s;
       return 0;
-    case WM_PAINT:
-      PaintPreview(control, s);
-      return 0;
-    case WM_KEYDOWN:
-      return 1;
+    case WM_PAINT: PaintPreview(control, s); return 0;
+    case WM_KEYDOWN: return 1;
     case WM_KEYUP:
-    case WM_LBUTTONDBLCLK:
-      return 0;
+    case WM_LBUTTONDBLCLK: return 0;
     case WM_TIMER:
       if (wParam == kViewNoticeTimer && (s->mode == PreviewPanZoom || s->mode == PreviewZoomOnly)) {
         SendMessageA(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), kViewChangeNotice),
@@ -366,9 +355,7 @@ LRESULT CALLBACK PreviewWndProc(HWND control, UINT message, WPARAM wParam, LPARA
         StopNoticeTimer(control, s);
       }
       return 0;
-    case WM_MOUSEMOVE:
-      PreviewMouseMove(control, s, PositionOf(lParam));
-      return 0;
+    case WM_MOUSEMOVE: PreviewMouseMove(control, s, PositionOf(lParam)); return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
       PreviewButtonDown(control, s, PositionOf(lParam));
@@ -389,8 +376,7 @@ LRESULT CALLBACK PreviewWndProc(HWND control, UINT message, WPARAM wParam, LPARA
         if (dragged || s->pendingAtPress) StartNoticeTimer(control, s);
       }
       return 0;
-    default:
-      return DefWindowProcA(control, message, wParam, lParam);
+    default: return DefWindowProcA(control, message, wParam, lParam);
   }
 }
 
@@ -507,7 +493,8 @@ int32_t IsDlgPreviewMagnified(HWND dialog, int id) {
 void CopyPreviewView(HWND dstControl, HWND srcControl) {
   auto viewState = [](HWND control) -> PreviewState* {
     char name[sizeof kImageViewClassName + 1];
-    if (!control || !GetClassNameA(control, name, sizeof name) || std::strcmp(name, kImageViewClassName) != 0) return nullptr;
+    if (!control || !GetClassNameA(control, name, sizeof name) || std::strcmp(name, kImageViewClassName) != 0)
+      return nullptr;
     return StateOf(control);
   };
   PreviewState* dst = viewState(dstControl);
@@ -517,7 +504,8 @@ void CopyPreviewView(HWND dstControl, HWND srcControl) {
 
 PreviewState* SetPreviewMode(HWND control, int32_t mode) {
   char name[sizeof kImageViewClassName + 1];
-  if (!control || !GetClassNameA(control, name, sizeof name) || std::strcmp(name, kImageViewClassName) != 0) return nullptr;
+  if (!control || !GetClassNameA(control, name, sizeof name) || std::strcmp(name, kImageViewClassName) != 0)
+    return nullptr;
   PreviewState* s = StateOf(control);
   if (s) s->mode = mode;
   return s;

@@ -41,8 +41,8 @@ int COffscreenDC::Begin(CDC* target, const RECT& rect) {
 
 int COffscreenDC::CopyToTarget() {
   if (target_ == nullptr || m_hDC == nullptr) return 0;
-  ::BitBlt(target_->GetSafeHdc(), rect_.left, rect_.top, rect_.right - rect_.left, rect_.bottom - rect_.top, m_hDC,
-           0, 0, SRCCOPY);
+  ::BitBlt(target_->GetSafeHdc(), rect_.left, rect_.top, rect_.right - rect_.left, rect_.bottom - rect_.top, m_hDC, 0,
+           0, SRCCOPY);
   return 1;
 }
 

@@ -42,7 +42,8 @@ inline uint32_t Low3(int32_t v) { return static_cast<uint32_t>(v) & 7u; }
 // Writes 4-bit codes: the first pixel of a pair into the high nibble, keeping the other.
 inline void PutNibble(uint8_t* row, int32_t x, uint32_t code) {
   uint8_t& byte = row[x >> 1];
-  byte = (x & 1) ? static_cast<uint8_t>((byte & 0xF0) | (code & 15)) : static_cast<uint8_t>((byte & 0x0F) | (code << 4));
+  byte =
+      (x & 1) ? static_cast<uint8_t>((byte & 0xF0) | (code & 15)) : static_cast<uint8_t>((byte & 0x0F) | (code << 4));
 }
 
 // Collects bits from the top bit down and stores whole bytes; a row that ends inside a
@@ -79,7 +80,7 @@ inline const CubeLookup* CubeOf(const ReductionMode* mode, const Palette* dstPal
 }  // namespace reduction
 
 // The parameter list of every member, as ReductionCallback has it.
-#define REDUCTION_ARGS                                                                                        \
-  const GraphicsState *state, const ReductionMode *mode, int16_t *errorRow, int32_t width, int32_t height,    \
-      uint8_t *dst, int32_t dstRowBytes, Palette *dstPalette, int32_t dstBitOffset, const uint8_t *src,       \
+#define REDUCTION_ARGS                                                                                     \
+  const GraphicsState *state, const ReductionMode *mode, int16_t *errorRow, int32_t width, int32_t height, \
+      uint8_t *dst, int32_t dstRowBytes, Palette *dstPalette, int32_t dstBitOffset, const uint8_t *src,    \
       int32_t srcRowBytes, const Palette *srcPalette, int32_t xOrigin, int32_t yOrigin

@@ -12,7 +12,8 @@ bool DisplayPaletteUsable(const Palette* palette) { return palette && palette->c
 bool CubeLookupFits(const void* tables, const Palette* displayPalette) {
   if (!tables || !DisplayPaletteUsable(displayPalette)) return false;
   const CubeLookup* cube = static_cast<const CubeLookup*>(tables);
-  const int32_t most = *std::max_element(cube->red, cube->red + 256) + *std::max_element(cube->green, cube->green + 256) +
+  const int32_t most = *std::max_element(cube->red, cube->red + 256) +
+                       *std::max_element(cube->green, cube->green + 256) +
                        *std::max_element(cube->blue, cube->blue + 256);
   const int32_t grey = *std::max_element(cube->grey, cube->grey + 256);
   return most < displayPalette->count && grey < displayPalette->count;
@@ -84,12 +85,9 @@ Choice ChooseSixteen(Source source, int32_t mode, const Palette* display) {
 Choice ChooseCube(Source source, int32_t mode, const void* tables, const Palette* display) {
   // The table block holds what the mode reads: the cube lookup or the ordered table.
   switch (mode) {
-    case ReduceDiffuse:
-      return CubeLookupFits(tables, display) ? Diffusion(kDiffuseCube.For(source)) : Choice{};
-    case ReduceOrdered:
-      return source == Source::Grey || tables ? Plain(kOrderCube.For(source)) : Choice{};
-    case ReduceHalftone:
-      return Plain(kHalftone8.For(source));
+    case ReduceDiffuse: return CubeLookupFits(tables, display) ? Diffusion(kDiffuseCube.For(source)) : Choice{};
+    case ReduceOrdered: return source == Source::Grey || tables ? Plain(kOrderCube.For(source)) : Choice{};
+    case ReduceHalftone: return Plain(kHalftone8.For(source));
     default:
       return source == Source::Indexed || CubeLookupFits(tables, display) ? Plain(kNearestCube.For(source)) : Choice{};
   }
@@ -112,8 +110,8 @@ Choice ChooseHighColor(Source source, int32_t mode, const void* tables) {
 
 }  // namespace
 
-ReductionCallback ChooseReductionCallback(const RenderParams* params, uint32_t sourceType,
-                                          const Palette* sourcePalette, bool* clearErrorRow) {
+ReductionCallback ChooseReductionCallback(const RenderParams* params, uint32_t sourceType, const Palette* sourcePalette,
+                                          bool* clearErrorRow) {
   *clearErrorRow = false;
   if (!params) return nullptr;
   Source source;

@@ -38,9 +38,9 @@ constexpr int32_t kOrderedTableBytes = 8 * 8 * 256;
 
 // Reached through the first word of the table block on 1-bit displays.
 struct DitherMatrix {
-  int32_t size;     // side n, a power of two
-  int32_t levels;   // grey levels the entries stand for, not 0
-  uint8_t* entries; // n x n bytes, row by row
+  int32_t size;      // side n, a power of two
+  int32_t levels;    // grey levels the entries stand for, not 0
+  uint8_t* entries;  // n x n bytes, row by row
 };
 static_assert(sizeof(DitherMatrix) == 12 && offsetof(DitherMatrix, entries) == 8);
 

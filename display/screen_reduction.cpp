@@ -56,8 +56,7 @@ inline uint32_t HalftoneCode(uint32_t w, int32_t r, int32_t g, int32_t b) {
   auto level = [m](int32_t c) { return m + c <= 64 ? 2 * c : c - m + 64; };
   const int32_t bright = m > 32 ? 2 * m - 64 : 0;
   const int32_t wi = static_cast<int32_t>(w);
-  return (wi < level(cr) ? 1u : 0u) | (wi < level(cg) ? 2u : 0u) | (wi < level(cb) ? 4u : 0u) |
-         (wi < bright ? 8u : 0u);
+  return (wi < level(cr) ? 1u : 0u) | (wi < level(cg) ? 2u : 0u) | (wi < level(cb) ? 4u : 0u) | (wi < bright ? 8u : 0u);
 }
 
 inline uint32_t HalftoneAt(const ScreenRow& row, int32_t x) { return kBayer8[row.Px(x) * 8 + row.py]; }
@@ -112,7 +111,9 @@ template <class Read>
 int32_t NearestTo4(const GraphicsState* state, int32_t width, int32_t height, uint8_t* dst, int32_t dstRowBytes,
                    const uint8_t* src, int32_t srcRowBytes, Read read) {
   return Each(state, width, height, dst, dstRowBytes, src, srcRowBytes, 0, 0, read,
-              [](uint8_t* d, int32_t x, Rgb c, const ScreenRow&) { PutNibble(d, x, GetSixteenColorCode(c.r, c.g, c.b) & 15u); });
+              [](uint8_t* d, int32_t x, Rgb c, const ScreenRow&) {
+                PutNibble(d, x, GetSixteenColorCode(c.r, c.g, c.b) & 15u);
+              });
 }
 
 // The ordered table's 256-byte row for a screen position.
@@ -136,9 +137,9 @@ int32_t OrderToCube(const GraphicsState* state, const ReductionMode* mode, int32
 // The matrix members: thresholds made once per call; the matrix row counts up with the
 // stored row, its column with x.
 template <class Level>
-int32_t MatrixToMono(const GraphicsState* state, const ReductionMode* mode, int32_t width, int32_t height,
-                     uint8_t* dst, int32_t dstRowBytes, const uint8_t* src, int32_t srcRowBytes, int32_t xOrigin,
-                     int32_t yOrigin, int32_t scale, Level level) {
+int32_t MatrixToMono(const GraphicsState* state, const ReductionMode* mode, int32_t width, int32_t height, uint8_t* dst,
+                     int32_t dstRowBytes, const uint8_t* src, int32_t srcRowBytes, int32_t xOrigin, int32_t yOrigin,
+                     int32_t scale, Level level) {
   if (!mode || !DitherMatrixUsable(mode->tables)) return 0;
   const DitherMatrix* matrix = *static_cast<DitherMatrix* const*>(mode->tables);
   const int32_t n = matrix->size;

@@ -113,18 +113,13 @@ int32_t GeometryIsDrawable(const ViewGeometry* g) {
 int32_t GetDibRowBytes(uint32_t pixelType, int32_t width) {
   const int64_t w = width;
   switch (pixelType) {
-    case PixelBgr24:
-      return Saturate((3 * w + 3) & ~int64_t{3});
-    case PixelCmyk32:
-      return Saturate(4 * w);
+    case PixelBgr24: return Saturate((3 * w + 3) & ~int64_t{3});
+    case PixelCmyk32: return Saturate(4 * w);
     case PixelGrey8:
     case PixelFixed236:
-    case PixelIndexed:
-      return Saturate((w + 3) & ~int64_t{3});
-    case PixelFixed16:
-      return Saturate(((w + 1) / 2 + 3) & ~int64_t{3});
-    default:
-      return Saturate((w + 3) & ~int64_t{3});
+    case PixelIndexed: return Saturate((w + 3) & ~int64_t{3});
+    case PixelFixed16: return Saturate(((w + 1) / 2 + 3) & ~int64_t{3});
+    default: return Saturate((w + 3) & ~int64_t{3});
   }
 }
 

@@ -46,8 +46,8 @@ int32_t GeometryIsEmpty(const ViewGeometry* geometry);
 // bottom first shown top down). BuildTileLayout shows nothing of other views.
 int32_t GeometryIsDrawable(const ViewGeometry* geometry);
 
-void BuildViewGeometry(const GraphicsState* state, ViewGeometry* geometry, const IntRect* imageRect,
-                       int32_t preferWide, int32_t preferTall);
+void BuildViewGeometry(const GraphicsState* state, ViewGeometry* geometry, const IntRect* imageRect, int32_t preferWide,
+                       int32_t preferTall);
 void ViewToImagePoint(const ViewGeometry* geometry, int32_t vx, int32_t vy, int32_t* ix, int32_t* iy);
 void ImageToViewPoint(const ViewGeometry* geometry, int32_t ix, int32_t iy, int32_t* vx, int32_t* vy);
 void ViewSizeToImageSize(const ViewGeometry* geometry, int32_t w, int32_t h, int32_t* iw, int32_t* ih);
@@ -78,7 +78,8 @@ bool WalkTileLayout(const TileLayout& layout, Visit&& visit) {
     };
     if (layout.hasLeft) {
       const TileStrip& s = layout.left;
-      if (!at(s.view.left, s.view.right - s.view.left + 1, s.image.left, s.image.right - s.image.left + 1)) return false;
+      if (!at(s.view.left, s.view.right - s.view.left + 1, s.image.left, s.image.right - s.image.left + 1))
+        return false;
     }
     for (int32_t c = 0; c < layout.columns; ++c) {
       if (!at(layout.innerView.left + c * layout.viewTileW, layout.viewTileW,
@@ -88,7 +89,8 @@ bool WalkTileLayout(const TileLayout& layout, Visit&& visit) {
     }
     if (layout.hasRight) {
       const TileStrip& s = layout.right;
-      if (!at(s.view.left, s.view.right - s.view.left + 1, s.image.left, s.image.right - s.image.left + 1)) return false;
+      if (!at(s.view.left, s.view.right - s.view.left + 1, s.image.left, s.image.right - s.image.left + 1))
+        return false;
     }
     return true;
   };

@@ -87,12 +87,9 @@ void WriteSetting(FilterParams* params, const SettingRef& setting, int32_t value
 ControlRange RangeOf(const BoundControl& control) {
   switch (control.kind) {
     case ControlKind::Slider:
-    case ControlKind::Dial:
-      return {control.low * control.scale, control.high * control.scale};
-    case ControlKind::List:
-      return {0, control.lastString - control.firstString};
-    case ControlKind::Check:
-      break;
+    case ControlKind::Dial: return {control.low * control.scale, control.high * control.scale};
+    case ControlKind::List: return {0, control.lastString - control.firstString};
+    case ControlKind::Check: break;
   }
   return {0, 1};
 }
@@ -101,12 +98,9 @@ int32_t ControlValueOf(const BoundControl& control, const FilterParams& params) 
   const ControlRange r = RangeOf(control);
   const int32_t stored = ReadSetting(params, control.setting);
   switch (control.kind) {
-    case ControlKind::List:
-      return stored < r.low || stored > r.high ? control.outsideEntry : stored;
-    case ControlKind::Check:
-      return stored != 0;
-    default:
-      return std::clamp(stored * control.scale, r.low, r.high);
+    case ControlKind::List: return stored < r.low || stored > r.high ? control.outsideEntry : stored;
+    case ControlKind::Check: return stored != 0;
+    default: return std::clamp(stored * control.scale, r.low, r.high);
   }
 }
 

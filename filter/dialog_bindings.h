@@ -22,13 +22,13 @@ struct BoundControl {
   int16_t id = 0;
   ControlKind kind = ControlKind::Slider;
   SettingRef setting = {};
-  int16_t scale = 1;          // sliders: control value = field x scale
-  int16_t numberBox = 0;      // dials: the edit that shows the angle
-  uint16_t firstString = 0;   // lists: the entries' texts
+  int16_t scale = 1;         // sliders: control value = field x scale
+  int16_t numberBox = 0;     // dials: the edit that shows the angle
+  uint16_t firstString = 0;  // lists: the entries' texts
   uint16_t lastString = 0;
-  int16_t startEntry = 0;     // lists: entry selected when filled; -1 the stored value's
-  int16_t outsideEntry = 0;   // lists: the entry that stands for a stored value outside the list
-  int16_t low = 0;            // sliders and dials: the field's range, which runs are clamped to
+  int16_t startEntry = 0;    // lists: entry selected when filled; -1 the stored value's
+  int16_t outsideEntry = 0;  // lists: the entry that stands for a stored value outside the list
+  int16_t low = 0;           // sliders and dials: the field's range, which runs are clamped to
   int16_t high = 0;
 };
 
@@ -75,7 +75,7 @@ struct DialogPlacement {
   int32_t width, height;                         // the dialog's window size
   bool ownerIsHost;                              // the owner is the host's window
   int32_t captionHeight;
-  int32_t eightUnitsDown;                 // 8 dialog units, vertically, in pixels
+  int32_t eightUnitsDown;  // 8 dialog units, vertically, in pixels
   int32_t sixteenUnitsAcross, sixteenUnitsDown;
   int32_t screenWidth, screenHeight;
 };

@@ -11,8 +11,8 @@ void ComputeWorkArea(HostFilterRecord* record, const FilterParams* params);
 void CopyMaskChunk(HostFilterRecord* record);
 // kind 0 scales the heights by the depth; result 0, 5 (stopped) or -108.
 int16_t FinishMaskPass(HostFilterRecord* record, const FilterParams* params, int32_t kind);
-int16_t DistanceToHeight(HostFilterRecord* record, WorkField* mask, WorkField* heights, int32_t w,
-                         int32_t softness, int32_t profileShape);
+int16_t DistanceToHeight(HostFilterRecord* record, WorkField* mask, WorkField* heights, int32_t w, int32_t softness,
+                         int32_t profileShape);
 int16_t BlurHeightField(HostFilterRecord* record, WorkField* field, Fixed s);
 
 // Relief shading of the delivered image chunk.

@@ -33,14 +33,9 @@ CFilterApp g_FilterApp;
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   switch (reason) {
-    case DLL_PROCESS_ATTACH:
-      DisableThreadLibraryCalls(instance);
-      return AttachModuleApp(instance);
-    case DLL_PROCESS_DETACH:
-      DetachModuleApp();
-      break;
-    default:
-      break;
+    case DLL_PROCESS_ATTACH: DisableThreadLibraryCalls(instance); return AttachModuleApp(instance);
+    case DLL_PROCESS_DETACH: DetachModuleApp(); break;
+    default: break;
   }
   return TRUE;
 }

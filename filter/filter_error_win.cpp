@@ -17,8 +17,8 @@ ModuleHandle FilterResourceModule() {
 }
 
 void RunFilterErrorDialog(int32_t textId, const char* text) {
-  DialogBoxParamA(FilterResourceModule(), MAKEINTRESOURCEA(IDD_FILTER_ERROR), GetFocus(),
-                  FilterErrorDlgProc, reinterpret_cast<LPARAM>(text));
+  DialogBoxParamA(FilterResourceModule(), MAKEINTRESOURCEA(IDD_FILTER_ERROR), GetFocus(), FilterErrorDlgProc,
+                  reinterpret_cast<LPARAM>(text));
 }
 
 INT_PTR CALLBACK FilterErrorDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -27,9 +27,7 @@ INT_PTR CALLBACK FilterErrorDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
       ApplyDialogFont(dialog, g_ClassInstance, 1);
       SendDlgItemMessageA(dialog, IDC_ERROR_TEXT, WM_SETTEXT, 0, lParam);
       return TRUE;
-    case WM_CLOSE:
-      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
-      return TRUE;
+    case WM_CLOSE: SendMessageA(dialog, WM_COMMAND, IDOK, 0); return TRUE;
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
       if (id == IDOK || id == IDCANCEL) {
@@ -38,7 +36,6 @@ INT_PTR CALLBACK FilterErrorDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
       }
       return FALSE;
     }
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }

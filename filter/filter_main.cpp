@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int32_t kChunkBytes = 32000;        // kind 0 keeps each host buffer near this
+constexpr int32_t kChunkBytes = 32000;  // kind 0 keeps each host buffer near this
 constexpr int32_t kRefractionMaskRows = 10;
 constexpr int32_t kMaxPlanes = 4;
 
@@ -132,7 +132,7 @@ int16_t StartFlowSmear(HostFilterRecord* record, const FilterParams* params) {
 }
 
 void SetRefractionTint(const HostFilterRecord* record, const FilterParams* params) {
-  const uint8_t* color = params->tintSource == 0 ? record->hostColorB
+  const uint8_t* color = params->tintSource == 0   ? record->hostColorB
                          : params->tintSource == 1 ? record->hostColorA
                                                    : nullptr;
   for (int c = 0; c < 3; ++c) g_RunState.tint[c] = color ? color[c] * 256 : 0x6666;
@@ -175,8 +175,7 @@ int16_t ContinueMaskPass(HostFilterRecord* record, const FilterParams* params, i
   record->inputRect = work;
   record->inputRect.bottom = Min16(work.top + g_RunState.rowsPerChunk, work.bottom);
   record->outputRect = record->inputRect;
-  g_RunState.chunkInWork.bottom =
-      static_cast<int16_t>(g_RunState.chunkInWork.top + HostRectHeight(record->inputRect));
+  g_RunState.chunkInWork.bottom = static_cast<int16_t>(g_RunState.chunkInWork.top + HostRectHeight(record->inputRect));
   return ResultOk;
 }
 
@@ -214,12 +213,10 @@ int16_t ContinueHeightFieldKind(HostFilterRecord* record, const FilterParams* pa
     return ResultCancelled;
   }
   switch (g_RunState.pass) {
-    case PassMask:
-      return ContinueMaskPass(record, params, kind);
+    case PassMask: return ContinueMaskPass(record, params, kind);
     case PassImage:
       return kind == FilterKindRelief ? ContinueRelief(record, params) : ContinueRefraction(record, params);
-    default:
-      return LeaveImageUnchanged(record);
+    default: return LeaveImageUnchanged(record);
   }
 }
 
@@ -295,12 +292,9 @@ int16_t DoStart(HostFilterRecord* record, int32_t kind) {
   }
   switch (kind) {
     case FilterKindRelief:
-    case FilterKindRefraction:
-      return StartHeightFieldKind(record, params, kind);
-    case FilterKindFlowSmear:
-      return StartFlowSmear(record, params);
-    default:
-      return ResultOk;
+    case FilterKindRefraction: return StartHeightFieldKind(record, params, kind);
+    case FilterKindFlowSmear: return StartFlowSmear(record, params);
+    default: return ResultOk;
   }
 }
 
@@ -314,12 +308,9 @@ int16_t DoContinue(HostFilterRecord* record, int32_t kind) {
   ClampFilterParams(params);
   switch (kind) {
     case FilterKindRelief:
-    case FilterKindRefraction:
-      return ContinueHeightFieldKind(record, params, kind);
-    case FilterKindFlowSmear:
-      return ContinueFlowSmear(record, params);
-    default:
-      return ResultOk;
+    case FilterKindRefraction: return ContinueHeightFieldKind(record, params, kind);
+    case FilterKindFlowSmear: return ContinueFlowSmear(record, params);
+    default: return ResultOk;
   }
 }
 
@@ -335,8 +326,7 @@ int16_t FilterMain(int16_t selector, HostFilterRecord* record, void* data, int32
   (void)data;  // the host's, passed on and never read
   int16_t result = ResultOk;
   switch (selector) {
-    case SelectorAbout:
-      return ResultOk;
+    case SelectorAbout: return ResultOk;
     case SelectorParameters:
       if (IsSelectionKind(kind) && !record->hasSelection) {
         ShowFilterError(IDS_NO_SELECTION);
@@ -354,18 +344,10 @@ int16_t FilterMain(int16_t selector, HostFilterRecord* record, void* data, int32
         g_RunState.pass = PassMask;
       }
       return ResultOk;
-    case SelectorStart:
-      result = DoStart(record, kind);
-      break;
-    case SelectorContinue:
-      result = DoContinue(record, kind);
-      break;
-    case SelectorFinish:
-      result = DoFinish(record);
-      break;
-    default:
-      g_RunState.pass = PassIdle;
-      return ResultCancelled;
+    case SelectorStart: result = DoStart(record, kind); break;
+    case SelectorContinue: result = DoContinue(record, kind); break;
+    case SelectorFinish: result = DoFinish(record); break;
+    default: g_RunState.pass = PassIdle; return ResultCancelled;
   }
   if (result != ResultOk) g_RunState.pass = PassIdle;
   return result;

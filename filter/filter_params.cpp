@@ -8,10 +8,10 @@ namespace {
 
 // The clamped settings in record order; their ranges come from the kinds' tables.
 constexpr int16_t FilterParams::*kClampedFields[] = {
-    &FilterParams::smearScale,        &FilterParams::smearLength,        &FilterParams::smearAngle,
-    &FilterParams::grainAmount,       &FilterParams::highlightStrength,  &FilterParams::highlightSharpness,
-    &FilterParams::lightAzimuth,      &FilterParams::lightElevation,     &FilterParams::softness,
-    &FilterParams::reliefWidth,       &FilterParams::reliefDepth,        &FilterParams::refraction,
+    &FilterParams::smearScale,   &FilterParams::smearLength,       &FilterParams::smearAngle,
+    &FilterParams::grainAmount,  &FilterParams::highlightStrength, &FilterParams::highlightSharpness,
+    &FilterParams::lightAzimuth, &FilterParams::lightElevation,    &FilterParams::softness,
+    &FilterParams::reliefWidth,  &FilterParams::reliefDepth,       &FilterParams::refraction,
     &FilterParams::absorption,
 };
 constexpr size_t kClampedCount = sizeof kClampedFields / sizeof kClampedFields[0];

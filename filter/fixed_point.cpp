@@ -7,19 +7,17 @@ namespace {
 // atan(2^-i) and atan(2) in 4.28, rounded to nearest (the sine's exact zero and its
 // values at pi/2 depend on that rounding).
 constexpr int32_t kCordicPreAngle = 297197971;
-constexpr int32_t kCordicAngles[29] = {
-    210828714, 124459457, 65760959, 33381290, 16755422, 8385879, 4193963, 2097109,
-    1048571,   524287,    262144,   131072,   65536,    32768,    16384,   8192,
-    4096,      2048,      1024,     512,      256,      128,      64,       32,
-    16,        8,         4,        2,        1};
+constexpr int32_t kCordicAngles[29] = {210828714, 124459457, 65760959, 33381290, 16755422, 8385879, 4193963, 2097109,
+                                       1048571,   524287,    262144,   131072,   65536,    32768,   16384,   8192,
+                                       4096,      2048,      1024,     512,      256,      128,     64,      32,
+                                       16,        8,         4,        2,        1};
 
 // 65536 / CORDIC gain (sqrt 5 times the product of sqrt(1 + 2^-2i), i = 0..28), floored.
 constexpr Fixed kCordicScale = 17797;
 
 // e^(2^k / 65536) in 16.16, rounded to nearest.
-constexpr Fixed kExpFactors[20] = {65537,  65538,  65540,  65544,  65552,  65568,   65600,
-                                   65664,  65793,  66050,  66568,  67616,  69763,   74262,
-                                   84150,  108051, 178145, 484249, 3578144, 195360063};
+constexpr Fixed kExpFactors[20] = {65537, 65538, 65540, 65544, 65552, 65568,  65600,  65664,  65793,   66050,
+                                   66568, 67616, 69763, 74262, 84150, 108051, 178145, 484249, 3578144, 195360063};
 constexpr Fixed kExpLimit = 0xA4000;       // 10.25
 constexpr Fixed kExpAtLimit = 0x6E7A8ABB;  // floor(e^10.25 * 65536)
 

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr Fixed kEdgeInset = 4;         // how far before its last row or column a stroke stops
-constexpr int32_t kFlowShift = 6;       // differences are taken of the noise times 64
+constexpr Fixed kEdgeInset = 4;    // how far before its last row or column a stroke stops
+constexpr int32_t kFlowShift = 6;  // differences are taken of the noise times 64
 
 int32_t Wrap(uint32_t v) { return static_cast<int32_t>(v); }
 
@@ -240,9 +240,8 @@ struct VectorSums {
 // Calls f(std::integral_constant<int, k>) for k = 0 .. kCount - 1, unrolled.
 template <int kCount, typename F>
 inline void Unrolled(F&& f) {
-  [&]<int... k>(std::integer_sequence<int, k...>) {
-    (f(std::integral_constant<int, k>{}), ...);
-  }(std::make_integer_sequence<int, kCount>{});
+  [&]<int... k>(std::integer_sequence<int, k...>) { (f(std::integral_constant<int, k>{}), ...); }
+  (std::make_integer_sequence<int, kCount>{});
 }
 
 // Smears kPixels neighbouring pixels (j, i) .. (j + kPixels - 1, i) into out. Their strokes are
@@ -250,8 +249,8 @@ inline void Unrolled(F&& f) {
 // strokes side by side keep the processor busy; the sums are the same in any order.
 // centre points at the kernel's middle entry.
 template <typename Sums, int kPixels, bool kTwoSided>
-inline void SmearPixels(const StrokeField& f, const Fixed* centre, int32_t length, int32_t i, int32_t j,
-                        uint8_t* out, int32_t* buffer) {
+inline void SmearPixels(const StrokeField& f, const Fixed* centre, int32_t length, int32_t i, int32_t j, uint8_t* out,
+                        int32_t* buffer) {
   constexpr int kStrokes = kTwoSided ? 2 * kPixels : kPixels;
   const int32_t planes = f.planes;
   const uint8_t* pixel = static_cast<const uint8_t*>(f.imageRows[i]) + static_cast<ptrdiff_t>(j) * planes;
@@ -448,8 +447,7 @@ void AddGrain(uint8_t* data, int32_t rowSkip, int32_t width, int32_t rows, int32
   for (int32_t y = 0; y < rows; ++y, data += rowSkip) {
     for (int32_t x = 0; x < width; ++x, data += planes) {
       const Fixed m = RandomRange(-amount, amount) + kFixedOne;
-      for (int32_t c = 0; c < planes; ++c)
-        data[c] = ChannelByte(FixMul(data[c] << 8, m));
+      for (int32_t c = 0; c < planes; ++c) data[c] = ChannelByte(FixMul(data[c] << 8, m));
     }
   }
 }
@@ -555,7 +553,7 @@ int PrepareSmear(SmearRun& run, int32_t width, int32_t height, int32_t ringRows,
 
 int16_t SmearBand(HostFilterRecord* record, SmearRun& run, const SmearBandSettings& settings) {
   if (!record || !BandFitsRing(*record, run, settings)) return ResultCancelled;
-  const Fixed amount = FixMul(kFixedHundredth, settings.grain << 16);                 // percent to 16.16
+  const Fixed amount = FixMul(kFixedHundredth, settings.grain << 16);               // percent to 16.16
   const Fixed radians = FixMul(FixDiv(kFixedPi, 180 << 16), settings.angle << 16);  // 1143 per degree
   const HostRect& f = record->filterRect;
   if (!HostRectIsEmpty(record->inputRect))

@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr Fixed kProfileTop = 0xFFFC;      // entry 0 of every profile, just below 1.0
-constexpr Fixed kGaussianCutoff = 197;     // 0.003: the gaussian profile ends below this
-constexpr uint8_t kInsideMask = 128;       // mask bytes from here up are selected
-constexpr int32_t kVerticalCap = 255;      // vertical distances saturate here
+constexpr Fixed kProfileTop = 0xFFFC;   // entry 0 of every profile, just below 1.0
+constexpr Fixed kGaussianCutoff = 197;  // 0.003: the gaussian profile ends below this
+constexpr uint8_t kInsideMask = 128;    // mask bytes from here up are selected
+constexpr int32_t kVerticalCap = 255;   // vertical distances saturate here
 constexpr int32_t kHeightTableLimit = 1 << 16;
 
 // The work blocks of one stage, released on every way out of it.
@@ -180,8 +180,8 @@ Fixed FlatSum(Fixed v, const Fixed* kernel, int32_t k) {
 // has K - 1 zeros before its first place and K + 3 after its last, so the taps beyond the
 // line's ends add nothing, as the weight lost there is.
 template <bool Narrow>
-void GatherStretch(const Fixed* src, Fixed* out, int32_t from, int32_t to, const Fixed* kernel,
-                   const Fixed* spread, int32_t k) {
+void GatherStretch(const Fixed* src, Fixed* out, int32_t from, int32_t to, const Fixed* kernel, const Fixed* spread,
+                   int32_t k) {
   int32_t p = from;
   for (; p + 4 <= to; p += 4) {
     __m128i sum = TapProduct<Narrow>(Tap(spread, 0), Load4x32(src + p));
@@ -195,8 +195,8 @@ void GatherStretch(const Fixed* src, Fixed* out, int32_t from, int32_t to, const
   for (; p < to; ++p) {
     uint32_t sum = static_cast<uint32_t>(FixMul(kernel[0], src[p]));
     for (int32_t t = 1; t < k; ++t)
-      sum += static_cast<uint32_t>(FixMul(kernel[t], src[p - t])) +
-             static_cast<uint32_t>(FixMul(kernel[t], src[p + t]));
+      sum +=
+          static_cast<uint32_t>(FixMul(kernel[t], src[p - t])) + static_cast<uint32_t>(FixMul(kernel[t], src[p + t]));
     out[p] = static_cast<Fixed>(sum);
   }
 }
@@ -388,8 +388,7 @@ bool AllocEnvelopeArrays(StageBlocks& blocks, int32_t maskWidth, ParabolaEnvelop
   return true;
 }
 
-bool MakeDistanceEnvelopes(StageBlocks& blocks, int32_t maskWidth, const HeightLookup& heightOf,
-                           DistanceEnvelopes& e) {
+bool MakeDistanceEnvelopes(StageBlocks& blocks, int32_t maskWidth, const HeightLookup& heightOf, DistanceEnvelopes& e) {
   e.nearLimit = heightOf.length - 1;
   e.besideLimit = std::min(e.nearLimit, kVerticalCap);
   if (!AllocEnvelopeArrays(blocks, maskWidth, e.inner)) return false;
@@ -492,8 +491,9 @@ bool BlurColumnPass(HostFilterRecord* record, WorkField* field, ColumnBlur& c) {
     if (k > 1 && y + k - 1 < rows) CountEqualRun(field, y + k - 1, c.equalRun);
     for (int32_t t = 0; t < 2 * k - 1; ++t) {
       const int32_t r = y - (k - 1) + t;
-      c.window[t] = r < 0 || r >= rows ? nullptr : r < y ? c.ring + static_cast<ptrdiff_t>(r % (k - 1)) * width
-                                                         : field->WordRow(r);
+      c.window[t] = r < 0 || r >= rows ? nullptr
+                    : r < y            ? c.ring + static_cast<ptrdiff_t>(r % (k - 1)) * width
+                                       : field->WordRow(r);
     }
     BlurColumnRow(field, y, c);
     Fixed* row = field->WordRow(y);
@@ -616,8 +616,8 @@ int16_t FinishMaskPass(HostFilterRecord* record, const FilterParams* params, int
   return ResultOk;
 }
 
-int16_t DistanceToHeight(HostFilterRecord* record, WorkField* mask, WorkField* heights, int32_t w,
-                         int32_t softness, int32_t profileShape) {
+int16_t DistanceToHeight(HostFilterRecord* record, WorkField* mask, WorkField* heights, int32_t w, int32_t softness,
+                         int32_t profileShape) {
   FilterRunState& run = g_RunState;
   const int32_t width = heights->width;
   const int32_t rows = heights->rows;

@@ -47,40 +47,40 @@ static_assert(sizeof(ParamsMaster) == 8);
 constexpr uint32_t kParamsHandleConvention = 0x52504831u;  // "1HPR"
 
 struct HostFilterRecord {
-  uint32_t hostReserved0;           // 0
-  HostStopCheck stopCheck;          // 4
-  HostProgressReport progressReport;  // 8
-  ParamsMaster* paramsHandle;       // 12
-  int16_t imageHeight;              // 16
-  int16_t imageWidth;               // 18
-  int16_t planeCount;               // 20
-  HostRect filterRect;              // 22
-  uint8_t hostReserved30[22];       // 30
-  HostRect inputRect;               // 52
-  int16_t inputFirstPlane;          // 60
-  int16_t inputLastPlane;           // 62
-  HostRect outputRect;              // 64
-  int16_t outputFirstPlane;         // 72
-  int16_t outputLastPlane;          // 74
-  uint8_t* inputData;               // 76
-  int32_t inputStride;              // 80
-  uint8_t* outputData;              // 84
-  int32_t outputStride;             // 88
-  uint8_t hostReserved92;           // 92
-  uint8_t hasSelection;             // 93
-  uint8_t autoSelection;            // 94
-  uint8_t hostReserved95;           // 95
-  HostRect maskRect;                // 96
-  uint8_t* maskData;                // 104
-  int32_t maskStride;               // 108
-  uint8_t hostColorA[4];            // 112
-  uint8_t hostColorB[4];            // 116
-  uint32_t extensionSignature;      // 120
+  uint32_t hostReserved0;                   // 0
+  HostStopCheck stopCheck;                  // 4
+  HostProgressReport progressReport;        // 8
+  ParamsMaster* paramsHandle;               // 12
+  int16_t imageHeight;                      // 16
+  int16_t imageWidth;                       // 18
+  int16_t planeCount;                       // 20
+  HostRect filterRect;                      // 22
+  uint8_t hostReserved30[22];               // 30
+  HostRect inputRect;                       // 52
+  int16_t inputFirstPlane;                  // 60
+  int16_t inputLastPlane;                   // 62
+  HostRect outputRect;                      // 64
+  int16_t outputFirstPlane;                 // 72
+  int16_t outputLastPlane;                  // 74
+  uint8_t* inputData;                       // 76
+  int32_t inputStride;                      // 80
+  uint8_t* outputData;                      // 84
+  int32_t outputStride;                     // 88
+  uint8_t hostReserved92;                   // 92
+  uint8_t hasSelection;                     // 93
+  uint8_t autoSelection;                    // 94
+  uint8_t hostReserved95;                   // 95
+  HostRect maskRect;                        // 96
+  uint8_t* maskData;                        // 104
+  int32_t maskStride;                       // 108
+  uint8_t hostColorA[4];                    // 112
+  uint8_t hostColorB[4];                    // 116
+  uint32_t extensionSignature;              // 120
   HostExtensionCallback extensionCallback;  // 124
-  int16_t imageMode;                // 128
-  uint8_t hostReserved130[58];      // 130
-  void** platform;                  // 188: first word is the parent window
-  uint8_t hostReserved192[64];      // 192
+  int16_t imageMode;                        // 128
+  uint8_t hostReserved130[58];              // 130
+  void** platform;                          // 188: first word is the parent window
+  uint8_t hostReserved192[64];              // 192
 };
 
 static_assert(offsetof(HostFilterRecord, stopCheck) == 4);
@@ -117,38 +117,38 @@ enum FilterKind : int32_t { FilterKindRelief = 0, FilterKindRefraction = 1, Filt
 
 // The module's own settings, 92 bytes, created zero-filled in the parameters handle.
 struct FilterParams {
-  int32_t autoPreview;          // 0
-  int32_t previewMode;          // 4
-  int32_t stampA;               // 8: 0xF00F
-  int32_t unused12;             // 12
-  int32_t stampB;               // 16: 0x1000
-  int16_t hostCommandCount;     // 20
-  int16_t unused22;             // 22
-  void* hostMenu;               // 24
-  uint16_t hostFirstCommand;    // 28
-  int16_t smearScale;           // 30
-  int16_t smearLength;          // 32
-  int16_t smearAngle;           // 34
-  int16_t grainAmount;          // 36
-  int16_t highlightStrength;    // 38
-  int16_t highlightSharpness;   // 40
-  int16_t lightAzimuth;         // 42
-  int16_t lightElevation;       // 44
-  int16_t softness;             // 46
-  int16_t reliefWidth;          // 48
-  int16_t reliefDepth;          // 50
-  int16_t refraction;           // 52
-  int16_t profileShape;         // 54
-  int16_t absorption;           // 56
-  int16_t tintSource;           // 58
-  int32_t oneSided;             // 60
-  int32_t callCount;            // 64
-  int32_t presetIndex;          // 68
-  int32_t filterKind;           // 72: FilterKind
-  Pixmap* previewPixmap;        // 76
-  int32_t reserved80;           // 80
-  RenderParams* renderParams;   // 84
-  uint32_t bitmapCache;         // 88: the settings dialog's BitmapCache (controls/drawing_kit.h)
+  int32_t autoPreview;         // 0
+  int32_t previewMode;         // 4
+  int32_t stampA;              // 8: 0xF00F
+  int32_t unused12;            // 12
+  int32_t stampB;              // 16: 0x1000
+  int16_t hostCommandCount;    // 20
+  int16_t unused22;            // 22
+  void* hostMenu;              // 24
+  uint16_t hostFirstCommand;   // 28
+  int16_t smearScale;          // 30
+  int16_t smearLength;         // 32
+  int16_t smearAngle;          // 34
+  int16_t grainAmount;         // 36
+  int16_t highlightStrength;   // 38
+  int16_t highlightSharpness;  // 40
+  int16_t lightAzimuth;        // 42
+  int16_t lightElevation;      // 44
+  int16_t softness;            // 46
+  int16_t reliefWidth;         // 48
+  int16_t reliefDepth;         // 50
+  int16_t refraction;          // 52
+  int16_t profileShape;        // 54
+  int16_t absorption;          // 56
+  int16_t tintSource;          // 58
+  int32_t oneSided;            // 60
+  int32_t callCount;           // 64
+  int32_t presetIndex;         // 68
+  int32_t filterKind;          // 72: FilterKind
+  Pixmap* previewPixmap;       // 76
+  int32_t reserved80;          // 80
+  RenderParams* renderParams;  // 84
+  uint32_t bitmapCache;        // 88: the settings dialog's BitmapCache (controls/drawing_kit.h)
 };
 
 static_assert(offsetof(FilterParams, autoPreview) == 0);
@@ -193,16 +193,16 @@ enum HostExtensionSelector : int32_t { HostExtensionQuery = 1, HostExtensionComm
 
 // Block exchanged with the host's extension callback, cleared before every call.
 struct HostExtensionBlock {
-  uint32_t signature;           // 0
-  int32_t one;                  // 4: always 1
-  HostFilterRecord* record;     // 8
-  Pixmap* previewPixmap;        // 12: reply to query
-  RenderParams* renderParams;   // 16: reply to query
-  uint8_t zero20[88];           // 20
-  int32_t command;              // 108: request of the command selector
-  void* hostMenu;               // 112: reply to query
-  int16_t hostCommandCount;     // 116: reply to query
-  uint16_t hostFirstCommand;    // 118: reply to query
+  uint32_t signature;          // 0
+  int32_t one;                 // 4: always 1
+  HostFilterRecord* record;    // 8
+  Pixmap* previewPixmap;       // 12: reply to query
+  RenderParams* renderParams;  // 16: reply to query
+  uint8_t zero20[88];          // 20
+  int32_t command;             // 108: request of the command selector
+  void* hostMenu;              // 112: reply to query
+  int16_t hostCommandCount;    // 116: reply to query
+  uint16_t hostFirstCommand;   // 118: reply to query
 };
 static_assert(offsetof(HostExtensionBlock, record) == 8);
 static_assert(offsetof(HostExtensionBlock, previewPixmap) == 12);
@@ -222,13 +222,7 @@ enum FilterSelector : int16_t {
   SelectorFinish = 5
 };
 
-enum FilterResult : int16_t {
-  ResultOk = 0,
-  ResultCancelled = 1,
-  ResultStopped = 5,
-  ResultNoMemory = -108
-};
+enum FilterResult : int16_t { ResultOk = 0, ResultCancelled = 1, ResultStopped = 5, ResultNoMemory = -108 };
 
 // The three exported entry points (stdcall, undecorated names).
-typedef void(RELIEVO_ENTRY* FilterEntryPoint)(int16_t selector, HostFilterRecord* record, void* data,
-                                             int16_t* result);
+typedef void(RELIEVO_ENTRY* FilterEntryPoint)(int16_t selector, HostFilterRecord* record, void* data, int16_t* result);

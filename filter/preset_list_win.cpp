@@ -155,7 +155,8 @@ INT_PTR CALLBACK PresetNameDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
         // An empty name, or one the presets file cannot hold as a key, keeps the dialog open.
         if (!MakePresetName(typed, name)) {
           char why[kFilterErrorTextSize] = "";
-          if (const uint32_t problem = PresetNameProblem(typed)) LoadResourceString(g_ModuleInstance, problem, why, sizeof why);
+          if (const uint32_t problem = PresetNameProblem(typed))
+            LoadResourceString(g_ModuleInstance, problem, why, sizeof why);
           SetDlgItemTextA(dialog, IDC_PRESET_NAME_PROBLEM, why);
           SoundMessageBeep(MB_ICONEXCLAMATION);
           SetFocus(GetDlgItem(dialog, IDC_PRESET_NAME_EDIT));
@@ -171,10 +172,8 @@ INT_PTR CALLBACK PresetNameDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
       }
       return FALSE;
     case WM_HELP:
-    case WM_CONTEXTMENU:
-      return SmallDialogHelp(dialog, message, wParam, lParam, IDD_PRESET_NAME);
-    default:
-      return FALSE;
+    case WM_CONTEXTMENU: return SmallDialogHelp(dialog, message, wParam, lParam, IDD_PRESET_NAME);
+    default: return FALSE;
   }
 }
 
@@ -202,23 +201,14 @@ INT_PTR CALLBACK ConfirmDeleteDlgProc(HWND dialog, UINT message, WPARAM wParam, 
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDOK:
-        case IDYES:
-          EndDialog(dialog, IDYES);
-          return TRUE;
+        case IDYES: EndDialog(dialog, IDYES); return TRUE;
         case IDCANCEL:
-        case IDNO:
-          EndDialog(dialog, IDNO);
-          return TRUE;
-        default:
-          return FALSE;
+        case IDNO: EndDialog(dialog, IDNO); return TRUE;
+        default: return FALSE;
       }
-    case WM_CLOSE:
-      EndDialog(dialog, IDNO);
-      return TRUE;
+    case WM_CLOSE: EndDialog(dialog, IDNO); return TRUE;
     case WM_HELP:
-    case WM_CONTEXTMENU:
-      return SmallDialogHelp(dialog, message, wParam, lParam, IDD_CONFIRM_DELETE);
-    default:
-      return FALSE;
+    case WM_CONTEXTMENU: return SmallDialogHelp(dialog, message, wParam, lParam, IDD_CONFIRM_DELETE);
+    default: return FALSE;
   }
 }

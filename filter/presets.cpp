@@ -237,7 +237,8 @@ int ForEachListedPreset(uint32_t sectionString, void (*add)(const char* name, vo
   for (const char* name = list; *name; name += std::strlen(name) + 1) {
     if (std::strlen(name) >= static_cast<size_t>(kPresetNameCapacity)) continue;
     char value[kMarkerLength + 1];
-    if (ReadPrivateProfileText(section.text, name, "", value, sizeof value, file) > 0 && !EqualNoCase(value, marker.text))
+    if (ReadPrivateProfileText(section.text, name, "", value, sizeof value, file) > 0 &&
+        !EqualNoCase(value, marker.text))
       add(name, user);
   }
   HeapRelease(list);

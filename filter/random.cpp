@@ -6,8 +6,8 @@ int32_t g_RandomState = 1;
 
 constexpr int32_t kModulus = 2147483647;  // 2^31 - 1
 constexpr int32_t kMultiplier = 16807;
-constexpr int32_t kQuotient = 127773;     // kModulus / kMultiplier
-constexpr int32_t kRemainder = 2836;      // kModulus % kMultiplier
+constexpr int32_t kQuotient = 127773;  // kModulus / kMultiplier
+constexpr int32_t kRemainder = 2836;   // kModulus % kMultiplier
 }  // namespace
 
 void SeedRandom(int32_t seed) { g_RandomState = seed == 0 ? 1 : seed; }

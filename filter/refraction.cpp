@@ -42,7 +42,7 @@ struct RayCache {
   Fixed gy = 0;
   Fixed h = 0;
   Ray ray = {};
-  int32_t run = 0;  // pixels since the ray was traced
+  int32_t run = 0;          // pixels since the ray was traced
   bool tableReady = false;  // table holds the map of ray
   Fixed tableTransmit[3] = {};
   Fixed tableHighlight = 0;
@@ -54,8 +54,7 @@ struct RayCache {
   template <int32_t Planes>
   void BuildTable() {
     for (int32_t c = 0; c < Planes; ++c)
-      for (int32_t v = 0; v < 256; ++v)
-        table[c][v] = ChannelByte(FixMul(ray.transmit[c], v << 8) + ray.highlight);
+      for (int32_t v = 0; v < 256; ++v) table[c][v] = ChannelByte(FixMul(ray.transmit[c], v << 8) + ray.highlight);
     std::copy(ray.transmit, ray.transmit + 3, tableTransmit);
     tableHighlight = ray.highlight;
     tableReady = true;
@@ -187,7 +186,8 @@ void ReadBilinear(const WorkImage<Planes>& image, Fixed px, Fixed py, Fixed* s) 
   const uint8_t* p = image.At(px >> 16, py >> 16);
   for (int32_t c = 0; c < Planes; ++c) {
     const Fixed top = Between(p, Planes, fx, c);
-    s[c] = fy == 0 ? top : WeighChannel(kFixedOne - fy, top) + WeighChannel(fy, Between(p + image.stride, Planes, fx, c));
+    s[c] =
+        fy == 0 ? top : WeighChannel(kFixedOne - fy, top) + WeighChannel(fy, Between(p + image.stride, Planes, fx, c));
   }
 }
 

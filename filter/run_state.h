@@ -28,9 +28,7 @@ struct FilterRunState {
 extern FilterRunState g_RunState;
 
 // The host's stop request; a host that gives no stop callback never asks to stop.
-inline bool HostStopRequested(const HostFilterRecord* record) {
-  return record->stopCheck && record->stopCheck() != 0;
-}
+inline bool HostStopRequested(const HostFilterRecord* record) { return record->stopCheck && record->stopCheck() != 0; }
 // Passes (done, total) to the host's progress callback, when it has one.
 inline void HostReportProgress(const HostFilterRecord* record, int32_t done, int32_t total) {
   if (record->progressReport) record->progressReport(done, total);

@@ -44,9 +44,7 @@ constexpr WORD kViewChanged = 1;  // the source view's notice after a zoom or dr
 constexpr int32_t kModeZoom = 1;
 constexpr int32_t kModeDrag = 2;
 
-SettingsDialog* StateOf(HWND dialog) {
-  return reinterpret_cast<SettingsDialog*>(GetWindowLongPtrA(dialog, DWLP_USER));
-}
+SettingsDialog* StateOf(HWND dialog) { return reinterpret_cast<SettingsDialog*>(GetWindowLongPtrA(dialog, DWLP_USER)); }
 
 // The preview views: 301 shows the host's preview image and is zoomed and dragged, 302 the
 // smeared visible part.
@@ -268,8 +266,7 @@ INT_PTR SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
   SettingsDialog* s = StateOf(dialog);
   if (!s) return FALSE;
   switch (message) {
-    case WM_COMMAND:
-      return SettingsCommand(dialog, s, LOWORD(wParam), HIWORD(wParam));
+    case WM_COMMAND: return SettingsCommand(dialog, s, LOWORD(wParam), HIWORD(wParam));
     case WM_NOTIFY: {
       const NMHDR* notice = reinterpret_cast<const NMHDR*>(lParam);
       const BoundControl* dial = FindBoundControl(*s->kind, static_cast<int32_t>(notice->idFrom));
@@ -277,9 +274,7 @@ INT_PTR SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
       SetDlgItemInt(dialog, dial->numberBox, notice->code, FALSE);  // the angle rides in the code
       return TRUE;
     }
-    case WM_DRAWITEM:
-      DrawSettingsButton(s, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-      return TRUE;
+    case WM_DRAWITEM: DrawSettingsButton(s, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
     case WM_HELP:
       return ShowDialogItemHelp(g_ModuleInstance, s->helpPath, dialog, reinterpret_cast<const HELPINFO*>(lParam),
                                 s->kind->templateId);
@@ -296,8 +291,7 @@ INT_PTR SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         SetTimer(dialog, kPreviewTimer, kPreviewDelay, nullptr);
       }
       return TRUE;
-    case WM_PAINT:
-      return FALSE;
+    case WM_PAINT: return FALSE;
     case WM_DESTROY:
       KillTimer(dialog, kPreviewTimer);
       // Disposing counts down the kit's shared drawing state even for no cache.
@@ -305,8 +299,7 @@ INT_PTR SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
       SetWindowLongPtrA(dialog, DWLP_USER, 0);
       delete s;
       return TRUE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 
@@ -329,18 +322,12 @@ void ReadControls(HWND dialog, const SettingsDialogKind& kind, FilterParams* par
     if (!GetDlgItem(dialog, c.id)) continue;
     int32_t value = 0;
     switch (c.kind) {
-      case ControlKind::Slider:
-        value = GetDlgSliderValue(dialog, c.id);
-        break;
-      case ControlKind::Dial:
-        value = GetDlgDialValue(dialog, c.id);
-        break;
+      case ControlKind::Slider: value = GetDlgSliderValue(dialog, c.id); break;
+      case ControlKind::Dial: value = GetDlgDialValue(dialog, c.id); break;
       case ControlKind::List:
         value = static_cast<int32_t>(SendDlgItemMessageA(dialog, c.id, CB_GETCURSEL, 0, 0));
         break;
-      case ControlKind::Check:
-        value = IsDlgButtonChecked(dialog, c.id) == BST_CHECKED;
-        break;
+      case ControlKind::Check: value = IsDlgButtonChecked(dialog, c.id) == BST_CHECKED; break;
     }
     StoreControlValue(c, value, params);
   }
@@ -352,20 +339,14 @@ void SetControls(HWND dialog, const SettingsDialogKind& kind, const FilterParams
     const int32_t value = ControlValueOf(c, params);
     const ControlRange r = RangeOf(c);
     switch (c.kind) {
-      case ControlKind::Slider:
-        SetDlgSlider(dialog, c.id, r.low, r.high, 1, value);
-        break;
+      case ControlKind::Slider: SetDlgSlider(dialog, c.id, r.low, r.high, 1, value); break;
       case ControlKind::Dial:
         if (!GetDlgItem(dialog, c.id)) break;
         SetDlgDial(dialog, c.id, r.low, r.high, 1, value);
         SetDlgItemInt(dialog, c.numberBox, static_cast<UINT>(value), FALSE);
         break;
-      case ControlKind::List:
-        SendDlgItemMessageA(dialog, c.id, CB_SETCURSEL, static_cast<WPARAM>(value), 0);
-        break;
-      case ControlKind::Check:
-        CheckDlgButton(dialog, c.id, value ? BST_CHECKED : BST_UNCHECKED);
-        break;
+      case ControlKind::List: SendDlgItemMessageA(dialog, c.id, CB_SETCURSEL, static_cast<WPARAM>(value), 0); break;
+      case ControlKind::Check: CheckDlgButton(dialog, c.id, value ? BST_CHECKED : BST_UNCHECKED); break;
     }
   }
 }

@@ -16,9 +16,8 @@ int32_t RunSettingsDialog(HostFilterRecord* record, int32_t kind) {
   };
   if (kind < FilterKindRelief || kind > FilterKindFlowSmear) return -1;
   HWND parent = record->platform ? static_cast<HWND>(record->platform[0]) : nullptr;
-  const INT_PTR end =
-      DialogBoxParamA(FilterResourceModule(), MAKEINTRESOURCEA(kDialogs[kind].templateId),
-                      parent, kDialogs[kind].proc, reinterpret_cast<LPARAM>(record));
+  const INT_PTR end = DialogBoxParamA(FilterResourceModule(), MAKEINTRESOURCEA(kDialogs[kind].templateId), parent,
+                                      kDialogs[kind].proc, reinterpret_cast<LPARAM>(record));
   if (end == IDOK && parent) UpdateWindow(parent);
   return static_cast<int32_t>(end);
 }

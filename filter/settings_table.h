@@ -24,22 +24,34 @@ constexpr SettingRef Flag(int32_t FilterParams::*flag) { return {nullptr, flag};
 // times its scale.
 constexpr SettingRow Slider(int16_t id, int16_t FilterParams::*field, int16_t low, int16_t high, int8_t slot,
                             int16_t scale = 1) {
-  return {.control = {.id = id, .kind = ControlKind::Slider, .setting = Field(field), .scale = scale, .low = low,
-                      .high = high},
-          .presetSlot = slot};
+  return {
+      .control =
+          {.id = id, .kind = ControlKind::Slider, .setting = Field(field), .scale = scale, .low = low, .high = high},
+      .presetSlot = slot};
 }
 constexpr SettingRow Dial(int16_t id, int16_t FilterParams::*field, int16_t numberBox, int16_t low, int16_t high,
                           int8_t slot) {
-  return {.control = {.id = id, .kind = ControlKind::Dial, .setting = Field(field), .scale = 1,
-                      .numberBox = numberBox, .low = low, .high = high},
+  return {.control = {.id = id,
+                      .kind = ControlKind::Dial,
+                      .setting = Field(field),
+                      .scale = 1,
+                      .numberBox = numberBox,
+                      .low = low,
+                      .high = high},
           .presetSlot = slot};
 }
 // Lists show entries first .. last; start is the entry selected when filled (-1 the stored
 // value's), outside the entry that stands for a stored value outside the list.
 constexpr SettingRow List(int16_t id, int16_t FilterParams::*field, uint16_t first, uint16_t last, int16_t start,
                           int16_t outside, int8_t slot) {
-  return {.control = {.id = id, .kind = ControlKind::List, .setting = Field(field), .scale = 1,
-                      .firstString = first, .lastString = last, .startEntry = start, .outsideEntry = outside},
+  return {.control = {.id = id,
+                      .kind = ControlKind::List,
+                      .setting = Field(field),
+                      .scale = 1,
+                      .firstString = first,
+                      .lastString = last,
+                      .startEntry = start,
+                      .outsideEntry = outside},
           .presetSlot = slot};
 }
 constexpr SettingRow Check(int16_t id, int32_t FilterParams::*flag, int8_t slot) {
@@ -69,19 +81,18 @@ inline constexpr SettingRow kReliefSettings[] = {
 
 inline constexpr SettingRow kRefractionSettings[] = {
     settings_table::Slider(IDC_REFRACTION_WIDTH, &FilterParams::reliefWidth, 3, 100, 0),
-    settings_table::Slider(IDC_REFRACTION_SOFTNESS, &FilterParams::softness, 0, 10, 4,
-                           settings_table::kSoftnessScale),
+    settings_table::Slider(IDC_REFRACTION_SOFTNESS, &FilterParams::softness, 0, 10, 4, settings_table::kSoftnessScale),
     settings_table::Slider(IDC_REFRACTION_BENDING, &FilterParams::refraction, 0, 100, 1),
     settings_table::Slider(IDC_REFRACTION_ABSORPTION, &FilterParams::absorption, 0, 100, 3),
-    settings_table::List(IDC_REFRACTION_PROFILE, &FilterParams::profileShape, IDS_PROFILE_FIRST, IDS_PROFILE_LAST,
-                         0, settings_table::kProfileOutside, 5),
+    settings_table::List(IDC_REFRACTION_PROFILE, &FilterParams::profileShape, IDS_PROFILE_FIRST, IDS_PROFILE_LAST, 0,
+                         settings_table::kProfileOutside, 5),
     settings_table::List(IDC_REFRACTION_TINT, &FilterParams::tintSource, IDS_TINT_FIRST, IDS_TINT_LAST, 0,
                          settings_table::kTintOutside, 2),
     settings_table::Slider(IDC_REFRACTION_HIGHLIGHT, &FilterParams::highlightStrength, 0, 100, 6),
     settings_table::Slider(IDC_REFRACTION_SHARPNESS, &FilterParams::highlightSharpness, 0, 100, 7),
     settings_table::Dial(IDC_REFRACTION_AZIMUTH, &FilterParams::lightAzimuth, IDC_REFRACTION_AZIMUTH_BOX, 0, 360, 8),
-    settings_table::Dial(IDC_REFRACTION_ELEVATION, &FilterParams::lightElevation, IDC_REFRACTION_ELEVATION_BOX, 0,
-                         90, 9),
+    settings_table::Dial(IDC_REFRACTION_ELEVATION, &FilterParams::lightElevation, IDC_REFRACTION_ELEVATION_BOX, 0, 90,
+                         9),
 };
 
 inline constexpr SettingRow kSmearSettings[] = {

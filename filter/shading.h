@@ -18,7 +18,9 @@ constexpr int16_t kImageModeLab = 9;
 constexpr int32_t kShadeChannels = 4;
 
 // 0.01 per step of the highlight strength.
-inline Fixed HighlightStrength(const FilterParams* params) { return FixMul(kFixedHundredth, params->highlightStrength << 16); }
+inline Fixed HighlightStrength(const FilterParams* params) {
+  return FixMul(kFixedHundredth, params->highlightStrength << 16);
+}
 
 // 2 + 0.6 per step of the sharpness; FixPow counts only the integer part.
 inline Fixed HighlightExponent(const FilterParams* params) {

@@ -16,16 +16,13 @@
 
 namespace {
 
-int32_t BytesPerPixel(const Pixmap* p) {
-  return p->pixelType == PixelBgr24 ? 3 : p->pixelType == PixelCmyk32 ? 4 : 1;
-}
+int32_t BytesPerPixel(const Pixmap* p) { return p->pixelType == PixelBgr24 ? 3 : p->pixelType == PixelCmyk32 ? 4 : 1; }
 
 // Pixmaps of whole bytes a channel, whose header holds its pixels.
 bool Smearable(const Pixmap* p) {
   if (!p || !PixmapLayoutIsSound(p) || p->planes != 1) return false;
-  return p->bitsPerPixel == 8 * BytesPerPixel(p) &&
-         (p->pixelType == PixelBgr24 || p->pixelType == PixelCmyk32 || p->pixelType == PixelGrey8 ||
-          p->pixelType == PixelIndexed);
+  return p->bitsPerPixel == 8 * BytesPerPixel(p) && (p->pixelType == PixelBgr24 || p->pixelType == PixelCmyk32 ||
+                                                     p->pixelType == PixelGrey8 || p->pixelType == PixelIndexed);
 }
 
 // The record fields the preview points at its copy.
@@ -36,8 +33,13 @@ struct SavedRecord {
   uint8_t* outputData;
   int32_t outputStride;
   explicit SavedRecord(const HostFilterRecord* r)
-      : filterRect(r->filterRect), inputRect(r->inputRect), outputRect(r->outputRect), inputData(r->inputData),
-        inputStride(r->inputStride), outputData(r->outputData), outputStride(r->outputStride) {}
+      : filterRect(r->filterRect),
+        inputRect(r->inputRect),
+        outputRect(r->outputRect),
+        inputData(r->inputData),
+        inputStride(r->inputStride),
+        outputData(r->outputData),
+        outputStride(r->outputStride) {}
   void Restore(HostFilterRecord* r) const {
     r->filterRect = filterRect;
     r->inputRect = inputRect;
@@ -71,7 +73,8 @@ int32_t SmearCopy(const PreviewCopy& copy, HostFilterRecord* record, const Filte
     record->inputStride = sourceStride;
     record->outputStride = copy.result->rowBytes;
     for (;;) {
-      record->inputData = const_cast<uint8_t*>(copy.firstRow) + static_cast<ptrdiff_t>(record->inputRect.top) * sourceStride;
+      record->inputData =
+          const_cast<uint8_t*>(copy.firstRow) + static_cast<ptrdiff_t>(record->inputRect.top) * sourceStride;
       record->outputData = copy.result->pixels + static_cast<ptrdiff_t>(record->outputRect.top) * copy.result->rowBytes;
       result = SmearBand(record, run, settings);
       HostReportProgress(record, record->inputRect.bottom - f.top, f.bottom - f.top);
@@ -126,7 +129,8 @@ int32_t PreparePreviewSource(const PreviewSourceView& view, int32_t planes, Prev
   if (!copy->smearSource || !copy->result) return 0;
   GraphicsState* state = NewGraphicsState();
   if (!state) return 0;
-  const int32_t copied = CopyBits(state, copy->smearSource, 0, 0, ww, wh, source, r.left, r.bottom, iw, ih, CopyBitsCopy);
+  const int32_t copied =
+      CopyBits(state, copy->smearSource, 0, 0, ww, wh, source, r.left, r.bottom, iw, ih, CopyBitsCopy);
   DisposeGraphicsState(state);
   if (!copied) return 0;
   copy->firstRow = copy->smearSource->pixels;

@@ -21,12 +21,9 @@ int32_t RowsPerStrip(int64_t rowBytes, int32_t ringRows) {
   return static_cast<int32_t>(std::clamp<int64_t>(kStripBytes / rowBytes, 1, std::max(ringRows, 1)));
 }
 
-int64_t RowBytes(const WorkField& f) {
-  return static_cast<int64_t>(f.width) * f.depth * f.elementSize;
-}
+int64_t RowBytes(const WorkField& f) { return static_cast<int64_t>(f.width) * f.depth * f.elementSize; }
 
-int NewField(int32_t width, int32_t rows, int32_t ringRows, int32_t depth, int32_t elementSize,
-             WorkField** out) {
+int NewField(int32_t width, int32_t rows, int32_t ringRows, int32_t depth, int32_t elementSize, WorkField** out) {
   *out = nullptr;
   if (width < 0 || rows < 0 || depth < 1 || ringRows < 0) return -1;
   if (width > kMaxDimension || rows > kMaxDimension || depth > kMaxDimension) return -1;

@@ -52,50 +52,30 @@ class ControlClass {
 
   // The record behind window word 0, for the class's own procedure (no class check); null
   // before WM_CREATE made it, after WM_DESTROY freed it, and for a null window.
-  static State* StateOf(HWND window)
-    requires(!kInWord)
-  {
+  static State* StateOf(HWND window) requires(!kInWord) {
     return window != nullptr ? reinterpret_cast<State*>(::GetWindowLongPtrA(window, 0)) : nullptr;
   }
   // The record of a window that may be of any class: null unless it is of this one.
-  State* CheckedStateOf(HWND window) const
-    requires(!kInWord)
-  {
-    return Owns(window) ? StateOf(window) : nullptr;
-  }
+  State* CheckedStateOf(HWND window) const requires(!kInWord) { return Owns(window) ? StateOf(window) : nullptr; }
   // The record of the dialog's control controlId, null when there is no such control.
-  State* ItemState(HWND dialog, int controlId) const
-    requires(!kInWord)
-  {
-    return StateOf(Find(dialog, controlId));
-  }
+  State* ItemState(HWND dialog, int controlId) const requires(!kInWord) { return StateOf(Find(dialog, controlId)); }
   // WM_CREATE: a new record (value-initialised) behind window word 0; null when it cannot
   // be allocated.
-  static State* CreateState(HWND window)
-    requires(!kInWord)
-  {
+  static State* CreateState(HWND window) requires(!kInWord) {
     State* state = new (std::nothrow) State{};
     if (state != nullptr) ::SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(state));
     return state;
   }
   // WM_DESTROY, or a creation that fails after CreateState.
-  static void DestroyState(HWND window)
-    requires(!kInWord)
-  {
+  static void DestroyState(HWND window) requires(!kInWord) {
     State* state = StateOf(window);
     ::SetWindowLongPtrA(window, 0, 0);
     delete state;
   }
 
   // The word itself, for a class that keeps a flag word in window word 0.
-  static State Word(HWND window)
-    requires kInWord
-  {
-    return static_cast<State>(::GetWindowLongPtrA(window, 0));
-  }
-  static void SetWord(HWND window, State value)
-    requires kInWord
-  {
+  static State Word(HWND window) requires kInWord { return static_cast<State>(::GetWindowLongPtrA(window, 0)); }
+  static void SetWord(HWND window, State value) requires kInWord {
     ::SetWindowLongPtrA(window, 0, static_cast<LONG_PTR>(value));
   }
 

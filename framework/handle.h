@@ -74,7 +74,8 @@ inline MemoryDC NewMemoryDC(HDC dc = nullptr) { return MemoryDC(::CreateCompatib
 // Selects object into dc and selects the previous object back at the end of the scope.
 class SelectedObject {
  public:
-  SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), previous_(object != nullptr ? ::SelectObject(dc, object) : nullptr) {}
+  SelectedObject(HDC dc, HGDIOBJ object)
+      : dc_(dc), previous_(object != nullptr ? ::SelectObject(dc, object) : nullptr) {}
   ~SelectedObject() {
     if (previous_ != nullptr) ::SelectObject(dc_, previous_);
   }

@@ -33,13 +33,12 @@ struct RuntimeClassInit {
 
 #define RUNTIME_CLASS(name) (&name::class##name)
 
-#define DECLARE_RUNTIME_CLASS(name)            \
- public:                                       \
-  static const CRuntimeClass class##name;      \
+#define DECLARE_RUNTIME_CLASS(name)       \
+ public:                                  \
+  static const CRuntimeClass class##name; \
   const CRuntimeClass* GetRuntimeClass() const override;
 
-#define IMPLEMENT_RUNTIME_CLASS(name, base)                                                  \
-  const CRuntimeClass name::class##name = {#name, static_cast<int32_t>(sizeof(name)),       \
-                                           RUNTIME_CLASS(base), nullptr};                    \
-  static const RuntimeClassInit init##name(RUNTIME_CLASS(name));                             \
+#define IMPLEMENT_RUNTIME_CLASS(name, base)                                                                          \
+  const CRuntimeClass name::class##name = {#name, static_cast<int32_t>(sizeof(name)), RUNTIME_CLASS(base), nullptr}; \
+  static const RuntimeClassInit init##name(RUNTIME_CLASS(name));                                                     \
   const CRuntimeClass* name::GetRuntimeClass() const { return RUNTIME_CLASS(name); }

@@ -25,8 +25,8 @@ class CWnd : public CObject {
   // Creates a window and routes its messages here. A class whose window procedure is
   // FrameworkWndProc sees every message from the first on; any other class is subclassed
   // once CreateWindowEx returns. instance null means the module's instance.
-  BOOL CreateEx(DWORD exStyle, const char* className, const char* text, DWORD style, const RECT& rect,
-                HWND parent, UINT id, HINSTANCE instance = nullptr, void* param = nullptr);
+  BOOL CreateEx(DWORD exStyle, const char* className, const char* text, DWORD style, const RECT& rect, HWND parent,
+                UINT id, HINSTANCE instance = nullptr, void* param = nullptr);
   BOOL Create(const char* className, const char* text, DWORD style, const RECT& rect, HWND parent, UINT id,
               HINSTANCE instance = nullptr) {
     return CreateEx(0, className, text, style, rect, parent, id, instance);
@@ -82,9 +82,7 @@ class CWnd : public CObject {
     ::SendMessageA(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
   }
   HFONT GetFont() const { return reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0)); }
-  HWND GetNextDlgTabItem(HWND control, BOOL previous) const {
-    return ::GetNextDlgTabItem(m_hWnd, control, previous);
-  }
+  HWND GetNextDlgTabItem(HWND control, BOOL previous) const { return ::GetNextDlgTabItem(m_hWnd, control, previous); }
 
  protected:
   // Every message of the window; the default passes it to the super procedure.

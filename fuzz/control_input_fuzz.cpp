@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const DialSetting dial = NormalizeDialSetting(Take(p, end), Take(p, end), Take(p, end));
   Check(dial.range.max >= 0 && dial.range.max <= 360 && dial.range.step >= 1, "a dial setting out of bounds");
   const int32_t angle = DialAngleAtPoint(x, y, Take(p, end) & 0x3FF, Take(p, end) & 0x3FF, dial.range);
-  Check(angle >= 0 && angle < 360 && angle <= (dial.range.max == 360 ? 359 : dial.range.max), "a mouse angle off the arc");
+  Check(angle >= 0 && angle < 360 && angle <= (dial.range.max == 360 ? 359 : dial.range.max),
+        "a mouse angle off the arc");
   const DialCommit commit = DecideDialCommit(text.c_str(), dial.range, (size & 1) != 0);
   Check(!commit.hasText || (commit.value >= 0 && commit.value <= dial.range.max && commit.value < 360),
         "a typed angle off the arc");

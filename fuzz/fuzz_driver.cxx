@@ -25,7 +25,10 @@ int main(int argc, char** argv) {
     LLVMFuzzerTestOneInput(buf.data(), buf.size());
   }
   uint32_t state = 12345;
-  auto next = [&state]() { state = state * 1103515245u + 12345u; return state >> 8; };
+  auto next = [&state]() {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  };
   std::vector<uint8_t> buf;
   for (long it = 0; it < iterations; ++it) {
     size_t size = next() % 4097;

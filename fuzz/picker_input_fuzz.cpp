@@ -41,7 +41,9 @@ void Check(bool ok, const char* what) {
 struct CountingCanvas : SceneCanvas {
   void BeginShapes() override {}
   void EndShapes() override {}
-  void SolidPolygon(const ScreenPoint*, int count, SceneColor) override { Check(count <= kMaxPolygonPoints, "polygon"); }
+  void SolidPolygon(const ScreenPoint*, int count, SceneColor) override {
+    Check(count <= kMaxPolygonPoints, "polygon");
+  }
   void Polyline(const ScreenPoint*, int count) override { Check(count >= 2 && count <= kMaxArcSegments + 1, "arc"); }
 };
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kErrorTextItem = 132;         // the text item of the module's error box
+constexpr int kErrorTextItem = 132;          // the text item of the module's error box
 constexpr int kMessageBoxTextItem = 0xFFFF;  // the text item of a system message box
 constexpr UINT kTickMs = 50;
 // A dialog that is still open this long after its answer is cancelled, and then ended.

@@ -17,8 +17,7 @@
 namespace {
 
 using GalleryFunction = int (*)(unsigned char* rgb, int capacity, int* width, int* height);
-using DialogPictureFunction = int (*)(int index, unsigned char* rgb, int capacity, int* width, int* height,
-                                      char* name);
+using DialogPictureFunction = int (*)(int index, unsigned char* rgb, int capacity, int* width, int* height, char* name);
 
 int Fail(int status, const std::string& message) {
   std::fprintf(stderr, "relievo-host: gallery: %s\n", message.c_str());

@@ -328,8 +328,8 @@ class HostSession {
       ++outcome_.moduleCalls;
     }
     if (result == ResultOk) return true;
-    outcome_.failure = std::string(SelectorName(selector)) + " (selector " + std::to_string(selector) +
-                       ") returned " + std::to_string(result) + ResultMeaning(result);
+    outcome_.failure = std::string(SelectorName(selector)) + " (selector " + std::to_string(selector) + ") returned " +
+                       std::to_string(result) + ResultMeaning(result);
     return false;
   }
 
@@ -464,8 +464,8 @@ class HostSession {
     record_.maskStride = 0;
     if (!HostRectIsEmpty(record_.inputRect)) {
       if (!CheckPlanes("input", record_.inputFirstPlane, record_.inputLastPlane)) return false;
-      record_.inputStride = CopyFromSource(record_.inputRect, record_.inputFirstPlane, record_.inputLastPlane, input_,
-                                           record_.inputData);
+      record_.inputStride =
+          CopyFromSource(record_.inputRect, record_.inputFirstPlane, record_.inputLastPlane, input_, record_.inputData);
     }
     if (!HostRectIsEmpty(record_.outputRect)) {
       if (!CheckPlanes("output", record_.outputFirstPlane, record_.outputLastPlane)) return false;

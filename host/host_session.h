@@ -48,8 +48,8 @@ struct RunOptions {
 
 struct RunOutcome {
   bool ok = false;
-  int64_t moduleTicks = 0;  // time inside the module's selector calls but parameters, in
-  int32_t moduleCalls = 0;  // QueryPerformanceCounter ticks, and the number of those calls
+  int64_t moduleTicks = 0;              // time inside the module's selector calls but parameters, in
+  int32_t moduleCalls = 0;              // QueryPerformanceCounter ticks, and the number of those calls
   std::string failure;                  // what went wrong, when not ok
   std::vector<AnsweredDialog> dialogs;  // dialogs answered automatically during the run
 };

@@ -97,8 +97,8 @@ bool ReadWholeFile(HANDLE file, const std::string& path, std::vector<uint8_t>& b
   if (ok) {
     bytes.resize(static_cast<size_t>(size.QuadPart));
     DWORD got = 0;
-    ok = bytes.empty() || (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) &&
-                           got == bytes.size());
+    ok = bytes.empty() ||
+         (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
   }
   if (!ok) error = "cannot read " + path;
   return ok;
@@ -161,8 +161,9 @@ bool CreateFactory(ComPtr<IWICImagingFactory>& factory, std::string& error) {
 
 // The three layouts the host exchanges with the codecs, by plane count.
 const WICPixelFormatGUID& CodecFormatForPlanes(int32_t planes) {
-  return planes == 1 ? GUID_WICPixelFormat8bppGray
-                     : planes == 3 ? GUID_WICPixelFormat24bppBGR : GUID_WICPixelFormat32bppBGRA;
+  return planes == 1   ? GUID_WICPixelFormat8bppGray
+         : planes == 3 ? GUID_WICPixelFormat24bppBGR
+                       : GUID_WICPixelFormat32bppBGRA;
 }
 
 bool IsOneOf(const WICPixelFormatGUID& format, std::initializer_list<const GUID*> formats) {
@@ -198,11 +199,11 @@ int32_t PlanesOfFrame(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame,
     }
     return alpha ? 4 : grey ? 1 : 3;
   }
-  if (IsOneOf(format, {&GUID_WICPixelFormat32bppBGRA, &GUID_WICPixelFormat32bppRGBA, &GUID_WICPixelFormat32bppPBGRA,
-                       &GUID_WICPixelFormat32bppPRGBA, &GUID_WICPixelFormat64bppRGBA, &GUID_WICPixelFormat64bppBGRA,
-                       &GUID_WICPixelFormat64bppPRGBA, &GUID_WICPixelFormat64bppPBGRA,
-                       &GUID_WICPixelFormat16bppBGRA5551, &GUID_WICPixelFormat128bppRGBAFloat,
-                       &GUID_WICPixelFormat128bppPRGBAFloat})) {
+  if (IsOneOf(format,
+              {&GUID_WICPixelFormat32bppBGRA, &GUID_WICPixelFormat32bppRGBA, &GUID_WICPixelFormat32bppPBGRA,
+               &GUID_WICPixelFormat32bppPRGBA, &GUID_WICPixelFormat64bppRGBA, &GUID_WICPixelFormat64bppBGRA,
+               &GUID_WICPixelFormat64bppPRGBA, &GUID_WICPixelFormat64bppPBGRA, &GUID_WICPixelFormat16bppBGRA5551,
+               &GUID_WICPixelFormat128bppRGBAFloat, &GUID_WICPixelFormat128bppPRGBAFloat})) {
     return 4;
   }
   return 3;
@@ -246,10 +247,12 @@ bool DecodeWithCodecs(const std::string& path, const std::vector<uint8_t>& bytes
   HRESULT hr = factory->CreateStream(&stream);
   if (SUCCEEDED(hr))
     hr = stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
-  if (SUCCEEDED(hr)) hr = factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnLoad, &decoder);
+  if (SUCCEEDED(hr))
+    hr = factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnLoad, &decoder);
   if (FAILED(hr)) {
-    error = kindName ? damaged + " (" + HresultText(hr) + ")"
-                     : "cannot decode " + path + ": not a PNG, BMP, TIFF, PGM, PPM or PAM file (" + HresultText(hr) + ")";
+    error = kindName
+                ? damaged + " (" + HresultText(hr) + ")"
+                : "cannot decode " + path + ": not a PNG, BMP, TIFF, PGM, PPM or PAM file (" + HresultText(hr) + ")";
     return false;
   }
   ComPtr<IWICBitmapFrameDecode> frame;
@@ -262,7 +265,8 @@ bool DecodeWithCodecs(const std::string& path, const std::vector<uint8_t>& bytes
     error = kindName ? damaged + " (" + HresultText(hr) + ")" : "cannot decode " + path + " (" + HresultText(hr) + ")";
     return false;
   }
-  if (width < 1 || height < 1 || width > static_cast<UINT>(kMaxImageSide) || height > static_cast<UINT>(kMaxImageSide)) {
+  if (width < 1 || height < 1 || width > static_cast<UINT>(kMaxImageSide) ||
+      height > static_cast<UINT>(kMaxImageSide)) {
     error = path + ": image size " + std::to_string(width) + " x " + std::to_string(height) + " is outside 1.." +
             std::to_string(kMaxImageSide);
     return false;
@@ -368,8 +372,7 @@ bool EncodeWithCodecs(const std::string& path, const GUID& container, const Imag
       if (image.planes == 4 && IsEqualGUID(format, GUID_WICPixelFormat24bppBGR)) {
         std::fprintf(stderr, "relievo-host: note: %s keeps three planes; the fourth is dropped\n", path.c_str());
       }
-      hr = frame->WritePixels(static_cast<UINT>(image.height), stride, static_cast<UINT>(packed.size()),
-                              packed.data());
+      hr = frame->WritePixels(static_cast<UINT>(image.height), stride, static_cast<UINT>(packed.size()), packed.data());
     } else {
       // Another layout: the encoder converts from the host's own.
       PackForCodec(image, wanted, packed, stride);

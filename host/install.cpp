@@ -35,8 +35,8 @@ bool WriteSetting(const char* section, const char* key, const char* value, const
 bool WriteRegistryValue(const std::string& directory) {
   HKEY key = nullptr;
   const char* path = RELIEVO_INSTALL_KEY;
-  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
     return false;
   LONG status = RegSetValueExA(key, RELIEVO_INSTALL_VALUE, 0, REG_SZ, reinterpret_cast<const BYTE*>(directory.c_str()),
                                static_cast<DWORD>(directory.size() + 1));

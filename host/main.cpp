@@ -207,7 +207,8 @@ int ParseRunArguments(int argc, char** argv, RunArguments& run) {
     } else if (i + 1 < argc) {
       value = Utf8FromAnsi(argv[++i]);
     } else {
-      static const char* const kValued[] = {"--mask", "--rect", "--set", "--mode", "--color-a", "--color-b", "--dialog"};
+      static const char* const kValued[] = {"--mask",    "--rect",    "--set",   "--mode",
+                                            "--color-a", "--color-b", "--dialog"};
       const bool known = std::find(std::begin(kValued), std::end(kValued), name) != std::end(kValued);
       return UsageError(known ? name + " needs a value" : "unknown option " + name);
     }
@@ -246,7 +247,8 @@ int RunCommand(int argc, char** argv) {
     if (rect[0] >= rect[2] || rect[1] >= rect[3] || rect[2] > source.height || rect[3] > source.width) {
       return UsageError("--rect " + std::to_string(rect[0]) + "," + std::to_string(rect[1]) + "," +
                         std::to_string(rect[2]) + "," + std::to_string(rect[3]) + " is empty or leaves the " +
-                        std::to_string(source.height) + " x " + std::to_string(source.width) + " image (rows x columns)");
+                        std::to_string(source.height) + " x " + std::to_string(source.width) +
+                        " image (rows x columns)");
     }
     options.filterRect = {static_cast<int16_t>(rect[0]), static_cast<int16_t>(rect[1]), static_cast<int16_t>(rect[2]),
                           static_cast<int16_t>(rect[3])};
@@ -272,7 +274,8 @@ int RunCommand(int argc, char** argv) {
                  KindName(options.kind), run.positional[2].c_str(), run.positional[1].c_str());
   }
   StopIfTestAsks("write");
-  if (!WriteImage(run.positional[2], result, error)) return Complain(StopRequested() ? kExitStopped : kExitFailed, error);
+  if (!WriteImage(run.positional[2], result, error))
+    return Complain(StopRequested() ? kExitStopped : kExitFailed, error);
   return 0;
 }
 
@@ -355,7 +358,8 @@ int ConvertCommand(int argc, char** argv) {
   std::string error;
   if (!ReadImage(Utf8FromAnsi(argv[0]), image, error)) return Complain(kExitFailed, error);
   if (StopRequested()) return Stopped("while reading; " + Utf8FromAnsi(argv[1]) + " is left as it was");
-  if (!WriteImage(Utf8FromAnsi(argv[1]), image, error)) return Complain(StopRequested() ? kExitStopped : kExitFailed, error);
+  if (!WriteImage(Utf8FromAnsi(argv[1]), image, error))
+    return Complain(StopRequested() ? kExitStopped : kExitFailed, error);
   return 0;
 }
 

@@ -74,4 +74,3 @@ MovableHandle ReAllocMovable(MovableHandle h, uint32_t size) {
   b->size = size;
   return b;
 }
-

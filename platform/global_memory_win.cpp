@@ -35,4 +35,3 @@ MovableHandle ReAllocMovable(MovableHandle h, uint32_t size) {
   if (!MovableAllocationAllowed()) return nullptr;
   return GlobalReAlloc(static_cast<HGLOBAL>(h), size, GMEM_MOVEABLE | GMEM_ZEROINIT);
 }
-

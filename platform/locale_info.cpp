@@ -31,4 +31,3 @@ void PinLocaleItem(LocaleItem item, const char* value) {
 void UnpinLocaleItems() {
   for (Pin& pin : g_pins) pin = Pin{};
 }
-

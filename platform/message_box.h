@@ -18,8 +18,15 @@ enum : uint32_t {
   kBoxSystemModal = 0x1000,
   kBoxTaskModal = 0x2000,
 };
-enum : int { kAnswerOk = 1, kAnswerCancel = 2, kAnswerAbort = 3, kAnswerRetry = 4, kAnswerIgnore = 5,
-             kAnswerYes = 6, kAnswerNo = 7 };
+enum : int {
+  kAnswerOk = 1,
+  kAnswerCancel = 2,
+  kAnswerAbort = 3,
+  kAnswerRetry = 4,
+  kAnswerIgnore = 5,
+  kAnswerYes = 6,
+  kAnswerNo = 7
+};
 
 // A box with no owner. Answered by the responder when one is set; in unattended runs
 // (RELIEVO_UNATTENDED in the environment) answered with the default button at once, its

@@ -173,7 +173,6 @@ int ReadPrivateProfileKeys(const char* section, char* out, int capacity, const c
   return capacity - 2;
 }
 
-
 ProfileFileLock::ProfileFileLock(const char* file) {
   auto* name = new std::string(Folded(file));
   ++HeldLocks()[*name];

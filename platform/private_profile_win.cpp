@@ -42,7 +42,8 @@ bool CopyForWriting(const char* file, const char* temp) {
   char buffer[16384];
   DWORD got = 0;
   BOOL read;
-  while ((read = ReadFile(in, buffer, sizeof buffer, &got, nullptr)) && got > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+  while ((read = ReadFile(in, buffer, sizeof buffer, &got, nullptr)) && got > 0)
+    bytes.insert(bytes.end(), buffer, buffer + got);
   CloseHandle(in);
   if (!read) return false;
   HANDLE out = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -115,8 +116,9 @@ int WritePrivateProfileText(const char* section, const char* key, const char* va
   // A name of its own for every write: the platform keeps what it read of a file by name.
   static LONG s_writes = 0;
   char temp[MAX_PATH];
-  const int n = std::snprintf(temp, sizeof temp, "%s.%lx-%lx.tmp", file, static_cast<unsigned long>(GetCurrentProcessId()),
-                              static_cast<unsigned long>(InterlockedIncrement(&s_writes)));
+  const int n =
+      std::snprintf(temp, sizeof temp, "%s.%lx-%lx.tmp", file, static_cast<unsigned long>(GetCurrentProcessId()),
+                    static_cast<unsigned long>(InterlockedIncrement(&s_writes)));
   if (n < 0 || n >= static_cast<int>(sizeof temp)) return 0;
   if (!CopyForWriting(file, temp)) return 0;
   bool ok = WritePrivateProfileStringA(section, key, value, temp) != 0;

@@ -9,5 +9,4 @@ enum : int32_t { kRegOk = 0, kRegNotFound = 2, kRegMoreData = 234 };
 // Opens keyPath for reading (KEY_READ) and reads valueName into data. size: in, the
 // buffer's size; out, the value's size in bytes. Returns the platform's status code;
 // the bytes are as stored (a string value need not be terminated).
-int32_t QueryMachineValue(const char* keyPath, const char* valueName, void* data, uint32_t* size,
-                          uint32_t* type);
+int32_t QueryMachineValue(const char* keyPath, const char* valueName, void* data, uint32_t* size, uint32_t* type);

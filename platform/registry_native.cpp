@@ -23,8 +23,7 @@ std::string Name(const char* keyPath, const char* valueName) {
 }
 }  // namespace
 
-int32_t QueryMachineValue(const char* keyPath, const char* valueName, void* data, uint32_t* size,
-                          uint32_t* type) {
+int32_t QueryMachineValue(const char* keyPath, const char* valueName, void* data, uint32_t* size, uint32_t* type) {
   auto it = Values().find(Name(keyPath, valueName));
   if (it == Values().end()) return kRegNotFound;
   uint32_t n = static_cast<uint32_t>(it->second.bytes.size());
@@ -38,8 +37,7 @@ int32_t QueryMachineValue(const char* keyPath, const char* valueName, void* data
   return kRegOk;
 }
 
-void SetNativeMachineValue(const char* keyPath, const char* valueName, const void* data, uint32_t size,
-                           uint32_t type) {
+void SetNativeMachineValue(const char* keyPath, const char* valueName, const void* data, uint32_t size, uint32_t type) {
   if (!data) {
     Values().erase(Name(keyPath, valueName));
     return;

@@ -51,15 +51,17 @@ int32_t CopyBitRun(uint8_t* dst, int32_t dstBit, const uint8_t* src, int32_t src
 void CopyBitRunMasked(uint8_t* dst, int32_t dstBit, const uint8_t* src, int32_t srcBit, const uint8_t* mask,
                       int32_t count) {
   if (!NormalizeBitOffset(src, srcBit)) return;
-  WriteGatedBits(dst, dstBit, count, [&](int32_t i) { return mask[i] != 0; },
-                 [&](int32_t i) { return GetRowBit(src, srcBit + i); });
+  WriteGatedBits(
+      dst, dstBit, count, [&](int32_t i) { return mask[i] != 0; },
+      [&](int32_t i) { return GetRowBit(src, srcBit + i); });
 }
 
 void CopyBitRunTwoMasks(uint8_t* dst, int32_t dstBit, const uint8_t* src, int32_t srcBit, const uint8_t* mask1,
                         const uint8_t* mask2, int32_t count) {
   if (!NormalizeBitOffset(src, srcBit)) return;
-  WriteGatedBits(dst, dstBit, count, [&](int32_t i) { return mask1[i] != 0 && mask2[i] != 0; },
-                 [&](int32_t i) { return GetRowBit(src, srcBit + i); });
+  WriteGatedBits(
+      dst, dstBit, count, [&](int32_t i) { return mask1[i] != 0 && mask2[i] != 0; },
+      [&](int32_t i) { return GetRowBit(src, srcBit + i); });
 }
 
 void FillBitRun(uint8_t* dst, int32_t startBit, int32_t count, int32_t set) {
@@ -82,13 +84,15 @@ void FillBitRun(uint8_t* dst, int32_t startBit, int32_t count, int32_t set) {
 }
 
 void FillBitRunMasked(uint8_t* dst, int32_t startBit, const uint8_t* mask, int32_t count, int32_t set) {
-  WriteGatedBits(dst, startBit, count, [&](int32_t i) { return mask[i] != 0; }, [&](int32_t) { return set != 0; });
+  WriteGatedBits(
+      dst, startBit, count, [&](int32_t i) { return mask[i] != 0; }, [&](int32_t) { return set != 0; });
 }
 
 void FillBitRunTwoMasks(uint8_t* dst, int32_t startBit, const uint8_t* mask1, const uint8_t* mask2, int32_t count,
                         int32_t set) {
-  WriteGatedBits(dst, startBit, count, [&](int32_t i) { return mask1[i] != 0 && mask2[i] != 0; },
-                 [&](int32_t) { return set != 0; });
+  WriteGatedBits(
+      dst, startBit, count, [&](int32_t i) { return mask1[i] != 0 && mask2[i] != 0; },
+      [&](int32_t) { return set != 0; });
 }
 
 void FillBitRunOpacity(uint8_t* dst, int32_t startBit, int32_t opacity, int32_t count, int32_t set) {

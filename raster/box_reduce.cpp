@@ -27,8 +27,8 @@ constexpr BitCountTables MakeBitCountTables() {
     t.count[b] = static_cast<uint8_t>(count);
     t.reversed[b] = static_cast<uint8_t>(reversed);
     for (int32_t p = 0; p < 4; ++p) t.pairs[b] |= static_cast<uint32_t>(bits[2 * p] + bits[2 * p + 1]) << (8 * p);
-    t.nibbles[b] = static_cast<uint16_t>((bits[0] + bits[1] + bits[2] + bits[3]) |
-                                         (bits[4] + bits[5] + bits[6] + bits[7]) << 8);
+    t.nibbles[b] =
+        static_cast<uint16_t>((bits[0] + bits[1] + bits[2] + bits[3]) | (bits[4] + bits[5] + bits[6] + bits[7]) << 8);
   }
   return t;
 }

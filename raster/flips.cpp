@@ -98,12 +98,18 @@ int32_t FlipVerticalNibble(const GraphicsState* s, Pixmap* p, const IntRect* r) 
 int32_t FlipVerticalByte(const GraphicsState* s, Pixmap* p, const IntRect* r) { return FlipVerticalBits(s, p, r, 8); }
 int32_t FlipVerticalBgr(const GraphicsState* s, Pixmap* p, const IntRect* r) { return FlipVerticalBits(s, p, r, 24); }
 int32_t FlipVerticalCmyk(const GraphicsState* s, Pixmap* p, const IntRect* r) { return FlipVerticalBits(s, p, r, 32); }
-int32_t FlipHorizontalMono(const GraphicsState* s, Pixmap* p, const IntRect* r) { return FlipHorizontalBits<1>(s, p, r); }
+int32_t FlipHorizontalMono(const GraphicsState* s, Pixmap* p, const IntRect* r) {
+  return FlipHorizontalBits<1>(s, p, r);
+}
 int32_t FlipHorizontalNibble(const GraphicsState* s, Pixmap* p, const IntRect* r) {
   return FlipHorizontalBits<4>(s, p, r);
 }
-int32_t FlipHorizontalByte(const GraphicsState* s, Pixmap* p, const IntRect* r) { return FlipHorizontalBits<8>(s, p, r); }
-int32_t FlipHorizontalBgr(const GraphicsState* s, Pixmap* p, const IntRect* r) { return FlipHorizontalBits<24>(s, p, r); }
+int32_t FlipHorizontalByte(const GraphicsState* s, Pixmap* p, const IntRect* r) {
+  return FlipHorizontalBits<8>(s, p, r);
+}
+int32_t FlipHorizontalBgr(const GraphicsState* s, Pixmap* p, const IntRect* r) {
+  return FlipHorizontalBits<24>(s, p, r);
+}
 int32_t FlipHorizontalCmyk(const GraphicsState* s, Pixmap* p, const IntRect* r) {
   return FlipHorizontalBits<32>(s, p, r);
 }
@@ -116,8 +122,8 @@ struct FlipMembers {
   FlipMember vertical, horizontal;
 };
 constexpr FlipMembers kFlipMembers[] = {
-    {1, FlipVerticalMono, FlipHorizontalMono},   {4, FlipVerticalNibble, FlipHorizontalNibble},
-    {8, FlipVerticalByte, FlipHorizontalByte},   {24, FlipVerticalBgr, FlipHorizontalBgr},
+    {1, FlipVerticalMono, FlipHorizontalMono},  {4, FlipVerticalNibble, FlipHorizontalNibble},
+    {8, FlipVerticalByte, FlipHorizontalByte},  {24, FlipVerticalBgr, FlipHorizontalBgr},
     {32, FlipVerticalCmyk, FlipHorizontalCmyk},
 };
 

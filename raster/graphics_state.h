@@ -28,19 +28,19 @@ constexpr uint32_t kMaxFillStops = 256;
 struct FillStyle {
   uint32_t kind;
   int32_t parameter;
-  int32_t valueP;       // kinds 3, 4, 5
-  uint32_t percent1;    // kinds 4, 5, 6, at most 100
+  int32_t valueP;     // kinds 3, 4, 5
+  uint32_t percent1;  // kinds 4, 5, 6, at most 100
   uint32_t percent2;
-  int32_t valueQ;       // kinds 3, 6
-  int32_t reserved1;    // 50 at creation
+  int32_t valueQ;     // kinds 3, 6
+  int32_t reserved1;  // 50 at creation
   ColorValue colorA;
   ColorValue colorB;
-  int32_t valueR;       // kind 7
+  int32_t valueR;  // kind 7
   int32_t valueS;
   uint32_t stopCount;
   ColorValue stopColors[kMaxFillStops];
   int32_t stopPositions[kMaxFillStops];
-  int32_t reserved2;    // 0 at creation
+  int32_t reserved2;  // 0 at creation
   int32_t valueT;
 };
 
@@ -79,10 +79,10 @@ enum ScaleAxisKind : int32_t {
   ScaleDegenerate = 0,
   ScaleIdentity = 1,
   ScaleMirror = 2,
-  ScalePositive = 3,           // numerator > 0, denominator > 0
-  ScaleMirroredImageSide = 4,  // numerator > 0, denominator < 0
-  ScaleMirroredDeviceSide = 5, // numerator < 0, denominator > 0
-  ScaleNegative = 6,           // both < 0
+  ScalePositive = 3,            // numerator > 0, denominator > 0
+  ScaleMirroredImageSide = 4,   // numerator > 0, denominator < 0
+  ScaleMirroredDeviceSide = 5,  // numerator < 0, denominator > 0
+  ScaleNegative = 6,            // both < 0
 };
 
 // The offset within a source unit at which a mapped position is sampled: pixel centres.

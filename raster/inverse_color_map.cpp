@@ -86,7 +86,9 @@ void FillCandidates(const InverseColorMap* map, ColorTreeNode* node, const uint8
     int32_t d = 0;
     for (int32_t axis = 0; axis < 3; ++axis) {
       int32_t c = Component(entries, from[i], axis);
-      int32_t outside = c < node->box[axis] ? node->box[axis] - c : c > node->box[axis + 3] ? c - node->box[axis + 3] : 0;
+      int32_t outside = c < node->box[axis]       ? node->box[axis] - c
+                        : c > node->box[axis + 3] ? c - node->box[axis + 3]
+                                                  : 0;
       d += map->centre[outside];
     }
     if (d < node->bound) to[count++] = from[i];

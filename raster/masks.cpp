@@ -86,7 +86,8 @@ MaskRuns* NewMaskRunsFromWeights(const uint8_t* weights, int32_t weightRowBytes,
   if (width < 0 || width > 0xFFFF || height < 0 || (height > 0 && width > 0 && weightRowBytes < width)) return nullptr;
   auto weightRow = [&](int32_t y) { return weights + static_cast<ptrdiff_t>(y) * weightRowBytes; };
   uint64_t blockBytes = 0;
-  for (int32_t y = 0; y < height; ++y) blockBytes += kMaskRowHeader + 2ull * EncodeMaskRow(weightRow(y), width, nullptr);
+  for (int32_t y = 0; y < height; ++y)
+    blockBytes += kMaskRowHeader + 2ull * EncodeMaskRow(weightRow(y), width, nullptr);
   auto* runs = static_cast<MaskRuns*>(AllocGlobalBlock(sizeof(MaskRuns)));
   if (!runs) return nullptr;
   *runs = MaskRuns{nullptr, height, static_cast<uint32_t>(blockBytes)};

@@ -36,8 +36,7 @@ void FillFixedEntries(Palette* palette) {
       }
       SetEntry(palette, 8, 192, 192, 192);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

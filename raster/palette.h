@@ -25,9 +25,7 @@ struct Palette {
 static_assert(sizeof(Palette) == 12, "the entries follow a 12-byte header");
 
 inline uint8_t* PaletteEntries(Palette* palette) { return reinterpret_cast<uint8_t*>(palette + 1); }
-inline const uint8_t* PaletteEntries(const Palette* palette) {
-  return reinterpret_cast<const uint8_t*>(palette + 1);
-}
+inline const uint8_t* PaletteEntries(const Palette* palette) { return reinterpret_cast<const uint8_t*>(palette + 1); }
 
 struct PaletteColor {
   uint8_t b, g, r;

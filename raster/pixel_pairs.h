@@ -37,22 +37,22 @@ int32_t PixelKindOf(const Pixmap* pixmap);
 // X(name, destination kind, source kind, second member): in the order of every family's
 // member table. The second member is the pair whose member writes the destination from a
 // converted source row (grey or BGR), where the smoothing and the 1-bit nearest paths need it.
-#define RELIEVO_PIXEL_PAIRS(X)                    \
-  X(MonoFromMono, Mono, Mono, MonoFromGrey)        \
-  X(GreyFromMono, Grey, Mono, GreyFromGrey)        \
-  X(BgrFromMono, Bgr, Mono, BgrFromBgr)            \
-  X(IndexedFromMono, Indexed, Mono, IndexedFromGrey) \
-  X(MonoFromGrey, Mono, Grey, None)                \
-  X(GreyFromGrey, Grey, Grey, None)                \
-  X(BgrFromGrey, Bgr, Grey, None)                  \
-  X(IndexedFromGrey, Indexed, Grey, None)          \
-  X(MonoFromBgr, Mono, Bgr, None)                  \
-  X(GreyFromBgr, Grey, Bgr, None)                  \
-  X(BgrFromBgr, Bgr, Bgr, None)                    \
-  X(IndexedFromBgr, Indexed, Bgr, None)            \
-  X(MonoFromIndexed, Mono, Indexed, MonoFromBgr)   \
-  X(GreyFromIndexed, Grey, Indexed, GreyFromGrey)  \
-  X(BgrFromIndexed, Bgr, Indexed, BgrFromBgr)      \
+#define RELIEVO_PIXEL_PAIRS(X)                            \
+  X(MonoFromMono, Mono, Mono, MonoFromGrey)               \
+  X(GreyFromMono, Grey, Mono, GreyFromGrey)               \
+  X(BgrFromMono, Bgr, Mono, BgrFromBgr)                   \
+  X(IndexedFromMono, Indexed, Mono, IndexedFromGrey)      \
+  X(MonoFromGrey, Mono, Grey, None)                       \
+  X(GreyFromGrey, Grey, Grey, None)                       \
+  X(BgrFromGrey, Bgr, Grey, None)                         \
+  X(IndexedFromGrey, Indexed, Grey, None)                 \
+  X(MonoFromBgr, Mono, Bgr, None)                         \
+  X(GreyFromBgr, Grey, Bgr, None)                         \
+  X(BgrFromBgr, Bgr, Bgr, None)                           \
+  X(IndexedFromBgr, Indexed, Bgr, None)                   \
+  X(MonoFromIndexed, Mono, Indexed, MonoFromBgr)          \
+  X(GreyFromIndexed, Grey, Indexed, GreyFromGrey)         \
+  X(BgrFromIndexed, Bgr, Indexed, BgrFromBgr)             \
   X(IndexedFromIndexed, Indexed, Indexed, IndexedFromBgr) \
   X(CmykFromCmyk, Cmyk, Cmyk, None)
 

@@ -56,8 +56,8 @@ Pixmap* MakeIndexed(Palette* palette, int32_t width, int32_t height, int32_t bit
   return pixmap;
 }
 
-Pixmap* MakeOfType(uint32_t pixelType, int32_t width, int32_t height, uint32_t creationValue1,
-                   uint32_t creationValue2, void* pixels, bool ownPixels) {
+Pixmap* MakeOfType(uint32_t pixelType, int32_t width, int32_t height, uint32_t creationValue1, uint32_t creationValue2,
+                   void* pixels, bool ownPixels) {
   if (int32_t bits = BitsOfPlainType(pixelType)) {
     return MakePixmap(pixelType, bits, 1, nullptr, width, height, creationValue1, creationValue2, pixels, ownPixels);
   }
@@ -65,8 +65,8 @@ Pixmap* MakeOfType(uint32_t pixelType, int32_t width, int32_t height, uint32_t c
   bool fixed236 = pixelType == PixelFixed236;
   Palette* palette = NewPalette(fixed236 ? PaletteFixed236 : PaletteFixed16, 0);
   if (!palette) return nullptr;
-  Pixmap* pixmap = MakeIndexed(palette, width, height, fixed236 ? 8 : 4, 1, creationValue1, creationValue2, pixels,
-                               ownPixels);
+  Pixmap* pixmap =
+      MakeIndexed(palette, width, height, fixed236 ? 8 : 4, 1, creationValue1, creationValue2, pixels, ownPixels);
   if (!pixmap) {
     DisposePalette(palette);
     return nullptr;

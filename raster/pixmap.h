@@ -14,10 +14,10 @@ enum PixelType : uint32_t {
   PixelBgr24 = 1,
   PixelCmyk32 = 3,  // C, M, Y, K ink amounts
   PixelGrey8 = 5,
-  PixelMono1 = 6,       // most significant bit first; a set bit is white
-  PixelFixed236 = 8,    // creation request: indexed 8-bit with its own 236-colour palette
-  PixelFixed16 = 9,     // creation request: indexed 4-bit with its own 16-colour palette
-  PixelIndexed = 10,    // 1, 4 or 8 bits of palette index; at 4 bits the even x is the high nibble
+  PixelMono1 = 6,     // most significant bit first; a set bit is white
+  PixelFixed236 = 8,  // creation request: indexed 8-bit with its own 236-colour palette
+  PixelFixed16 = 9,   // creation request: indexed 4-bit with its own 16-colour palette
+  PixelIndexed = 10,  // 1, 4 or 8 bits of palette index; at 4 bits the even x is the high nibble
 };
 
 // Flag bit 0: the palette is borrowed and not disposed with the pixmap.

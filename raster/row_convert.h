@@ -22,8 +22,7 @@ void ConvertBgrToIndexed(uint8_t* dst, Palette* palette, const uint8_t* src, int
 void ConvertIndexedToMono(uint8_t* dst, int32_t dstBit, const uint8_t* src, Palette* palette, int32_t count);
 void ConvertIndexedToGrey(uint8_t* dst, const uint8_t* src, Palette* palette, int32_t count);
 void ConvertIndexedToBgr(uint8_t* dst, const uint8_t* src, Palette* palette, int32_t count);
-void ConvertIndexedToIndexed(uint8_t* dst, Palette* dstPalette, const uint8_t* src, Palette* srcPalette,
-                             int32_t count);
+void ConvertIndexedToIndexed(uint8_t* dst, Palette* dstPalette, const uint8_t* src, Palette* srcPalette, int32_t count);
 
 // Weighted converters (weights: one byte per pixel).
 void BlendRowMonoFromGrey(uint8_t* dst, int32_t dstBit, const uint8_t* weights, const uint8_t* src, int32_t count);
@@ -50,8 +49,8 @@ void BlendRowIndexedFromBgr(uint8_t* dst, Palette* dstPalette, const uint8_t* we
 // Every converter of a pair in one shape, for the copy engine's tables: the destination
 // and source rows with their PixelArg (bit offset or palette), the weights (the weighted
 // form only) and the pixel count.
-typedef void (*RowConverter)(uint8_t* dst, PixelArg dstArg, const uint8_t* src, PixelArg srcArg,
-                             const uint8_t* weights, int32_t count);
+typedef void (*RowConverter)(uint8_t* dst, PixelArg dstArg, const uint8_t* src, PixelArg srcArg, const uint8_t* weights,
+                             int32_t count);
 struct RowConverters {
   RowConverter plain;     // null for the same-kind grey, BGR and CMYK pairs (compositing kernels)
   RowConverter weighted;  // 1-bit from 1-bit: the weights gate the copy

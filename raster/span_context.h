@@ -12,9 +12,8 @@ struct Palette;
 // The row arguments point at the span's first pixel (its byte for a 1-bit row, whose bit
 // the PixelArg gives; the palette for an indexed row; unread otherwise). The weight rows
 // hold one byte per pixel or are null; only the low byte of the opacity counts.
-typedef void (*RowFunction)(uint8_t* dst, PixelArg dstArg, const uint8_t* src, PixelArg srcArg,
-                            const uint8_t* weightA, const uint8_t* weightB, uint32_t opacity, int32_t count,
-                            int32_t blendMode);
+typedef void (*RowFunction)(uint8_t* dst, PixelArg dstArg, const uint8_t* src, PixelArg srcArg, const uint8_t* weightA,
+                            const uint8_t* weightB, uint32_t opacity, int32_t count, int32_t blendMode);
 
 // Span flags: which masks take part in a copy.
 enum SpanFlag : int32_t {
@@ -25,10 +24,10 @@ enum SpanFlag : int32_t {
 };
 
 struct SpanContext {
-  int32_t pixelCount;      // pixels per destination row
-  int32_t srcBitOffset;    // bit of the first source pixel in its byte (1-bit rows)
+  int32_t pixelCount;    // pixels per destination row
+  int32_t srcBitOffset;  // bit of the first source pixel in its byte (1-bit rows)
   int32_t dstBitOffset;
-  int32_t srcRunOrigin;    // the rectangle's left edge when that side's runs take part, else 0
+  int32_t srcRunOrigin;  // the rectangle's left edge when that side's runs take part, else 0
   int32_t dstRunOrigin;
   Palette* srcPalette;
   Palette* dstPalette;

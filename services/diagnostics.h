@@ -3,10 +3,10 @@
 #pragma once
 
 enum DiagnosticCode {
-  kDiagnosticNoMemory = 1000,    // a memory block could not be allocated
-  kDiagnosticNoLock = 1001,      // a memory block could not be locked
-  kDiagnosticNoResize = 1002,    // a memory block could not be resized
-  kDiagnosticBadUnit = 5002,     // a unit code outside 0..22
+  kDiagnosticNoMemory = 1000,  // a memory block could not be allocated
+  kDiagnosticNoLock = 1001,    // a memory block could not be locked
+  kDiagnosticNoResize = 1002,  // a memory block could not be resized
+  kDiagnosticBadUnit = 5002,   // a unit code outside 0..22
 };
 
 int ReportDiagnostic(int code, const char* sourceFile, int line, const char* text, int fatal);

@@ -20,4 +20,3 @@ struct ServiceStep {
 // useCount returns to 0, and never lets useCount fall below 0.
 int StartServiceSteps(const ServiceStep* steps, int count, int* useCount);
 void StopServiceSteps(const ServiceStep* steps, int count, int* useCount);
-

@@ -112,8 +112,7 @@ int ResolvePath(const char* base, const char* value, char* out, int capacity) {
   size_t baseLength = std::strlen(base);
   if (baseLength >= sizeof joined) return asWritten();
   std::memcpy(joined, base, baseLength + 1);
-  if (!AppendBackslash(joined, sizeof joined) || std::strlen(joined) + valueLength >= sizeof joined)
-    return asWritten();
+  if (!AppendBackslash(joined, sizeof joined) || std::strlen(joined) + valueLength >= sizeof joined) return asWritten();
   std::strcat(joined, value);
   FoldUpper(joined, std::strlen(joined));
   char normal[kJoinedPathCapacity];

@@ -249,16 +249,16 @@ const char* FormatUnitValue(double value, UnitCode unit, double resolution, int3
 namespace {
 // The steps of ParseUnitNumber, with their numbers in the walk.
 enum ParseState : int {
-  kParseSign = 0,               // an optional sign and one blank after it
-  kParseLead = 2,               // the lead string, straight into the part after it
-  kParseWhole = 3,              // the digits of the whole number
-  kParseDecimalSeparator = 4,   // units with a fraction
-  kParseListSeparator = 5,      // compound units
-  kParsePartSign = 6,           // the sign of a compound unit's part
-  kParsePart = 7,               // the digits of a compound unit's part
-  kParseFraction = 8,           // the digits after the decimal separator
-  kParseTrailingSign = 9,       // one blank, then a sign after an unsigned number
-  kParseEnd = 10,               // nothing may follow the number
+  kParseSign = 0,              // an optional sign and one blank after it
+  kParseLead = 2,              // the lead string, straight into the part after it
+  kParseWhole = 3,             // the digits of the whole number
+  kParseDecimalSeparator = 4,  // units with a fraction
+  kParseListSeparator = 5,     // compound units
+  kParsePartSign = 6,          // the sign of a compound unit's part
+  kParsePart = 7,              // the digits of a compound unit's part
+  kParseFraction = 8,          // the digits after the decimal separator
+  kParseTrailingSign = 9,      // one blank, then a sign after an unsigned number
+  kParseEnd = 10,              // nothing may follow the number
 };
 }  // namespace
 
@@ -308,9 +308,7 @@ int ParseUnitNumber(const char* text, UnitCode unit, double* valueOut) {
         else
           state = seen ? afterNumberEnd() : kParseEnd;
         break;
-      case kParseListSeparator:
-        state = Match(s, f.listSeparator) ? kParsePartSign : kParseEnd;
-        break;
+      case kParseListSeparator: state = Match(s, f.listSeparator) ? kParsePartSign : kParseEnd; break;
       case kParsePartSign:
         if (Match(s, f.negativeSign))
           partNegative = true;
@@ -351,9 +349,7 @@ int ParseUnitNumber(const char* text, UnitCode unit, double* valueOut) {
         state = kParseEnd;
         break;
       }
-      case kParseEnd:
-        result = 0;
-        break;
+      case kParseEnd: result = 0; break;
     }
   }
   if (valueOut) {

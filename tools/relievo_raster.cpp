@@ -506,7 +506,8 @@ int RunCopy(int argc, char** argv) {
 bool ParsePair(const char* text, int32_t* a, int32_t* b) {
   std::string t(text);
   const size_t comma = t.find(',');
-  return comma != std::string::npos && ParseInt(t.substr(0, comma).c_str(), a) && ParseInt(t.substr(comma + 1).c_str(), b);
+  return comma != std::string::npos && ParseInt(t.substr(0, comma).c_str(), a) &&
+         ParseInt(t.substr(comma + 1).c_str(), b);
 }
 
 // Index of pixel x in a reduced row of the depth: a byte, a nibble (first pixel high) or a bit.
@@ -557,7 +558,8 @@ int RunReduce(int argc, char** argv) {
   DitherMatrix* matrixWord = &matrix;
   ReductionMode reduction{mode, nullptr};
   if (bits == 1) reduction.tables = &matrixWord;
-  if (bits == 8) reduction.tables = mode == ReduceOrdered ? const_cast<uint8_t*>(orderedCube.data()) : static_cast<void*>(&cube);
+  if (bits == 8)
+    reduction.tables = mode == ReduceOrdered ? const_cast<uint8_t*>(orderedCube.data()) : static_cast<void*>(&cube);
   if (bits >= 15) reduction.tables = const_cast<uint8_t*>(orderedHigh.data());
   RenderParams params{};
   params.displayBits = bits;
@@ -583,12 +585,13 @@ int RunReduce(int argc, char** argv) {
       uint8_t* dst = tile.data();
       if (bits >= 15) {
         for (int32_t k = 0; k < ch; ++k)
-          std::memcpy(dst + size_t(k) * size_t(tileRowBytes), src + size_t(k) * size_t(image->rowBytes), size_t(cw * bpp));
+          std::memcpy(dst + size_t(k) * size_t(tileRowBytes), src + size_t(k) * size_t(image->rowBytes),
+                      size_t(cw * bpp));
       }
       if (clear) std::fill(errors.begin(), errors.end(), int16_t{0});
-      reduced &= callback(nullptr, &reduction, errors.data(), cw, ch, dst, tileRowBytes, display, 0,
-                          bits >= 15 ? dst : src, bits >= 15 ? tileRowBytes : image->rowBytes, nullptr,
-                          tx + originX, ty + ch - 1 + originY) == 1;
+      reduced &=
+          callback(nullptr, &reduction, errors.data(), cw, ch, dst, tileRowBytes, display, 0, bits >= 15 ? dst : src,
+                   bits >= 15 ? tileRowBytes : image->rowBytes, nullptr, tx + originX, ty + ch - 1 + originY) == 1;
       for (int32_t k = 0; k < ch; ++k) {
         const uint8_t* row = dst + size_t(k) * size_t(tileRowBytes);
         uint8_t* out = image->pixels + size_t(firstRow + k) * size_t(image->rowBytes) + size_t(bpp) * size_t(tx);
@@ -596,7 +599,8 @@ int RunReduce(int argc, char** argv) {
           if (bits >= 15) {
             std::memcpy(out + bpp * x, row + bpp * x, size_t(bpp));
           } else {
-            indices[size_t(ty + ch - 1 - k) * size_t(w) + size_t(tx + x)] = static_cast<uint8_t>(ReducedIndex(row, bits, x));
+            indices[size_t(ty + ch - 1 - k) * size_t(w) + size_t(tx + x)] =
+                static_cast<uint8_t>(ReducedIndex(row, bits, x));
           }
         }
       }
@@ -633,7 +637,6 @@ int RunReduce(int argc, char** argv) {
   }
   return kDone;
 }
-
 
 }  // namespace
 

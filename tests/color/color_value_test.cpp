@@ -171,9 +171,9 @@ TEST(ColorValueTest, RgbToHsv) {
     int r, g, b, hue, s, v;
   };
   const Case cases[] = {
-      {255, 0, 0, 0, 255, 255},   {0, 255, 0, 120, 255, 255},   {0, 0, 255, 240, 255, 255},
-      {255, 255, 0, 60, 255, 255}, {0, 255, 255, 180, 255, 255}, {255, 0, 255, 300, 255, 255},
-      {128, 128, 128, 0, 0, 128},  {0, 0, 0, 0, 0, 0},            {255, 128, 0, 30, 255, 255},
+      {255, 0, 0, 0, 255, 255},     {0, 255, 0, 120, 255, 255},   {0, 0, 255, 240, 255, 255},
+      {255, 255, 0, 60, 255, 255},  {0, 255, 255, 180, 255, 255}, {255, 0, 255, 300, 255, 255},
+      {128, 128, 128, 0, 0, 128},   {0, 0, 0, 0, 0, 0},           {255, 128, 0, 30, 255, 255},
       {255, 0, 128, 330, 255, 255},  // a negative sextant: the shift rounds down, then 360 is added
       {200, 100, 50, 20, 191, 200},
   };
@@ -190,7 +190,8 @@ TEST(ColorValueTest, RgbToHsv) {
 
 TEST(ColorValueTest, HsvToRgb) {
   ColorValue out;
-  const ColorValue red = Hsv(0, 255, 255), grey = Hsv(77, 0, 99), wrapped = Hsv(-60, 255, 255), over = Hsv(420, 255, 255);
+  const ColorValue red = Hsv(0, 255, 255), grey = Hsv(77, 0, 99), wrapped = Hsv(-60, 255, 255),
+                   over = Hsv(420, 255, 255);
   HsvToRgbColorValue(&out, &red);
   ExpectRgb(out, 255, 0, 0);
   HsvToRgbColorValue(&out, &grey);

@@ -31,10 +31,11 @@ struct Family {
 #define RELIEVO_ROW_ENTRY(kind, suffix, tier) CompositeRow##kind##suffix,
 #define RELIEVO_FILL_ENTRY(kind, suffix, tier) Fill##kind##suffix,
 #define RELIEVO_PAINT_ENTRY(kind, suffix, tier) PaintPixel##kind##suffix,
-#define RELIEVO_FAMILY(kind, type)                                                                \
-  Family {                                                                                        \
-    type, #kind, {RELIEVO_WEIGHT_TIERS(RELIEVO_ROW_ENTRY, kind)},                                 \
-        {RELIEVO_WEIGHT_TIERS(RELIEVO_FILL_ENTRY, kind)}, {RELIEVO_PAINT_TIERS(RELIEVO_PAINT_ENTRY, kind)} \
+#define RELIEVO_FAMILY(kind, type)                                                                                    \
+  Family {                                                                                                            \
+    type, #kind, {RELIEVO_WEIGHT_TIERS(RELIEVO_ROW_ENTRY, kind)}, {RELIEVO_WEIGHT_TIERS(RELIEVO_FILL_ENTRY, kind)}, { \
+      RELIEVO_PAINT_TIERS(RELIEVO_PAINT_ENTRY, kind)                                                                  \
+    }                                                                                                                 \
   }
 const Family kFamilies[] = {
     RELIEVO_FAMILY(Grey, reference::kGrey),
@@ -107,8 +108,8 @@ TEST(CompositeKernels, WeightsOfEveryTierAreExact) {
       std::fill(d.begin(), d.end(), 0);
       grey[tier](d.data(), kNoArg, s.data(), kNoArg, a.data(), b.data(), 0x5500u | o, 65536, BlendNormal);
       for (int32_t i = 0; i < 65536; ++i) {
-        ASSERT_EQ(d[i], reference::Weight(tier, a[i], b[i], o)) << "tier " << tier << " a " << +a[i] << " b " << +b[i]
-                                                                << " o " << o;
+        ASSERT_EQ(d[i], reference::Weight(tier, a[i], b[i], o))
+            << "tier " << tier << " a " << +a[i] << " b " << +b[i] << " o " << o;
       }
     }
   }
@@ -244,9 +245,24 @@ TEST(CompositeKernels, NamedCases) {
       {"k = 0 multiply", reference::kBgr, 1, BlendMultiply, {30, 200, 10}, {0, 0, 0}, 0, 255, {30, 200, 10}},
       {"two planes at opacity 0, hue", reference::kBgr, 5, BlendHue, {30, 200, 10}, {0, 0, 255}, 255, 0, {29, 200, 10}},
       {"ink add", reference::kCmyk, 0, BlendAdd, {200, 200, 200, 200}, {100, 100, 100, 100}, 0, 0, {45, 45, 45, 45}},
-      {"ink linear burn", reference::kCmyk, 0, BlendLinearBurn, {200, 200, 200, 200}, {100, 100, 100, 100}, 0, 0,
+      {"ink linear burn",
+       reference::kCmyk,
+       0,
+       BlendLinearBurn,
+       {200, 200, 200, 200},
+       {100, 100, 100, 100},
+       0,
+       0,
        {255, 255, 255, 255}},
-      {"ink lighten", reference::kCmyk, 0, BlendLighten, {200, 50, 200, 50}, {100, 100, 100, 100}, 0, 0, {100, 50, 100, 50}},
+      {"ink lighten",
+       reference::kCmyk,
+       0,
+       BlendLighten,
+       {200, 50, 200, 50},
+       {100, 100, 100, 100},
+       0,
+       0,
+       {100, 50, 100, 50}},
       {"ink subtract", reference::kCmyk, 0, BlendSubtract, {50, 50, 50, 50}, {100, 100, 100, 100}, 0, 0, {0, 0, 0, 0}},
       {"channel 3 on ink", reference::kCmyk, 0, BlendChannel3, {1, 2, 3, 4}, {9, 9, 9, 9}, 0, 0, {1, 2, 3, 9}},
       {"channel 0 on ink", reference::kCmyk, 0, BlendChannel0, {1, 2, 3, 4}, {9, 9, 9, 9}, 0, 0, {9, 2, 3, 4}},
@@ -269,11 +285,32 @@ TEST(CompositeKernels, NamedCases) {
       {"darker colour ties store", reference::kBgr, 0, BlendDarkerColor, {0, 0, 200}, {200, 0, 0}, 0, 0, {200, 0, 0}},
       {"lighter colour ties keep", reference::kBgr, 0, BlendLighterColor, {0, 0, 200}, {200, 0, 0}, 0, 0, {0, 0, 200}},
       {"hue of a grey stays grey", reference::kBgr, 0, BlendHue, {90, 90, 90}, {0, 0, 255}, 0, 0, {90, 90, 90}},
-      {"saturation of a grey source", reference::kBgr, 0, BlendSaturation, {10, 200, 30}, {50, 50, 50}, 0, 0,
+      {"saturation of a grey source",
+       reference::kBgr,
+       0,
+       BlendSaturation,
+       {10, 200, 30},
+       {50, 50, 50},
+       0,
+       0,
        {200, 200, 200}},
-      {"luminosity multiply by white", reference::kBgr, 0, BlendLuminosityMultiply, {10, 200, 30}, {255, 255, 255}, 0,
-       0, {10, 200, 30}},
-      {"luminosity multiply by black", reference::kBgr, 0, BlendLuminosityMultiply, {10, 200, 30}, {0, 0, 0}, 0, 0,
+      {"luminosity multiply by white",
+       reference::kBgr,
+       0,
+       BlendLuminosityMultiply,
+       {10, 200, 30},
+       {255, 255, 255},
+       0,
+       0,
+       {10, 200, 30}},
+      {"luminosity multiply by black",
+       reference::kBgr,
+       0,
+       BlendLuminosityMultiply,
+       {10, 200, 30},
+       {0, 0, 0},
+       0,
+       0,
        {0, 0, 0}},
   };
   for (const Case& c : cases) {

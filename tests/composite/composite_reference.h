@@ -39,8 +39,10 @@ inline int32_t Carried(Type type, int32_t mode) {
 // One channel, modes 0-4, 8, 9, 17-21 as for grey and BGR; ink: 1 and 2 exchanged, lighten
 // keeps the smaller ink.
 inline int32_t Channel(int32_t mode, bool ink, bool plain, int32_t d, int32_t s, int32_t k) {
-  if (ink && mode == 1) mode = 2;
-  else if (ink && mode == 2) mode = 1;
+  if (ink && mode == 1)
+    mode = 2;
+  else if (ink && mode == 2)
+    mode = 1;
   if (plain) {
     switch (mode) {
       case 1: return d + s > 255 ? 255 : d + s;
@@ -120,9 +122,12 @@ inline Hsv ToHsv(Rgb c) {
   int32_t s = v == 0 ? 0 : (delta * 255) / v;
   if (s == 0) return {0, 0, v};
   int32_t x;
-  if (c.r == v) x = c.g - c.b;
-  else if (c.g == v) x = c.b - c.r + 2 * delta;
-  else x = c.r - c.g + 4 * delta;
+  if (c.r == v)
+    x = c.g - c.b;
+  else if (c.g == v)
+    x = c.b - c.r + 2 * delta;
+  else
+    x = c.r - c.g + 4 * delta;
   int32_t h = (60 * x + delta / 2) / delta;
   if (h < 0) h += 360;
   return {h, s, v};

@@ -46,8 +46,8 @@ TEST_F(CopyThroughKernelsTest, BlendModesAndOpacityOfTheState) {
           const int32_t tier = plane ? (opacity == 255 ? 1 : 3) : (opacity == 255 ? 0 : 2);
           for (int32_t y = 0; y < kHeight; ++y) {
             const uint8_t* a = plane ? src->maskPlane->base + y * src->maskPlane->rowBytes : nullptr;
-            reference::Row(refTypes[t], tier, mode, want.data() + y * dst->rowBytes, src->pixels + y * src->rowBytes, ch,
-                           a, nullptr, static_cast<uint32_t>(opacity), kWidth);
+            reference::Row(refTypes[t], tier, mode, want.data() + y * dst->rowBytes, src->pixels + y * src->rowBytes,
+                           ch, a, nullptr, static_cast<uint32_t>(opacity), kWidth);
           }
           const int32_t op = plane ? 10 : 1;
           ASSERT_EQ(CopyBits(state, dst, 0, 0, kWidth, kHeight, src, 0, 0, kWidth, kHeight, op), 1);

@@ -34,8 +34,8 @@ ColorValue IndexColour(uint16_t index) {
 // 1-bit fills: every weight is a gate, tested on its own; bits outside the span keep their
 // values, at every bit offset and length.
 TEST_F(FillPaintTest, MonoFillsGateAndKeepTheOtherBits) {
-  const FillFunction fills[6] = {FillMono, FillMonoMask, FillMonoOpacity, FillMonoMaskOpacity, FillMonoTwoMasks,
-                                 FillMonoTwoMasksOpacity};
+  const FillFunction fills[6] = {FillMono,         FillMonoMask,           FillMonoOpacity, FillMonoMaskOpacity,
+                                 FillMonoTwoMasks, FillMonoTwoMasksOpacity};
   const bool readsA[6] = {false, true, false, true, true, true}, readsB[6] = {false, false, false, false, true, true};
   const bool readsO[6] = {false, false, true, true, false, true};
   std::mt19937 rng(3);
@@ -51,12 +51,13 @@ TEST_F(FillPaintTest, MonoFillsGateAndKeepTheOtherBits) {
             for (auto& v : row) v = static_cast<uint8_t>(rng());
             before = row;
             ColorValue colour = MonoColour(word);
-            EXPECT_EQ(fills[tier](row.data(), BitArg(offset), &colour, a.data(), b.data(), opacity, count, BlendXor), 1);
+            EXPECT_EQ(fills[tier](row.data(), BitArg(offset), &colour, a.data(), b.data(), opacity, count, BlendXor),
+                      1);
             for (int32_t bit = 0; bit < 96; ++bit) {
               int32_t i = bit - offset;
               bool inside = i >= 0 && i < count;
-              bool painted = inside && (!readsA[tier] || a[i]) && (!readsB[tier] || b[i]) &&
-                             (!readsO[tier] || (opacity & 0xFF));
+              bool painted =
+                  inside && (!readsA[tier] || a[i]) && (!readsB[tier] || b[i]) && (!readsO[tier] || (opacity & 0xFF));
               bool want = painted ? word != 0 : Bit(before, bit);
               ASSERT_EQ(Bit(row, bit), want) << "tier " << tier << " offset " << offset << " count " << count;
             }

@@ -19,9 +19,12 @@ TEST(WeightTier, ChosenByRowsAndOpacity) {
     uint32_t opacity;
     WeightTier tier;
   } cases[] = {
-      {false, false, 255, WeightNone},     {false, false, 254, WeightOpacity},
-      {true, false, 255, WeightMask},      {false, true, 255, WeightMask},
-      {true, false, 0, WeightMaskOpacity}, {true, true, 255, WeightTwoMasks},
+      {false, false, 255, WeightNone},
+      {false, false, 254, WeightOpacity},
+      {true, false, 255, WeightMask},
+      {false, true, 255, WeightMask},
+      {true, false, 0, WeightMaskOpacity},
+      {true, true, 255, WeightTwoMasks},
       {true, true, 0, WeightTwoMasksOpacity},
       {false, false, 0xABCDEFFFu, WeightNone},  // only the low byte counts
       {true, true, 0x12345680u, WeightTwoMasksOpacity},
@@ -116,9 +119,10 @@ TEST_F(SelectRowFunctionTest, GridCellsByPairAndTier) {
     int32_t opacity;  // -1: no state
     WeightTier tier;
   } tiers[] = {
-      {nullptr, nullptr, -1, WeightNone}, {row, nullptr, -1, WeightMask},  {nullptr, row, -1, WeightMask},
-      {row, row, -1, WeightTwoMasks},     {nullptr, nullptr, 254, WeightOpacity}, {row, nullptr, 128, WeightMaskOpacity},
-      {row, row, 0, WeightTwoMasksOpacity}, {row, nullptr, 255, WeightMask},
+      {nullptr, nullptr, -1, WeightNone},     {row, nullptr, -1, WeightMask},
+      {nullptr, row, -1, WeightMask},         {row, row, -1, WeightTwoMasks},
+      {nullptr, nullptr, 254, WeightOpacity}, {row, nullptr, 128, WeightMaskOpacity},
+      {row, row, 0, WeightTwoMasksOpacity},   {row, nullptr, 255, WeightMask},
   };
   for (PixelKind d : kAllKinds) {
     for (PixelKind s : kAllKinds) {
@@ -126,8 +130,8 @@ TEST_F(SelectRowFunctionTest, GridCellsByPairAndTier) {
         if (t.opacity >= 0) SetOpacity(state, t.opacity);
         RowFunction f = SelectRowFunction(t.opacity >= 0 ? state : nullptr, k.Of(d), t.dstRow, k.Of(s), t.srcRow);
         PixelPair pair = PairOfKinds(d, s);
-        SCOPED_TRACE(testing::Message() << "dst " << static_cast<int>(d) << " src " << static_cast<int>(s)
-                                        << " tier " << t.tier);
+        SCOPED_TRACE(testing::Message() << "dst " << static_cast<int>(d) << " src " << static_cast<int>(s) << " tier "
+                                        << t.tier);
         ASSERT_EQ(f, kRowFunctionGrid[GridSourceIndex(s)][GridDestinationIndex(d)][t.tier]);
         if (pair == PixelPair::None) {
           EXPECT_EQ(f, EmptyRowFunction);  // CMYK with another type

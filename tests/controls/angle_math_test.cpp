@@ -11,8 +11,12 @@ TEST(DialCosines, TableIsRoundedAndFallsStrictly) {
   EXPECT_EQ(kDialCosineTable[0], 10000);
   EXPECT_EQ(kDialCosineTable[90], 0);
   for (int k = 0; k <= 90; ++k) {
-    EXPECT_EQ(kDialCosineTable[k], static_cast<int32_t>(std::lround(10000 * std::cos(k * 3.14159265358979323846 / 180)))) << k;
-    if (k > 0) { EXPECT_LT(kDialCosineTable[k], kDialCosineTable[k - 1]) << k; }
+    EXPECT_EQ(kDialCosineTable[k],
+              static_cast<int32_t>(std::lround(10000 * std::cos(k * 3.14159265358979323846 / 180))))
+        << k;
+    if (k > 0) {
+      EXPECT_LT(kDialCosineTable[k], kDialCosineTable[k - 1]) << k;
+    }
   }
 }
 
@@ -96,9 +100,9 @@ TEST(DialSnap, TableOverArcsAndSteps) {
     bool mouse;
     int result;
   } cases[] = {
-      {360, 45, 22, true, 0},    {360, 45, 23, true, 45},   {360, 45, 340, true, 0},  {360, 10, 355, true, 0},
-      {360, 1, 359, true, 359},  {180, 45, 200, true, 180}, {180, 45, 350, true, 0},  {180, 45, 270, true, 0},
-      {180, 1, 269, true, 180},  {90, 15, 7, false, 0},     {90, 15, 8, false, 15},   {90, 50, 89, false, 90},
+      {360, 45, 22, true, 0},    {360, 45, 23, true, 45},   {360, 45, 340, true, 0}, {360, 10, 355, true, 0},
+      {360, 1, 359, true, 359},  {180, 45, 200, true, 180}, {180, 45, 350, true, 0}, {180, 45, 270, true, 0},
+      {180, 1, 269, true, 180},  {90, 15, 7, false, 0},     {90, 15, 8, false, 15},  {90, 50, 89, false, 90},
       {360, 7, 358, false, 357}, {0, 1, 0, true, 0},
   };
   for (const Case& c : cases) {
@@ -135,8 +139,8 @@ TEST(DialSetting, NormalisesItsArguments) {
     int max, step, value;
     int outMax, outStep, outValue;
   } cases[] = {
-      {360, 1, 45, 360, 1, 45}, {400, 0, 500, 360, 1, 360}, {-5, 1, 10, 0, 1, 0},   {90, -3, -7, 90, 1, 0},
-      {90, 1, 90, 90, 1, 90},   {180, 45, 50, 180, 45, 45},  {180, 45, 70, 180, 45, 90}, {359, 1, 359, 359, 1, 359},
+      {360, 1, 45, 360, 1, 45}, {400, 0, 500, 360, 1, 360}, {-5, 1, 10, 0, 1, 0},       {90, -3, -7, 90, 1, 0},
+      {90, 1, 90, 90, 1, 90},   {180, 45, 50, 180, 45, 45}, {180, 45, 70, 180, 45, 90}, {359, 1, 359, 359, 1, 359},
   };
   for (const Case& c : cases) {
     const DialSetting s = NormalizeDialSetting(c.max, c.step, c.value);
@@ -168,21 +172,19 @@ TEST(DialTyping, Table) {
     const char* shown;
     int value;
   } cases[] = {
-      {"400", 180, 1, false, true, true, "180", 180},
-      {"", 180, 1, false, false, false, "", 0},
-      {"abc", 180, 1, false, true, true, "0", 0},
-      {"-20", 360, 1, false, true, true, "0", 0},
-      {"360", 360, 1, false, true, false, "360", 0},
-      {"360", 360, 1, true, true, true, "0", 0},
-      {"007", 360, 1, false, true, true, "7", 7},
-      {"999999999999999", 90, 1, false, true, true, "90", 90},
+      {"400", 180, 1, false, true, true, "180", 180}, {"", 180, 1, false, false, false, "", 0},
+      {"abc", 180, 1, false, true, true, "0", 0},     {"-20", 360, 1, false, true, true, "0", 0},
+      {"360", 360, 1, false, true, false, "360", 0},  {"360", 360, 1, true, true, true, "0", 0},
+      {"007", 360, 1, false, true, true, "7", 7},     {"999999999999999", 90, 1, false, true, true, "90", 90},
   };
   for (const Case& c : cases) {
     const DialCommit d = DecideDialCommit(c.text, DialRange{0, c.max, c.step}, c.final);
     EXPECT_EQ(d.hasText, c.hasText) << c.text;
     if (!c.hasText) continue;
     EXPECT_EQ(d.replaceText, c.replace) << c.text;
-    if (c.replace) { EXPECT_STREQ(d.newText, c.shown) << c.text; }
+    if (c.replace) {
+      EXPECT_STREQ(d.newText, c.shown) << c.text;
+    }
     EXPECT_EQ(d.value, c.value) << c.text;
   }
 }

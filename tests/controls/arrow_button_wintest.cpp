@@ -9,7 +9,8 @@ constexpr int kBare = 301, kText = 302;
 class ArrowButtonTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dialog.Add(kArrowButtonClassName, 0, 4, 4, 14, 12, kBare).Add(kArrowButtonClassName, 0, 24, 4, 60, 14, kText, "Menu");
+    dialog.Add(kArrowButtonClassName, 0, 4, 4, 14, 12, kBare)
+        .Add(kArrowButtonClassName, 0, 24, 4, 60, 14, kText, "Menu");
     ASSERT_NE(dialog.Create(100, 24), nullptr);
     Notices().clear();
   }
@@ -32,14 +33,17 @@ TEST_F(ArrowButtonTest, PressDragAndRelease) {
     int commands;
     bool captured;
   };
-  const Step offAndBack[] = {{WM_LBUTTONDOWN, 5, 5, 0, true}, {WM_MOUSEMOVE, 500, 5, 0, true},
-                             {WM_MOUSEMOVE, 5, 5, 0, true},   {WM_LBUTTONUP, 5, 5, 1, false}};
-  const Step offAndUp[] = {{WM_LBUTTONDOWN, 5, 5, 0, true}, {WM_MOUSEMOVE, 500, 5, 0, true},
-                           {WM_LBUTTONUP, 500, 5, 0, false}};
+  const Step offAndBack[] = {{WM_LBUTTONDOWN, 5, 5, 0, true},
+                             {WM_MOUSEMOVE, 500, 5, 0, true},
+                             {WM_MOUSEMOVE, 5, 5, 0, true},
+                             {WM_LBUTTONUP, 5, 5, 1, false}};
+  const Step offAndUp[] = {
+      {WM_LBUTTONDOWN, 5, 5, 0, true}, {WM_MOUSEMOVE, 500, 5, 0, true}, {WM_LBUTTONUP, 500, 5, 0, false}};
   auto run = [&](const Step* steps, size_t n) {
     Notices().clear();
     for (size_t i = 0; i < n; ++i) {
-      ::SendMessageA(b, steps[i].message, steps[i].message == WM_LBUTTONUP ? 0 : MK_LBUTTON, Point(steps[i].x, steps[i].y));
+      ::SendMessageA(b, steps[i].message, steps[i].message == WM_LBUTTONUP ? 0 : MK_LBUTTON,
+                     Point(steps[i].x, steps[i].y));
       EXPECT_EQ(CountNotices(WM_COMMAND, kBare), steps[i].commands) << i;
       EXPECT_EQ(::GetCapture() == b, steps[i].captured) << i;
     }

@@ -59,7 +59,8 @@ inline INT_PTR CALLBACK RecordingDialogProc(HWND, UINT message, WPARAM wParam, L
     Notices().push_back({message, LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)});
   } else if (message == WM_HSCROLL || message == WM_VSCROLL) {
     // id: the value of SB_THUMBTRACK (the high word, signed), code: the scroll code.
-    Notices().push_back({message, static_cast<int16_t>(HIWORD(wParam)), LOWORD(wParam), reinterpret_cast<HWND>(lParam)});
+    Notices().push_back(
+        {message, static_cast<int16_t>(HIWORD(wParam)), LOWORD(wParam), reinterpret_cast<HWND>(lParam)});
   } else if (message == WM_KEYDOWN) {
     Notices().push_back({message, 0, static_cast<int>(wParam), nullptr});
   } else if (message == WM_NOTIFY) {
@@ -96,9 +97,9 @@ class TestDialog {
     template_.SetSize(cx, cy);
     if (visible) template_.SetStyle(WS_POPUP | WS_VISIBLE);
     Notices().clear();
-    dialog_ = ::CreateDialogIndirectParamA(g_ModuleInstance,
-                                           reinterpret_cast<const DLGTEMPLATE*>(template_.Words().data()), nullptr,
-                                           RecordingDialogProc, 0);
+    dialog_ =
+        ::CreateDialogIndirectParamA(g_ModuleInstance, reinterpret_cast<const DLGTEMPLATE*>(template_.Words().data()),
+                                     nullptr, RecordingDialogProc, 0);
     return dialog_;
   }
 
@@ -183,8 +184,8 @@ inline RgbPicture SideBySide(const std::vector<RgbPicture>& pictures, int gap = 
   int x0 = gap;
   for (const RgbPicture& p : pictures) {
     for (int y = 0; y < p.height; ++y) {
-      std::memcpy(&sheet.rgb[((static_cast<size_t>(y) + gap) * sheet.width + x0) * 3], &p.rgb[static_cast<size_t>(y) * p.width * 3],
-                  static_cast<size_t>(p.width) * 3);
+      std::memcpy(&sheet.rgb[((static_cast<size_t>(y) + gap) * sheet.width + x0) * 3],
+                  &p.rgb[static_cast<size_t>(y) * p.width * 3], static_cast<size_t>(p.width) * 3);
     }
     x0 += p.width + gap;
   }

@@ -8,9 +8,18 @@ TEST(ControlText, ParsesLikeTheBoxes) {
   struct Case {
     const char* text;
     int64_t value;
-  } cases[] = {{"42", 42},   {"  +7", 7},       {"-5", -5},   {"-", 0},      {"abc", 0},
-               {"12ab3", 12}, {"\t 9", 9},      {"", 0},      {"+-3", 0},    {"007", 7},
-               {"999999999999999", 999999999999999LL},        {"-999999999999999", -999999999999999LL},
+  } cases[] = {{"42", 42},
+               {"  +7", 7},
+               {"-5", -5},
+               {"-", 0},
+               {"abc", 0},
+               {"12ab3", 12},
+               {"\t 9", 9},
+               {"", 0},
+               {"+-3", 0},
+               {"007", 7},
+               {"999999999999999", 999999999999999LL},
+               {"-999999999999999", -999999999999999LL},
                {"4294967301", 4294967301LL}};
   for (const Case& c : cases) EXPECT_EQ(ParseControlInteger(c.text), c.value) << c.text;
   EXPECT_EQ(ParseControlInteger(nullptr), 0);

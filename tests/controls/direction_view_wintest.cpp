@@ -103,8 +103,8 @@ TEST_F(DirectionViewTest, ADragToTheRimIsAHalfTurn) {
   EXPECT_EQ(view->drag.start, (Vec3{0, 0, 1}));
   EXPECT_NEAR(view->drag.current.x, 1.0, 1e-12);
   EXPECT_EQ(view->drag.rotation, (Quaternion{0, 1, 0, 0}));
-  EXPECT_EQ(Codes(kView), (std::vector<int>{kDirectionDragStarted, kDirectionDragMoved, kDirectionDragMoved,
-                                            kDirectionDragEnded}));
+  EXPECT_EQ(Codes(kView),
+            (std::vector<int>{kDirectionDragStarted, kDirectionDragMoved, kDirectionDragMoved, kDirectionDragEnded}));
   // Outside the disc the point lands on the rim.
   Press(w, centre.x, centre.y - 3 * radius);
   EXPECT_NEAR(view->drag.start.y, 1.0, 1e-12);
@@ -301,7 +301,8 @@ TEST_F(DirectionViewTest, DisablingGreysTheSceneAndEveryChild) {
 TEST_F(DirectionViewTest, TheModeButtonSwitchesToTheAngleFields) {
   HWND w = panel->m_hWnd;
   HWND reset = ::GetDlgItem(w, kResetButtonId);
-  ::SendMessageA(w, WM_COMMAND, MAKEWPARAM(kModeButtonId, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(w, kModeButtonId)));
+  ::SendMessageA(w, WM_COMMAND, MAKEWPARAM(kModeButtonId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(::GetDlgItem(w, kModeButtonId)));
   EXPECT_EQ(panel->angleMode, 1);
   EXPECT_FALSE(::GetWindowLongA(reset, GWL_STYLE) & WS_VISIBLE);
   EXPECT_TRUE(::GetWindowLongA(panel->angleFields[2]->m_hWnd, GWL_STYLE) & WS_VISIBLE);

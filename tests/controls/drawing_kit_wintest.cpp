@@ -19,8 +19,8 @@ class DrawingKitTest : public ::testing::Test {
 };
 
 TEST_F(DrawingKitTest, SharedBrushesFontsAndBaseUnits) {
-  for (HBRUSH b : {GetFaceBrush(), GetShadowBrush(), GetHighlightBrush(), GetTextBrush(), GetFrameBrush(),
-                   GetPatternBrush()}) {
+  for (HBRUSH b :
+       {GetFaceBrush(), GetShadowBrush(), GetHighlightBrush(), GetTextBrush(), GetFrameBrush(), GetPatternBrush()}) {
     EXPECT_EQ(::GetObjectType(b), static_cast<DWORD>(OBJ_BRUSH));
   }
   EXPECT_EQ(::GetObjectType(GetControlFont()), static_cast<DWORD>(OBJ_FONT));
@@ -98,7 +98,7 @@ TEST_F(DrawingKitTest, CacheUseCountPairsEveryNewWithOneDispose) {
   EXPECT_EQ(GetBitmapCacheInstance(a), g_ModuleInstance);
   EXPECT_EQ(DisposeBitmapCache(a), 1);
   EXPECT_NE(::GetObjectType(GetHalftoneBrush()), 0u);  // b still draws with it
-  EXPECT_EQ(DisposeBitmapCache(0), 1);                  // a failed New's Dispose lowers the count too
+  EXPECT_EQ(DisposeBitmapCache(0), 1);                 // a failed New's Dispose lowers the count too
   EXPECT_EQ(GetBitmapCacheUseCount(), start);
   if (start == 0) {
     EXPECT_EQ(GetHalftoneBrush(), nullptr);

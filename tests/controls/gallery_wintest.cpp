@@ -22,8 +22,8 @@ TEST(ControlGallery, ShowsEveryControlInFourStates) {
     for (int x = 0; x < g.width; ++x) face += PixelAt(picture, x, y) == RGB(192, 192, 192);
   }
   EXPECT_LT(face, static_cast<size_t>(g.width) * g.height * 95 / 100);
-  const std::string out = std::string(std::getenv("RELIEVO_BUILD_DIR") ? std::getenv("RELIEVO_BUILD_DIR") : ".") +
-                          "/control_gallery.png";
+  const std::string out =
+      std::string(std::getenv("RELIEVO_BUILD_DIR") ? std::getenv("RELIEVO_BUILD_DIR") : ".") + "/control_gallery.png";
   EXPECT_TRUE(WritePng(out, picture)) << out;
   ExpectMatchesReference(picture, "gallery");
 }

@@ -14,10 +14,9 @@ KitFill F(int x, int y, int cx, int cy, FrameRole role) { return {x, y, cx, cy, 
 
 TEST(ButtonFrame, RaisedBevelOfAPlainButton) {
   const FrameLayout l = LayoutButtonFrame({0, 0, 20, 10}, 0);
-  const std::vector<KitFill> expected = {
-      F(0, 0, 20, 10, R::Face), F(0, 0, 1, 9, R::Light),  F(0, 0, 19, 1, R::Light), F(1, 1, 1, 8, R::Face),
-      F(1, 1, 18, 1, R::Face),  F(19, 0, 1, 10, R::Frame), F(0, 9, 20, 1, R::Frame), F(18, 1, 1, 8, R::Dark),
-      F(1, 8, 18, 1, R::Dark)};
+  const std::vector<KitFill> expected = {F(0, 0, 20, 10, R::Face), F(0, 0, 1, 9, R::Light), F(0, 0, 19, 1, R::Light),
+                                         F(1, 1, 1, 8, R::Face),   F(1, 1, 18, 1, R::Face), F(19, 0, 1, 10, R::Frame),
+                                         F(0, 9, 20, 1, R::Frame), F(18, 1, 1, 8, R::Dark), F(1, 8, 18, 1, R::Dark)};
   ASSERT_EQ(l.count, static_cast<int>(expected.size()));
   for (int i = 0; i < l.count; ++i) EXPECT_EQ(l.fills[i], expected[i]) << i;
   EXPECT_EQ(l.content, (KitRect{2, 2, 18, 8}));
@@ -127,7 +126,7 @@ TEST(ArrowButtonFlags, MapArrowsAndStates) {
     bool pressed, disabled;
     uint32_t draw;
   } cases[] = {
-      {1, false, false, 0x810}, {2, false, false, 0x210}, {3, false, false, 0x410}, {4, false, false, 0x110},
+      {1, false, false, 0x810},   {2, false, false, 0x210},   {3, false, false, 0x410},  {4, false, false, 0x110},
       {0x34, true, false, 0x112}, {0x34, false, true, 0x114}, {0x34, true, true, 0x112}, {7, false, false, 0x10},
   };
   for (const Case& c : cases) EXPECT_EQ(ArrowButtonDrawFlags(c.button, c.pressed, c.disabled), c.draw) << c.button;
@@ -139,9 +138,9 @@ TEST(DisplayColors, CountFromTheScreenDepth) {
     bool palette;
     int size;
     uint32_t count;
-  } cases[] = {{1, 4, false, 0, 16},       {8, 1, true, 256, 256},      {8, 1, false, 0, 256},
-               {15, 1, false, 0, 32768},   {16, 1, false, 0, 65536},    {24, 1, false, 0, 16777216},
-               {32, 1, false, 0, 16777216}, {1, 1, false, 0, 2},        {16, 1, true, 256, 65536}};
+  } cases[] = {{1, 4, false, 0, 16},        {8, 1, true, 256, 256},   {8, 1, false, 0, 256},
+               {15, 1, false, 0, 32768},    {16, 1, false, 0, 65536}, {24, 1, false, 0, 16777216},
+               {32, 1, false, 0, 16777216}, {1, 1, false, 0, 2},      {16, 1, true, 256, 65536}};
   for (const Case& c : cases) {
     EXPECT_EQ(DisplayColorCountFrom(c.bits, c.planes, c.palette, c.size), c.count) << c.bits << "x" << c.planes;
   }
@@ -191,13 +190,13 @@ TEST(SysColorDib, RefusesWhatItCannotRecolourSafely) {
     const bool ok = RecolorSixteenColorDib(dib.data(), size ? size : dib.size(), map, 1, nullptr);
     return !ok && dib == before;
   };
-  EXPECT_TRUE(refused([](std::vector<uint8_t>& d) { d[0] = 108; }));                  // a V4 header
-  EXPECT_TRUE(refused([](std::vector<uint8_t>& d) { d[14] = 8; }));                   // 256 colours
-  EXPECT_TRUE(refused([](std::vector<uint8_t>& d) { d[14] = 1; }));                   // monochrome
-  EXPECT_TRUE(refused([](std::vector<uint8_t>& d) { d[16] = 2; }));                   // compressed
-  EXPECT_TRUE(refused([](std::vector<uint8_t>& d) { d[32] = 4; }));                   // a short table
+  EXPECT_TRUE(refused([](std::vector<uint8_t>& d) { d[0] = 108; }));                                // a V4 header
+  EXPECT_TRUE(refused([](std::vector<uint8_t>& d) { d[14] = 8; }));                                 // 256 colours
+  EXPECT_TRUE(refused([](std::vector<uint8_t>& d) { d[14] = 1; }));                                 // monochrome
+  EXPECT_TRUE(refused([](std::vector<uint8_t>& d) { d[16] = 2; }));                                 // compressed
+  EXPECT_TRUE(refused([](std::vector<uint8_t>& d) { d[32] = 4; }));                                 // a short table
   EXPECT_TRUE(refused([](std::vector<uint8_t>& d) { d[8] = 0xF8, d[9] = d[10] = d[11] = 0xFF; }));  // top-down
-  EXPECT_TRUE(refused([](std::vector<uint8_t>&) {}, 40 + 64 + 4 * 8 - 1));            // rows cut short
+  EXPECT_TRUE(refused([](std::vector<uint8_t>&) {}, 40 + 64 + 4 * 8 - 1));                          // rows cut short
   EXPECT_FALSE(RecolorSixteenColorDib(nullptr, 0, map, 1, nullptr));
 }
 

@@ -102,8 +102,8 @@ TEST(FaceSetTest, DrawWaitsForUpdateAndDrawsTheFrontFaceLast) {
   // Drawn: depth entries 2, 1, 0 (-y, +y, +z); the edge-on faces cover no area.
   EXPECT_EQ(canvas.shapes[2].color, cube.shaded[0]);
   EXPECT_EQ(cube.shaded[0], 0x0000BBu);
-  EXPECT_EQ(canvas.shapes[2].points[0], (ScreenPoint{260, 150}));   // +X+Y at (0.6, 0.5)
-  EXPECT_EQ(canvas.shapes[2].points[2], (ScreenPoint{160, 250}));   // -X-Y at (-0.4, -0.5)
+  EXPECT_EQ(canvas.shapes[2].points[0], (ScreenPoint{260, 150}));  // +X+Y at (0.6, 0.5)
+  EXPECT_EQ(canvas.shapes[2].points[2], (ScreenPoint{160, 250}));  // -X-Y at (-0.4, -0.5)
   const auto& edge = canvas.shapes[0].points;
   EXPECT_EQ(edge[0].y, edge[1].y);
   EXPECT_EQ(edge[2].y, edge[3].y);
@@ -157,7 +157,7 @@ TEST(LightSceneTest, SevenCubesOnOneCircle) {
   for (int e = 1; e < LightScene::kItems; ++e) EXPECT_GE(tilted.depth[e - 1].key, tilted.depth[e].key);
   EXPECT_EQ(tilted.depth[0].index, 5);                       // (0, -C), now nearest
   EXPECT_EQ(tilted.depth[LightScene::kItems - 1].index, 1);  // (0, C), now farthest
-  EXPECT_EQ(scene.points[1].z, 0.0);                        // the copy left the original alone
+  EXPECT_EQ(scene.points[1].z, 0.0);                         // the copy left the original alone
 }
 
 TEST(DrawProjectedPolygonTest, RefusesMoreThan65Points) {

@@ -11,11 +11,11 @@ TEST(RampLogic, HlsToRgb) {
     int32_t h, l, s;
     RampColor rgb;
   } cases[] = {
-      {0, 500, 1000, RampRgb(255, 0, 0)},      {1200, 500, 1000, RampRgb(0, 255, 0)},
-      {2400, 500, 1000, RampRgb(0, 0, 255)},   {3600, 500, 1000, RampRgb(255, 0, 0)},
-      {0, 1000, 0, RampRgb(255, 255, 255)},    {0, 0, 0, RampRgb(0, 0, 0)},
-      {600, 500, 1000, RampRgb(255, 255, 0)},  {300, 250, 1000, RampRgb(127, 63, 0)},
-      {-1200, 500, 1000, RampRgb(0, 0, 255)},  {0, 750, 500, RampRgb(223, 159, 159)},
+      {0, 500, 1000, RampRgb(255, 0, 0)},     {1200, 500, 1000, RampRgb(0, 255, 0)},
+      {2400, 500, 1000, RampRgb(0, 0, 255)},  {3600, 500, 1000, RampRgb(255, 0, 0)},
+      {0, 1000, 0, RampRgb(255, 255, 255)},   {0, 0, 0, RampRgb(0, 0, 0)},
+      {600, 500, 1000, RampRgb(255, 255, 0)}, {300, 250, 1000, RampRgb(127, 63, 0)},
+      {-1200, 500, 1000, RampRgb(0, 0, 255)}, {0, 750, 500, RampRgb(223, 159, 159)},
   };
   for (const Case& c : cases) EXPECT_EQ(HlsToRgb(c.h, c.l, c.s), c.rgb) << c.h << " " << c.l << " " << c.s;
   EXPECT_EQ(HueBand(0), RampRgb(255, 0, 0));
@@ -26,11 +26,11 @@ TEST(RampLogic, KindsBandsAndEnds) {
   struct Case {
     uint32_t style;
     RampKind kind;
-  } cases[] = {{0x00, RampKind::TwoColor},   {0x1F, RampKind::TwoColor},  {0xC5, RampKind::TwoColor},
+  } cases[] = {{0x00, RampKind::TwoColor},   {0x1F, RampKind::TwoColor},   {0xC5, RampKind::TwoColor},
                {0xE0, RampKind::TwoColor},   {0x21, RampKind::BlackWhite}, {0xA0, RampKind::BlackWhite},
-               {0x30, RampKind::SplitGrey},  {0xDF, RampKind::SplitGrey}, {0x40, RampKind::OnGrey},
-               {0x51, RampKind::OnWhite},    {0x60, RampKind::BlackRed},  {0x7F, RampKind::BlackGreen},
-               {0x80, RampKind::BlackBlue},  {0x90, RampKind::Hue},       {0xB0, RampKind::GreyBlue},
+               {0x30, RampKind::SplitGrey},  {0xDF, RampKind::SplitGrey},  {0x40, RampKind::OnGrey},
+               {0x51, RampKind::OnWhite},    {0x60, RampKind::BlackRed},   {0x7F, RampKind::BlackGreen},
+               {0x80, RampKind::BlackBlue},  {0x90, RampKind::Hue},        {0xB0, RampKind::GreyBlue},
                {0x1230, RampKind::SplitGrey}};
   for (const Case& c : cases) EXPECT_EQ(RampKindOf(c.style), c.kind) << c.style;
   EXPECT_EQ(TwoColorBand(0, RampRgb(10, 20, 30), RampRgb(200, 100, 0)), RampRgb(10, 20, 30));
@@ -61,7 +61,7 @@ TEST(RampLogic, ThumbMetricsAndRampRect) {
 TEST(RampLogic, TickStepBranches) {
   struct Case {
     int64_t pixels, values, step;
-  } cases[] = {{200, 256, 4}, {200, 0, 1}, {300, 100, 1}, {200, 100, 2}, {100, 256, 8}, {40, 256, 16},
+  } cases[] = {{200, 256, 4}, {200, 0, 1},   {300, 100, 1},  {200, 100, 2},  {100, 256, 8},   {40, 256, 16},
                {20, 256, 16}, {100, 150, 5}, {100, 300, 10}, {100, 800, 25}, {100, 1500, 50}, {100, 5000, 100}};
   for (const Case& c : cases) EXPECT_EQ(TickStep(c.pixels, c.values), c.step) << c.pixels << " " << c.values;
 }

@@ -59,7 +59,7 @@ TEST_F(RampSliderTest, KeysOnlyReportScrollCodes) {
   const struct {
     WPARAM key;
     int code;
-  } keys[] = {{VK_PRIOR, SB_PAGEUP}, {VK_NEXT, SB_PAGEDOWN}, {VK_END, SB_BOTTOM}, {VK_HOME, SB_TOP},
+  } keys[] = {{VK_PRIOR, SB_PAGEUP}, {VK_NEXT, SB_PAGEDOWN}, {VK_END, SB_BOTTOM},    {VK_HOME, SB_TOP},
               {VK_UP, SB_LINEUP},    {VK_RIGHT, SB_LINEUP},  {VK_LEFT, SB_LINEDOWN}, {VK_DOWN, SB_LINEDOWN}};
   for (const auto& k : keys) {
     Notices().clear();

@@ -22,7 +22,9 @@ struct RecordingCanvas : SceneCanvas {
   void SolidPolygon(const ScreenPoint* p, int n, SceneColor c) override {
     shapes.push_back({std::vector<ScreenPoint>(p, p + n), c, true});
   }
-  void Polyline(const ScreenPoint* p, int n) override { shapes.push_back({std::vector<ScreenPoint>(p, p + n), 0, false}); }
+  void Polyline(const ScreenPoint* p, int n) override {
+    shapes.push_back({std::vector<ScreenPoint>(p, p + n), 0, false});
+  }
 };
 
 }  // namespace controls_test

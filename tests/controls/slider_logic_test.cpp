@@ -185,8 +185,12 @@ TEST(SliderJump, LargerStepsNeverMoveAwayFromThePress) {
   for (int x = 0; x < 114; ++x) {
     const int32_t v = SliderJumpValue(s, 0, x, 10);
     const double f = 100.0 / 106 * (x - 4);
-    if (f > 50) { EXPECT_TRUE(v >= 50 && v <= f) << x; }
-    if (f < 50) { EXPECT_TRUE(v <= 50 && v >= f) << x; }
+    if (f > 50) {
+      EXPECT_TRUE(v >= 50 && v <= f) << x;
+    }
+    if (f < 50) {
+      EXPECT_TRUE(v <= 50 && v >= f) << x;
+    }
     EXPECT_EQ(v % 10, 0) << x;
   }
 }
@@ -210,11 +214,11 @@ struct TypingCase {
 
 TEST(SliderTyping, Table) {
   const TypingCase cases[] = {
-      {"1", 10, 100, true, false, "", 50},          // on the way to 15
+      {"1", 10, 100, true, false, "", 50},  // on the way to 15
       {"01", 10, 100, true, true, "1", 50},
       {"150", 10, 100, false, true, "100", 100},
       {"15", 10, 100, false, false, "", 15},
-      {"-", -100, 100, false, false, "", 0},        // the sign of a number still being typed
+      {"-", -100, 100, false, false, "", 0},  // the sign of a number still being typed
       {"-5", 0, 100, false, true, "0", 0},
       {"abc", 0, 100, false, true, "0", 0},
       {"  +7", 0, 100, false, true, "7", 7},
@@ -230,7 +234,9 @@ TEST(SliderTyping, Table) {
     EXPECT_TRUE(t.hasText) << c.text;
     EXPECT_EQ(t.stillTyping, c.typing) << c.text;
     EXPECT_EQ(t.replaceText, c.replace) << c.text;
-    if (c.replace) { EXPECT_STREQ(t.newText, c.shown) << c.text; }
+    if (c.replace) {
+      EXPECT_STREQ(t.newText, c.shown) << c.text;
+    }
     EXPECT_EQ(t.value, c.value) << c.text;
   }
   EXPECT_FALSE(DecideSliderTyping("", SliderValues{}).hasText);

@@ -110,8 +110,8 @@ TEST_F(SliderTest, KeysStepClampAndNotifyOnRelease) {
   struct Step {
     WPARAM key;
     int value;
-  } steps[] = {{VK_PRIOR, 100}, {VK_NEXT, 80}, {VK_HOME, 0}, {VK_LEFT, 0}, {VK_UP, 10}, {VK_RIGHT, 20},
-               {VK_DOWN, 10},   {VK_END, 100}};
+  } steps[] = {{VK_PRIOR, 100}, {VK_NEXT, 80},  {VK_HOME, 0},  {VK_LEFT, 0},
+               {VK_UP, 10},     {VK_RIGHT, 20}, {VK_DOWN, 10}, {VK_END, 100}};
   for (const Step& step : steps) {
     Notices().clear();
     Key(s, step.key);

@@ -13,7 +13,8 @@ constexpr int kSpin = 501, kOther = 502;
 class SpinFieldTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dialog.Add(kSpinFieldClassName, WS_TABSTOP, 4, 4, 60, 14, kSpin).Add("Button", WS_TABSTOP, 4, 24, 40, 14, kOther, "x");
+    dialog.Add(kSpinFieldClassName, WS_TABSTOP, 4, 4, 60, 14, kSpin)
+        .Add("Button", WS_TABSTOP, 4, 24, 40, 14, kOther, "x");
     ASSERT_NE(dialog.Create(80, 44), nullptr);
     spin = dialog.Item(kSpin);
     state = GetSpinFieldState(spin);

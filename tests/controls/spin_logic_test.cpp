@@ -42,18 +42,18 @@ TEST(SpinLogic, CharacterFilter) {
     UnitCode unit;
     double min;
     bool allowed;
-  } cases[] = {{'5', 0, 0, true},   {8, 0, 0, true},    {'a', 0, 0, false}, {'.', 0, 0, false}, {'.', 1, 0, true},
-               {',', 1, 0, false},  {',', 3, 0, true},  {'-', 0, 0, false}, {'-', 0, -1, true}, {' ', 3, -1, false},
-               {'9', 11, -360, true}, {0x100 + '5', 0, 0, false}};
+  } cases[] = {{'5', 0, 0, true},  {8, 0, 0, true},     {'a', 0, 0, false},    {'.', 0, 0, false},
+               {'.', 1, 0, true},  {',', 1, 0, false},  {',', 3, 0, true},     {'-', 0, 0, false},
+               {'-', 0, -1, true}, {' ', 3, -1, false}, {'9', 11, -360, true}, {0x100 + '5', 0, 0, false}};
   for (const Case& c : cases) EXPECT_EQ(SpinCharAllowed(c.ch, c.unit, c.min), c.allowed) << c.ch << " " << c.unit;
 }
 
 TEST(SpinLogic, DragStepsAndUnitZeroSteps) {
-  EXPECT_EQ(SpinDragSteps(20, 16, 8), 1);   // up by h = 4
-  EXPECT_EQ(SpinDragSteps(20, 8, 8), 3);    // up by 3h
+  EXPECT_EQ(SpinDragSteps(20, 16, 8), 1);  // up by h = 4
+  EXPECT_EQ(SpinDragSteps(20, 8, 8), 3);   // up by 3h
   EXPECT_EQ(SpinDragSteps(20, 21, 8), 0);
   EXPECT_EQ(SpinDragSteps(20, 28, 8), -2);
-  EXPECT_EQ(SpinDragSteps(5, 3, 1), 2);     // h at least 1
+  EXPECT_EQ(SpinDragSteps(5, 3, 1), 2);  // h at least 1
   EXPECT_EQ(SpinDragSteps(5, 3, 0), 2);
 
   EXPECT_EQ(StepSpinValue(0, 1, 0, true, 1.0, 0, 100), 1.0);
@@ -68,7 +68,7 @@ TEST(SpinLogic, TextOfAValue) {
   struct Case {
     double v;
     const char* text;
-  } cases[] = {{-2.7, "-2"}, {42, "42"}, {0.99, "0"}, {2147483647.0, "2147483647"}, {-1e300, "-2147483648"},
+  } cases[] = {{-2.7, "-2"},       {42, "42"}, {0.99, "0"}, {2147483647.0, "2147483647"}, {-1e300, "-2147483648"},
                {std::nan(""), "0"}};
   for (const Case& c : cases) {
     FormatSpinText(c.v, 0, 0, 0, text, sizeof text);

@@ -46,8 +46,8 @@ TEST(TabLogic, TheSelectedTabIsTallerWithNoBaselineUnderIt) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), (TabLine{TabPen::Black, 1, 0, 56, 0})), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), (TabLine{TabPen::Black, 57, 2, 112, 2})), lines.end());
   // Black lines first, then white, then shadow.
-  EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end(),
-                             [](const TabLine& a, const TabLine& b) { return a.pen < b.pen; }));
+  EXPECT_TRUE(
+      std::is_sorted(lines.begin(), lines.end(), [](const TabLine& a, const TabLine& b) { return a.pen < b.pen; }));
   EXPECT_EQ(lines.size(), 14u + 9 + 5);
 }
 

@@ -100,7 +100,7 @@ TEST(SnapAngleTest, FifteenDegreeSteps) {
   struct Case {
     double in, out;
   } cases[] = {{0.1, 0.0}, {0.2, kPi / 12}, {-0.2, -kPi / 12}, {kPi / 24, kPi / 12}, {-kPi / 24, -kPi / 12},
-               {0.0, 0.0}, {kPi, kPi}, {-kPi, -kPi}};
+               {0.0, 0.0}, {kPi, kPi},      {-kPi, -kPi}};
   for (const Case& c : cases) {
     double a = c.in;
     SnapAngle(a, 24);

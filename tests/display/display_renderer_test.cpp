@@ -68,13 +68,15 @@ TEST_F(DisplayRendererTest, OneToOneAndIntegerZoomsShowThePixelsAndTheBackground
     for (int x = 0; x < 18; ++x) {
       bool found = false;
       for (int j = 0; j < 2; ++j)
-        for (int i = 0; i < 2; ++i) found |= pic.At(x, y) == PixmapColorFromTop(image, 2 * x + i, std::min(2 * y + j, 22));
+        for (int i = 0; i < 2; ++i)
+          found |= pic.At(x, y) == PixmapColorFromTop(image, 2 * x + i, std::min(2 * y + j, 22));
       ASSERT_TRUE(found) << x << "," << y;
     }
   // An area wholly outside the image is background and succeeds.
   Picture outside(20, 20);
   ZoomedView view(image, 1, 1, {0, 0});
-  EXPECT_EQ(DrawPixmapInWindow(&params, view.state, &outside.target, 100, 100, 20, 20, image, &view.geometry, nullptr), 1);
+  EXPECT_EQ(DrawPixmapInWindow(&params, view.state, &outside.target, 100, 100, 20, 20, image, &view.geometry, nullptr),
+            1);
   EXPECT_EQ(outside.pixels, std::vector<uint32_t>(400, 0x123456));
   DisposePixmap(image);
 }
@@ -150,8 +152,8 @@ TEST_F(DisplayRendererTest, TransferModesChooseTheRasterOperation) {
   const struct {
     int mode;
     uint32_t rop;
-  } cases[] = {{1, kRopSrcCopy}, {2, kRopSrcAnd}, {3, kRopSrcPaint}, {4, kRopSrcInvert}, {5, kRopSrcCopy},
-               {static_cast<int>(kRopPassedOn), kRopPassedOn}};
+  } cases[] = {{1, kRopSrcCopy},   {2, kRopSrcAnd},  {3, kRopSrcPaint},
+               {4, kRopSrcInvert}, {5, kRopSrcCopy}, {static_cast<int>(kRopPassedOn), kRopPassedOn}};
   for (const auto& c : cases) {
     SetTransferMode(state, c.mode);
     EXPECT_EQ(TransferModeToRop(state), c.rop) << c.mode;
@@ -176,7 +178,8 @@ TEST_F(DisplayRendererTest, CmykImagesShowTheirColoursOnEveryDisplay) {
   Pixmap* cmyk = NewPixmap(PixelCmyk32, w, h, 0, 0);
   for (int i = 0; i < cmyk->imageBytes; ++i) cmyk->pixels[i] = random.Byte();
   Pixmap* bgr = NewPixmap(PixelBgr24, w, h, 0, 0);
-  for (int y = 0; y < h; ++y) PlainCmykRowsToRgb(cmyk->pixels + y * cmyk->rowBytes, bgr->pixels + y * bgr->rowBytes, w, 1);
+  for (int y = 0; y < h; ++y)
+    PlainCmykRowsToRgb(cmyk->pixels + y * cmyk->rowBytes, bgr->pixels + y * bgr->rowBytes, w, 1);
   Palette* display = NewPalette(PaletteFixed16, 0);
   display->kind = PaletteCustom2;  // any palette but the cube
   ReductionMode diffuse{ReduceDiffuse, nullptr};
@@ -228,7 +231,8 @@ TEST_F(DisplayRendererTest, FailuresDrawTheBackgroundAndLeakNothing) {
   for (int allowed = 0; allowed < 8; ++allowed) {
     Picture pic(210, 170);
     SetMovableFailAfter(allowed);
-    const int32_t result = DrawPixmapInWindow(&p, view.state, &pic.target, 0, 0, 210, 170, image, &view.geometry, nullptr);
+    const int32_t result =
+        DrawPixmapInWindow(&p, view.state, &pic.target, 0, 0, 210, 170, image, &view.geometry, nullptr);
     SetMovableFailAfter(-1);
     if (result == 1) break;
     EXPECT_EQ(pic.At(209, 169), Rgb(30, 20, 10)) << allowed;

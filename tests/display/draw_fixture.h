@@ -37,8 +37,9 @@ inline uint32_t PixmapColorFromTop(const Pixmap* p, int32_t x, int32_t yFromTop)
     case PixelBgr24: return Rgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
     case PixelGrey8: return Rgb(row[x], row[x], row[x]);
     default: {
-      uint32_t i = p->bitsPerPixel == 8 ? row[x] : p->bitsPerPixel == 4 ? ((x & 1) ? row[x / 2] & 15 : row[x / 2] >> 4)
-                                                                       : (row[x / 8] >> (7 - x % 8)) & 1;
+      uint32_t i = p->bitsPerPixel == 8   ? row[x]
+                   : p->bitsPerPixel == 4 ? ((x & 1) ? row[x / 2] & 15 : row[x / 2] >> 4)
+                                          : (row[x / 8] >> (7 - x % 8)) & 1;
       if (p->pixelType == PixelMono1) return i ? 0xFFFFFF : 0;
       const uint8_t* e = PaletteEntries(p->palette) + 3 * i;
       return Rgb(e[2], e[1], e[0]);

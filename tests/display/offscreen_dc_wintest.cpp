@@ -30,7 +30,7 @@ TEST(OffscreenDC, ComposesAndCopiesToItsTarget) {
   surface.FillRect(&all, red);
   ::DeleteObject(red);
   EXPECT_EQ(surface.CopyToTarget(), 1);
-  EXPECT_EQ(target.Pixel(10, 5), 0xFF0000u);   // the surface's (0, 0) is the rectangle's corner
+  EXPECT_EQ(target.Pixel(10, 5), 0xFF0000u);  // the surface's (0, 0) is the rectangle's corner
   EXPECT_EQ(target.Pixel(29, 24), 0xFF0000u);
   EXPECT_NE(target.Pixel(9, 5), 0xFF0000u);
   EXPECT_EQ(surface.End(), &target);

@@ -46,8 +46,10 @@ inline int SixteenCode(int r, int g, int b) {
 }
 
 inline void SetNibble(uint8_t* row, int x, int code) {
-  if (x % 2 == 0) row[x / 2] = static_cast<uint8_t>((row[x / 2] & 0x0F) | (code << 4));
-  else row[x / 2] = static_cast<uint8_t>((row[x / 2] & 0xF0) | code);
+  if (x % 2 == 0)
+    row[x / 2] = static_cast<uint8_t>((row[x / 2] & 0x0F) | (code << 4));
+  else
+    row[x / 2] = static_cast<uint8_t>((row[x / 2] & 0xF0) | code);
 }
 inline void SetBit(uint8_t* row, int x, bool white) {
   const int mask = 0x80 >> (x % 8);
@@ -77,8 +79,10 @@ inline std::vector<std::vector<int>> Channels(const Rows& rows, int k, int chann
   std::vector<std::vector<int>> s(channels, std::vector<int>(rows.width));
   for (int x = 0; x < rows.width; ++x) {
     const Color c = rows.At(k, x);
-    if (channels == 1) s[0][x] = level(c);
-    else for (int ch = 0; ch < 3; ++ch) s[ch][x] = Comp(c, ch);
+    if (channels == 1)
+      s[0][x] = level(c);
+    else
+      for (int ch = 0; ch < 3; ++ch) s[ch][x] = Comp(c, ch);
   }
   return s;
 }
@@ -139,8 +143,10 @@ struct CubeRule : ChooseA {
   }
   std::vector<int> Put(uint8_t* row, int x, const std::vector<int>& v, bool write) override {
     int index;
-    if (greyOnly) index = cube[768 + v[0]];
-    else index = (v[0] == v[1] && v[1] == v[2]) ? cube[768 + v[0]] : Summed(v);
+    if (greyOnly)
+      index = cube[768 + v[0]];
+    else
+      index = (v[0] == v[1] && v[1] == v[2]) ? cube[768 + v[0]] : Summed(v);
     if (write) row[x] = static_cast<uint8_t>(index);
     return ErrorsOf(index, v);
   }

@@ -94,18 +94,24 @@ std::vector<Member> Members() {
     };
   };
   m.push_back({"DiffuseBgrToHighColor", DiffuseBgrToHighColor, Src::Bgr, Out::Bgr, familyA(Src::Bgr, 3, false, false)});
-  m.push_back({"DiffuseGreyToHighColor", DiffuseGreyToHighColor, Src::Grey, Out::Grey, familyA(Src::Grey, 1, false, false)});
+  m.push_back(
+      {"DiffuseGreyToHighColor", DiffuseGreyToHighColor, Src::Grey, Out::Grey, familyA(Src::Grey, 1, false, false)});
   m.push_back({"DiffuseBgrToCube", DiffuseBgrToCube, Src::Bgr, Out::Byte, familyA(Src::Bgr, 3, true, false)});
-  m.push_back({"DiffuseIndexedToCube", DiffuseIndexedToCube, Src::Indexed, Out::Byte, familyA(Src::Indexed, 3, true, false)});
+  m.push_back(
+      {"DiffuseIndexedToCube", DiffuseIndexedToCube, Src::Indexed, Out::Byte, familyA(Src::Indexed, 3, true, false)});
   m.push_back({"DiffuseGreyToCube", DiffuseGreyToCube, Src::Grey, Out::Byte, familyA(Src::Grey, 1, true, true)});
   auto familyB = [](Src kind) {
-    return [=](Call& c, uint8_t* dst, ref::Errors& e) { ref::FamilyB(RowsOf(c, kind), e, dst, c.dstRowBytes, ColorsOf(c.dstPalette)); };
+    return [=](Call& c, uint8_t* dst, ref::Errors& e) {
+      ref::FamilyB(RowsOf(c, kind), e, dst, c.dstRowBytes, ColorsOf(c.dstPalette));
+    };
   };
   m.push_back({"DiffuseBgrTo4", DiffuseBgrTo4, Src::Bgr, Out::Nibble, familyB(Src::Bgr)});
   m.push_back({"DiffuseGreyTo4", DiffuseGreyTo4, Src::Grey, Out::Nibble, familyB(Src::Grey)});
   m.push_back({"DiffuseIndexedTo4", DiffuseIndexedTo4, Src::Indexed, Out::Nibble, familyB(Src::Indexed)});
   auto familyC = [](Src kind) {
-    return [=](Call& c, uint8_t* dst, ref::Errors& e) { ref::FamilyC(RowsOf(c, kind), e, dst, c.dstRowBytes, kind != Src::Grey); };
+    return [=](Call& c, uint8_t* dst, ref::Errors& e) {
+      ref::FamilyC(RowsOf(c, kind), e, dst, c.dstRowBytes, kind != Src::Grey);
+    };
   };
   m.push_back({"DiffuseBgrToMono", DiffuseBgrToMono, Src::Bgr, Out::Bit, familyC(Src::Bgr)});
   m.push_back({"DiffuseIndexedToMono", DiffuseIndexedToMono, Src::Indexed, Out::Bit, familyC(Src::Indexed)});
@@ -154,8 +160,10 @@ std::vector<Member> Members() {
       EachPixel(c, kind, [&](int k, int x, ref::Color col) {
         const int code = ref::HalftoneCode(tables::kBayer8[Px(c, x) * 8 + Py(c, k)], col);
         uint8_t* row = dst + k * c.dstRowBytes;
-        if (nibble) ref::SetNibble(row, x, code);
-        else row[x] = static_cast<uint8_t>(code);
+        if (nibble)
+          ref::SetNibble(row, x, code);
+        else
+          row[x] = static_cast<uint8_t>(code);
       });
     };
   };
@@ -170,9 +178,12 @@ std::vector<Member> Members() {
       const uint8_t* cube = static_cast<const uint8_t*>(c.mode.tables);
       EachPixel(c, kind, [&](int k, int x, ref::Color col) {
         int index;
-        if (kind == Src::Indexed) index = GetFixedPaletteIndex(col.r, col.g, col.b);
-        else if (kind == Src::Grey) index = cube[768 + col.b];
-        else index = cube[col.r] + cube[256 + col.g] + cube[512 + col.b];
+        if (kind == Src::Indexed)
+          index = GetFixedPaletteIndex(col.r, col.g, col.b);
+        else if (kind == Src::Grey)
+          index = cube[768 + col.b];
+        else
+          index = cube[col.r] + cube[256 + col.g] + cube[512 + col.b];
         dst[k * c.dstRowBytes + x] = static_cast<uint8_t>(index);
       });
     };
@@ -223,14 +234,17 @@ bool NeedsCube(const std::string& name) {
   return name.find("Cube") != std::string::npos && name.find("Order") == std::string::npos;
 }
 
-void *TablesFor(const std::string& name, Tables& t) {
+void* TablesFor(const std::string& name, Tables& t) {
   if (name.find("Matrix") == 0) return &t.matrixWord;
-  if (name.find("Order") == 0) return name.find("Cube") != std::string::npos ? t.orderedCube.data() : t.orderedHigh.data();
+  if (name.find("Order") == 0)
+    return name.find("Cube") != std::string::npos ? t.orderedCube.data() : t.orderedHigh.data();
   if (NeedsCube(name)) return &t.cube;
   return nullptr;
 }
 
-int16_t RandomError(TestRandom& random) { return static_cast<int16_t>(static_cast<int32_t>(random.Next() % 511) - 255); }
+int16_t RandomError(TestRandom& random) {
+  return static_cast<int16_t>(static_cast<int32_t>(random.Next() % 511) - 255);
+}
 
 TEST_F(ReductionTest, EveryMemberMatchesTheModelOnRandomRows) {
   TestRandom random(20261227);
@@ -251,7 +265,8 @@ TEST_F(ReductionTest, EveryMemberMatchesTheModelOnRandomRows) {
       c.errors.resize(ErrorRowEntries(c.width));
       for (auto& e : c.errors) e = RandomError(random);
       const std::string name = member.name;
-      if (member.src == ref::Src::Indexed) c.srcPalette = RandomPalette(random, 1 + static_cast<int>(random.Next() % 256));
+      if (member.src == ref::Src::Indexed)
+        c.srcPalette = RandomPalette(random, 1 + static_cast<int>(random.Next() % 256));
       const bool toPalette = name.find("Palette") != std::string::npos;
       const bool to4 = member.out == Out::Nibble;
       c.dstPalette = toPalette ? RandomPalette(random, 1 + static_cast<int>(random.Next() % 256))
@@ -268,9 +283,9 @@ TEST_F(ReductionTest, EveryMemberMatchesTheModelOnRandomRows) {
       for (size_t i = 0; i < engine.size(); ++i) engine[i] = random.Byte();
       std::vector<uint8_t> model(engine.data(), engine.data() + engine.size());
       std::vector<int16_t> engineErrors = c.errors;
-      const int32_t result = member.callback(nullptr, &c.mode, engineErrors.data(), c.width, c.height, engine.data(),
-                                             c.dstRowBytes, c.dstPalette, 0, c.src.data(), c.srcRowBytes, c.srcPalette,
-                                             c.xOrigin, c.yOrigin);
+      const int32_t result =
+          member.callback(nullptr, &c.mode, engineErrors.data(), c.width, c.height, engine.data(), c.dstRowBytes,
+                          c.dstPalette, 0, c.src.data(), c.srcRowBytes, c.srcPalette, c.xOrigin, c.yOrigin);
       ref::Errors modelErrors{std::vector<int>(c.errors.begin(), c.errors.end()), c.width};
       member.model(c, model.data(), modelErrors);
       SCOPED_TRACE(testing::Message() << name << " trial " << trial << " " << c.width << "x" << c.height);
@@ -289,8 +304,8 @@ TEST_F(ReductionTest, EveryMemberMatchesTheModelOnRandomRows) {
 }
 
 int32_t Reduce(ReductionCallback cb, const ReductionMode* mode, int16_t* errors, int w, int h, uint8_t* dst,
-               int dstRowBytes, Palette* dstPalette, const uint8_t* src, int srcRowBytes, const Palette* srcPalette = nullptr,
-               int x = 0, int y = 0, const GraphicsState* state = nullptr) {
+               int dstRowBytes, Palette* dstPalette, const uint8_t* src, int srcRowBytes,
+               const Palette* srcPalette = nullptr, int x = 0, int y = 0, const GraphicsState* state = nullptr) {
   return cb(state, mode, errors, w, h, dst, dstRowBytes, dstPalette, 0, src, srcRowBytes, srcPalette, x, y);
 }
 
@@ -349,7 +364,8 @@ TEST_F(ReductionTest, EmptyCallsAndProgressStops) {
     const std::string name = member.name;
     if (name.find("Matrix") == 0 || name.find("Order") == 0) continue;
     // Without their cube block or display palette these give up before the first row.
-    const bool givesUp = (NeedsCube(name) && name != "NearestIndexedToCube") || name.find("Palette") != std::string::npos;
+    const bool givesUp =
+        (NeedsCube(name) && name != "NearestIndexedToCube") || name.find("Palette") != std::string::npos;
     EXPECT_EQ(member.callback(nullptr, nullptr, errors.data(), 4, 0, dst.data(), 16, nullptr, 0, src.data(), 16,
                               nullptr, 0, 0),
               givesUp ? 0 : 1)
@@ -379,9 +395,10 @@ TEST_F(ReductionTest, EmptyCallsAndProgressStops) {
 TEST_F(ReductionTest, SixteenColorCodesAndHalftoneLevels) {
   struct Vector {
     int r, g, b, code;
-  } vectors[] = {{255, 255, 255, 0xFF}, {0, 0, 0, 0},        {128, 0, 0, 0x11},    {128, 200, 0, 0xAA},
+  } vectors[] = {{255, 255, 255, 0xFF}, {0, 0, 0, 0},          {128, 0, 0, 0x11},     {128, 200, 0, 0xAA},
                  {200, 100, 0, 0x99},   {100, 100, 100, 0x77}, {170, 170, 170, 0x77}, {171, 0, 0, 0x99}};
-  for (const Vector& v : vectors) EXPECT_EQ(GetSixteenColorCode(v.r, v.g, v.b), v.code) << v.r << "," << v.g << "," << v.b;
+  for (const Vector& v : vectors)
+    EXPECT_EQ(GetSixteenColorCode(v.r, v.g, v.b), v.code) << v.r << "," << v.g << "," << v.b;
   for (int r = 0; r < 256; r += 3)
     for (int g = 0; g < 256; g += 5)
       for (int b = 0; b < 256; ++b) ASSERT_EQ(GetSixteenColorCode(r, g, b), ref::SixteenCode(r, g, b));
@@ -423,7 +440,8 @@ TEST_F(ReductionTest, ScreensContinueAcrossTiles) {
     const int bpp = member.src == ref::Src::Bgr ? 3 : 1;
     const int dstRowBytes = RowBytesFor(member.out, w) + 4;
     std::vector<uint8_t> whole(dstRowBytes * h, 0), split(dstRowBytes * h, 0);
-    Reduce(member.callback, &mode, nullptr, w, h, whole.data(), dstRowBytes, fixed, src.data(), bpp * w, nullptr, 5, 40);
+    Reduce(member.callback, &mode, nullptr, w, h, whole.data(), dstRowBytes, fixed, src.data(), bpp * w, nullptr, 5,
+           40);
     // Split at x = 16 (whole bytes of every destination) and at stored row 5.
     const int cut = 16, rowCut = 5;
     const int dstCut = RowBytesFor(member.out, cut);
@@ -448,7 +466,7 @@ TEST_F(ReductionTest, MatrixThresholdsAndTheirAllocation) {
   std::vector<uint8_t> grey(8 * 8, 255), dst(8, 0);
   EXPECT_EQ(Reduce(MatrixGreyToMono, &mode, nullptr, 8, 8, dst.data(), 1, nullptr, grey.data(), 8), 1);
   for (uint8_t b : dst) EXPECT_EQ(b, 0xFF);  // 4 x entry < 255 everywhere: 4 x 60 = 240
-  entries[5] = 64;                            // 256 is not below 255
+  entries[5] = 64;                           // 256 is not below 255
   Reduce(MatrixGreyToMono, &mode, nullptr, 8, 8, dst.data(), 1, nullptr, grey.data(), 8, nullptr, 0, 3);
   // Matrix row (3 + k) AND 3 is row 1 at k = 2 and k = 6; column 1 and 5.
   EXPECT_EQ(dst[2], 0xBB);
@@ -472,17 +490,19 @@ TEST_F(ReductionTest, UnsoundHostTablesAreRefused) {
   cube.red[200] = 250;  // 250 + ... beyond the 236 entries
   const ReductionMode bad{ReduceDiffuse, &cube};
   const ReductionMode none{ReduceDiffuse, nullptr};
-  for (ReductionCallback cb : {DiffuseBgrToCube, DiffuseGreyToCube, DiffuseIndexedToCube, NearestBgrToCube, NearestGreyToCube}) {
+  for (ReductionCallback cb :
+       {DiffuseBgrToCube, DiffuseGreyToCube, DiffuseIndexedToCube, NearestBgrToCube, NearestGreyToCube}) {
     EXPECT_EQ(Reduce(cb, &bad, errors.data(), 8, 2, dst.data(), 8, fixed, src.data(), 24), 0);
     EXPECT_EQ(Reduce(cb, &none, errors.data(), 8, 2, dst.data(), 8, fixed, src.data(), 24), 0);
   }
-  for (ReductionCallback cb : {OrderBgrToCube, OrderBgrToHighColor, OrderGreyToHighColor, MatrixBgrToMono, MatrixGreyToMono}) {
+  for (ReductionCallback cb :
+       {OrderBgrToCube, OrderBgrToHighColor, OrderGreyToHighColor, MatrixBgrToMono, MatrixGreyToMono}) {
     EXPECT_EQ(Reduce(cb, &none, errors.data(), 8, 2, dst.data(), 8, fixed, src.data(), 24), 0);
   }
   std::vector<uint8_t> entries(16, 1);
-  for (DitherMatrix m : {DitherMatrix{0, 4, entries.data()}, DitherMatrix{-4, 4, entries.data()},
-                         DitherMatrix{3, 4, entries.data()}, DitherMatrix{4, 0, entries.data()},
-                         DitherMatrix{4, 4, nullptr}, DitherMatrix{1 << 20, 4, entries.data()}}) {
+  for (DitherMatrix m :
+       {DitherMatrix{0, 4, entries.data()}, DitherMatrix{-4, 4, entries.data()}, DitherMatrix{3, 4, entries.data()},
+        DitherMatrix{4, 0, entries.data()}, DitherMatrix{4, 4, nullptr}, DitherMatrix{1 << 20, 4, entries.data()}}) {
     DitherMatrix* word = &m;
     const ReductionMode mode{ReduceOrdered, &word};
     EXPECT_EQ(Reduce(MatrixBgrToMono, &mode, nullptr, 8, 2, dst.data(), 8, nullptr, src.data(), 24), 0) << m.size;
@@ -533,28 +553,47 @@ TEST_F(ReductionTest, SelectionFollowsDisplaySourceAndMode) {
   DitherMatrix* word = &matrix;
   const uint32_t B = PixelBgr24, G = PixelGrey8, I = PixelIndexed;
   const Selection table[] = {
-      {1, "none", B, false, 2, DiffuseBgrToMono, true},       {1, "none", G, true, 2, DiffuseGreyToMono, true},
-      {1, "none", I, true, 3, MatrixIndexedToMono, false},    {1, "none", G, true, 6, MatrixGreyToMono, false},
-      {1, "none", B, false, 0, nullptr, false},               {1, "none", B, false, 5, nullptr, false},
-      {4, "other", B, false, 2, DiffuseBgrTo4, true},         {4, "other", G, false, 3, HalftoneGreyTo4, false},
-      {4, "other", G, true, 6, HalftoneIndexedTo4, false},    {4, "other", I, true, 1, NearestIndexedTo4, false},
-      {4, "other", G, false, 99, NearestGreyTo4, false},      {4, "none", B, false, 2, NearestBgrTo4, false},
-      {8, "cube", B, false, 2, DiffuseBgrToCube, true},       {8, "cube", G, false, 3, OrderGreyToCube, false},
-      {8, "cube", I, true, 6, HalftoneIndexedTo8, false},     {8, "cube", B, false, 0, NearestBgrToCube, false},
-      {8, "cube", G, true, 0, NearestIndexedToCube, false},   {8, "cube", G, false, 4, NearestGreyToCube, false},
-      {8, "other", B, false, 3, DiffuseBgrToPalette, true},   {8, "other", B, false, 0, DiffuseBgrToPalette, true},
-      {8, "other", G, false, 0, nullptr, false},              {8, "other", I, true, 0, nullptr, false},
-      {8, "other", G, false, 2, DiffuseGreyToPalette, true},  {8, "other", G, true, 3, DiffuseIndexedToPalette, true},
-      {8, "other", B, false, 6, HalftoneBgrTo8, false},       {8, "none", B, false, 2, nullptr, false},
-      {15, "none", B, false, 2, DiffuseBgrToHighColor, true}, {16, "none", G, true, 3, OrderGreyToHighColor, false},
-      {16, "none", I, true, 2, nullptr, false},               {16, "none", B, false, 6, nullptr, false},
-      {24, "cube", B, false, 2, nullptr, false},              {32, "other", G, false, 3, nullptr, false},
-      {2, "other", B, false, 2, nullptr, false},              {8, "cube", PixelCmyk32, false, 2, nullptr, false},
+      {1, "none", B, false, 2, DiffuseBgrToMono, true},
+      {1, "none", G, true, 2, DiffuseGreyToMono, true},
+      {1, "none", I, true, 3, MatrixIndexedToMono, false},
+      {1, "none", G, true, 6, MatrixGreyToMono, false},
+      {1, "none", B, false, 0, nullptr, false},
+      {1, "none", B, false, 5, nullptr, false},
+      {4, "other", B, false, 2, DiffuseBgrTo4, true},
+      {4, "other", G, false, 3, HalftoneGreyTo4, false},
+      {4, "other", G, true, 6, HalftoneIndexedTo4, false},
+      {4, "other", I, true, 1, NearestIndexedTo4, false},
+      {4, "other", G, false, 99, NearestGreyTo4, false},
+      {4, "none", B, false, 2, NearestBgrTo4, false},
+      {8, "cube", B, false, 2, DiffuseBgrToCube, true},
+      {8, "cube", G, false, 3, OrderGreyToCube, false},
+      {8, "cube", I, true, 6, HalftoneIndexedTo8, false},
+      {8, "cube", B, false, 0, NearestBgrToCube, false},
+      {8, "cube", G, true, 0, NearestIndexedToCube, false},
+      {8, "cube", G, false, 4, NearestGreyToCube, false},
+      {8, "other", B, false, 3, DiffuseBgrToPalette, true},
+      {8, "other", B, false, 0, DiffuseBgrToPalette, true},
+      {8, "other", G, false, 0, nullptr, false},
+      {8, "other", I, true, 0, nullptr, false},
+      {8, "other", G, false, 2, DiffuseGreyToPalette, true},
+      {8, "other", G, true, 3, DiffuseIndexedToPalette, true},
+      {8, "other", B, false, 6, HalftoneBgrTo8, false},
+      {8, "none", B, false, 2, nullptr, false},
+      {15, "none", B, false, 2, DiffuseBgrToHighColor, true},
+      {16, "none", G, true, 3, OrderGreyToHighColor, false},
+      {16, "none", I, true, 2, nullptr, false},
+      {16, "none", B, false, 6, nullptr, false},
+      {24, "cube", B, false, 2, nullptr, false},
+      {32, "other", G, false, 3, nullptr, false},
+      {2, "other", B, false, 2, nullptr, false},
+      {8, "cube", PixelCmyk32, false, 2, nullptr, false},
   };
   for (const Selection& s : table) {
     RenderParams params{};
     params.displayBits = s.bits;
-    params.displayPalette = std::string(s.display) == "cube" ? cube : std::string(s.display) == "other" ? other : nullptr;
+    params.displayPalette = std::string(s.display) == "cube"    ? cube
+                            : std::string(s.display) == "other" ? other
+                                                                : nullptr;
     void* tablesBlock = s.bits == 1 ? static_cast<void*>(&word) : static_cast<void*>(&lookup);
     if (s.mode == 3 && s.bits != 1) tablesBlock = entries.data();  // only read by the ordered members here
     ReductionMode mode{s.mode, tablesBlock};
@@ -563,7 +602,8 @@ TEST_F(ReductionTest, SelectionFollowsDisplaySourceAndMode) {
     renderer.renderParams = &params;
     renderer.reductionCallback = DiffuseGreyToMono;
     SelectReductionCallback(&renderer, s.source, s.sourcePalette ? sourcePal : nullptr);
-    EXPECT_EQ(renderer.reductionCallback, s.expected) << s.bits << " " << s.display << " " << s.source << " mode " << s.mode;
+    EXPECT_EQ(renderer.reductionCallback, s.expected)
+        << s.bits << " " << s.display << " " << s.source << " mode " << s.mode;
     EXPECT_EQ(renderer.clearErrorRow, s.clear ? 1 : 0) << s.bits << " " << s.source << " mode " << s.mode;
   }
   // The flag is set but never cleared; a null record counts as mode 0.

@@ -134,15 +134,12 @@ TEST(DialogBindings, ControlsShowStoredValuesWithinTheirRangesAndStoreWholeUnits
     int32_t stored;
     int32_t shown;
   } shows[] = {
-      {0, 226, 7, 70},     // softness in tenths on its slider
-      {0, 226, 42, 100},   // out of range: at the end of the slider
-      {0, 226, -3, 0},
-      {1, 126, 1000, 100},
-      {1, 122, -20, 0},
-      {1, 133, 5, 0},      // a profile outside the list runs as the gaussian
-      {1, 134, -1, 2},     // a tint outside the list runs as grey
-      {1, 134, 1, 1},
-      {2, 323, 9, 1},      // the check box
+      {0, 226, 7, 70},    // softness in tenths on its slider
+      {0, 226, 42, 100},  // out of range: at the end of the slider
+      {0, 226, -3, 0},   {1, 126, 1000, 100},
+      {1, 122, -20, 0},  {1, 133, 5, 0},  // a profile outside the list runs as the gaussian
+      {1, 134, -1, 2},                    // a tint outside the list runs as grey
+      {1, 134, 1, 1},    {2, 323, 9, 1},  // the check box
   };
   for (const auto& c : shows) {
     const BoundControl& control = *FindBoundControl(*SettingsDialogKindOf(c.kind), c.id);
@@ -156,8 +153,8 @@ TEST(DialogBindings, ControlsShowStoredValuesWithinTheirRangesAndStoreWholeUnits
     int32_t shown;
     int32_t stored;  // from a stored 1
   } stores[] = {
-      {0, 226, 75, 7}, {0, 226, 100, 10}, {0, 228, 33, 33}, {1, 134, 2, 2},
-      {1, 134, -1, 1},  // a list without a selection leaves the stored value alone
+      {0, 226, 75, 7}, {0, 226, 100, 10}, {0, 228, 33, 33},
+      {1, 134, 2, 2},  {1, 134, -1, 1},  // a list without a selection leaves the stored value alone
       {2, 323, 0, 0},  {2, 323, 1, 1},
   };
   for (const auto& c : stores) {

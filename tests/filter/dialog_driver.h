@@ -79,8 +79,9 @@ class DialogDriver {
 
 // Runs the thread's messages until done() or until ms have passed; every message is shown
 // to watch first. Returns done().
-inline bool Pump(DWORD ms, const std::function<bool()>& done = [] { return false; },
-                 const std::function<void(const MSG&)>& watch = [](const MSG&) {}) {
+inline bool Pump(
+    DWORD ms, const std::function<bool()>& done = [] { return false; },
+    const std::function<void(const MSG&)>& watch = [](const MSG&) {}) {
   const DWORD start = GetTickCount();
   while (!done() && GetTickCount() - start < ms) {
     MSG m;

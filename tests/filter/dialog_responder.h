@@ -102,8 +102,8 @@ class DialogResponder {
 
   // A hidden top-level window to parent dialogs by.
   static HWND ParentWindow() {
-    static HWND window = CreateWindowExA(0, "STATIC", "relievo test parent", WS_POPUP, 0, 0, 10, 10, nullptr,
-                                         nullptr, GetModuleHandleA(nullptr), nullptr);
+    static HWND window = CreateWindowExA(0, "STATIC", "relievo test parent", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                         GetModuleHandleA(nullptr), nullptr);
     return window;
   }
 #else

@@ -79,7 +79,8 @@ TEST(EffectDigest, EachEffectOnAFixedInputGivesTheDigestItAlwaysGave) {
          p.lightElevation = 20;
        },
        0x850a216a92378d5bull},
-      {"refraction, RGB, soft", FilterKindRefraction, 3, 3, [](FilterParams& p) { p.softness = 2; }, 0xf41365bf5457c05bull},
+      {"refraction, RGB, soft", FilterKindRefraction, 3, 3, [](FilterParams& p) { p.softness = 2; },
+       0xf41365bf5457c05bull},
       {"refraction, grey, strong", FilterKindRefraction, 1, 1,
        [](FilterParams& p) {
          p.refraction = 100;

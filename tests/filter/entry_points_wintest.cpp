@@ -54,8 +54,8 @@ class TestInstallation {
     WritePrivateProfileStringA(RELIEVO_INI_DISPLAY_SECTION, RELIEVO_INI_THREED_KEY, "1", ini.c_str());
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini.c_str());
     HKEY key;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
       return;
     RegSetValueExA(key, RELIEVO_INSTALL_VALUE, 0, REG_SZ, reinterpret_cast<const BYTE*>(directory.c_str()),
                    static_cast<DWORD>(directory.size() + 1));
@@ -77,7 +77,8 @@ class TestInstallation {
     char value[MAX_PATH] = {};
     DWORD size = sizeof value - 1, type = 0;
     const bool read = RegQueryValueExA(key, RELIEVO_INSTALL_VALUE, nullptr, &type, reinterpret_cast<BYTE*>(value),
-                                       &size) == ERROR_SUCCESS && type == REG_SZ;
+                                       &size) == ERROR_SUCCESS &&
+                      type == REG_SZ;
     RegCloseKey(key);
     std::string ini = value;
     if (!ini.empty() && ini.back() != '\\') ini += '\\';

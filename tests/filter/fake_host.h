@@ -86,9 +86,9 @@ class FakeHost {
   std::vector<uint8_t> image;   // the image as the output was written back
   std::vector<uint8_t> mask;    // one byte per pixel; 128 and above is selected
   Dispatch dispatch;
-  bool ownsParams = true;   // the handle in the record is the host's to free at the end
+  bool ownsParams = true;  // the handle in the record is the host's to free at the end
   bool negativeStrides = false;
-  int rowPadding = 3;       // bytes between rows, filled with guard bytes
+  int rowPadding = 3;  // bytes between rows, filled with guard bytes
 
   int64_t stopChecks = 0;
   int64_t stopFrom = -1;  // answer stop from this 1-based stop check on; -1 never
@@ -279,7 +279,8 @@ class FakeHost {
       const HostRect& r = output_.rect;
       for (int y = r.top; y < r.bottom; ++y) {
         if (y < 0 || y >= height_) continue;
-        const uint8_t* row = output_.bytes.data() + output_.first + static_cast<ptrdiff_t>(output_.stride) * (y - r.top);
+        const uint8_t* row =
+            output_.bytes.data() + output_.first + static_cast<ptrdiff_t>(output_.stride) * (y - r.top);
         for (int x = r.left; x < r.right; ++x)
           if (x >= 0 && x < width_)
             std::memcpy(&image[(static_cast<size_t>(y) * width_ + x) * pp], row + (x - r.left) * pp,

@@ -167,10 +167,9 @@ TEST(FixedPoint, FlowVectors) {
   struct {
     FixedVector in, want;
   } cases[] = {
-      {{31, -31}, {0, 65536}},       // too small to have a direction
-      {{100, 0}, {0, 65536}},        // squares vanish in 16.16: no direction either
-      {{255, 250}, {0, 65536}},
-      {{65536, 0}, {65536, 0}},
+      {{31, -31}, {0, 65536}},  // too small to have a direction
+      {{100, 0}, {0, 65536}},   // squares vanish in 16.16: no direction either
+      {{255, 250}, {0, 65536}},       {{65536, 0}, {65536, 0}},
       {{0, -(3 << 16)}, {0, -65535}},  // the 16.16 reciprocal of 3.0 is 21845
   };
   for (auto& c : cases) {
@@ -224,7 +223,8 @@ TEST(FixedPoint, DerivedConstants) {
     int32_t m;
     bool oneSided;
     Fixed sum, recip;
-  } smear[] = {{3, false, 174132, 24665}, {10, false, 579186, 7415}, {30, false, 1736190, 2473}, {30, true, 900863, 4767}};
+  } smear[] = {
+      {3, false, 174132, 24665}, {10, false, 579186, 7415}, {30, false, 1736190, 2473}, {30, true, 900863, 4767}};
   for (auto& k : smear) {
     Fixed a = FixRecip(FixMul(k.m << 16, kFixedHalf));
     Fixed b = FixMul(FixRecip(FixMul(k.m << 16, kFixedHalf)), a);

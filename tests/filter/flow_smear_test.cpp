@@ -115,7 +115,10 @@ struct RefRings {
   std::vector<std::vector<int32_t>> flow;
 
   RefRings(int32_t w, int32_t h, int32_t p, int32_t ring)
-      : width(w), height(h), planes(p), ringRows(ring),
+      : width(w),
+        height(h),
+        planes(p),
+        ringRows(ring),
         image(ring, std::vector<uint8_t>(size_t(w) * p)),
         noise(ring, std::vector<int32_t>(w)),
         flow(ring, std::vector<int32_t>(size_t(w) * 2)) {}
@@ -279,8 +282,8 @@ Image ReferenceFlowSmear(const Image& in, const SmearSettings& s) {
       RefFillNoise(rings, tables, cellsX, cellsY, inTop, inBottom);
       RefFlow(rings, angle, std::max(inTop - 2, 0), inBottom);
     }
-    RefSmearRows(rings, MakeRefKernel(s.length, s.oneSided).weights, s.length, s.oneSided, delivered, outTop,
-                 outBottom, out);
+    RefSmearRows(rings, MakeRefKernel(s.length, s.oneSided).weights, s.length, s.oneSided, delivered, outTop, outBottom,
+                 out);
     if (H <= outBottom) break;
     outTop = outBottom;
     outBottom = std::min(outBottom + 10, H);
@@ -394,8 +397,7 @@ struct HostRun {
   bool OutsideUntouched() {
     std::vector<uint8_t> copy = output;
     for (int32_t y = filter.top; y < filter.bottom; ++y)
-      std::memset(copy.data() + (OutputAt(y, filter.left) - output.data()), kUntouched,
-                  size_t(Width()) * planes);
+      std::memset(copy.data() + (OutputAt(y, filter.left) - output.data()), kUntouched, size_t(Width()) * planes);
     return std::all_of(copy.begin(), copy.end(), [](uint8_t b) { return b == kUntouched; });
   }
 };
@@ -422,9 +424,9 @@ std::string FirstDifference(const Image& got, const Image& want) {
   for (size_t k = 0; k < got.pixels.size(); ++k) {
     if (got.pixels[k] != want.pixels[k]) {
       size_t pixel = k / got.planes;
-      return "first difference at x " + std::to_string(pixel % got.width) + " y " +
-             std::to_string(pixel / got.width) + " plane " + std::to_string(k % got.planes) + ": " +
-             std::to_string(got.pixels[k]) + " instead of " + std::to_string(want.pixels[k]);
+      return "first difference at x " + std::to_string(pixel % got.width) + " y " + std::to_string(pixel / got.width) +
+             " plane " + std::to_string(k % got.planes) + ": " + std::to_string(got.pixels[k]) + " instead of " +
+             std::to_string(want.pixels[k]);
     }
   }
   return "";
@@ -449,8 +451,7 @@ TEST(FlowSmear, MatchesTheReferenceOnRandomImages) {
       {1, 25},   // one column
       {25, 1},   // one row
       {64, 90},  // ring smaller than the image for every length
-      {1, 1},
-      {2, 3},
+      {1, 1},   {2, 3},
   };
   const SmearSettings settings[] = {
       {0, 0, 5, 3, 0},     {100, 90, 200, 30, 1}, {50, 45, 5, 30, 0},

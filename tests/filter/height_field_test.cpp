@@ -83,7 +83,9 @@ Grid ReferenceHeights(MaskCase mc, std::vector<uint8_t>* vertical = nullptr) {
   ReferenceColumnPass(mc.mask, maskWidth, maskRows);
   if (vertical) *vertical = mc.mask;
   Grid g{mc.workWidth, mc.workRows, std::vector<int32_t>(static_cast<size_t>(mc.workWidth) * mc.workRows)};
-  auto m = [&](int32_t row, int32_t col) { return static_cast<int32_t>(mc.mask[static_cast<size_t>(row) * maskWidth + col]); };
+  auto m = [&](int32_t row, int32_t col) {
+    return static_cast<int32_t>(mc.mask[static_cast<size_t>(row) * maskWidth + col]);
+  };
   for (int32_t y = 0; y < mc.workRows; ++y) {
     int32_t dy = y - mc.filterInWork.top, row, extra;
     if (dy < 0) {
@@ -211,7 +213,8 @@ class HeightFieldTest : public ::testing::Test {
     Grid g = Read(heights);
     if (vertical) {
       vertical->clear();
-      for (int32_t y = 0; y < mask->rows; ++y) vertical->insert(vertical->end(), mask->ByteRow(y), mask->ByteRow(y) + mask->width);
+      for (int32_t y = 0; y < mask->rows; ++y)
+        vertical->insert(vertical->end(), mask->ByteRow(y), mask->ByteRow(y) + mask->width);
     }
     ReleaseWorkField(mask);
     ReleaseWorkField(heights);
@@ -219,8 +222,8 @@ class HeightFieldTest : public ::testing::Test {
   }
 
   // A work area with the filter rectangle grown by w, as the host would see it.
-  static MaskCase Framed(int32_t maskWidth, int32_t maskRows, int32_t margin, uint8_t fill, int32_t w,
-                         int32_t softness, int32_t shape) {
+  static MaskCase Framed(int32_t maskWidth, int32_t maskRows, int32_t margin, uint8_t fill, int32_t w, int32_t softness,
+                         int32_t shape) {
     MaskCase mc{maskWidth + 2 * margin, maskRows + 2 * margin, {}, {}, w, softness, shape};
     SetHostRect(mc.filterInWork, margin, margin, margin + maskWidth, margin + maskRows);
     mc.mask.assign(static_cast<size_t>(maskWidth) * maskRows, fill);
@@ -491,9 +494,9 @@ TEST_F(HeightFieldTest, TinyAreasAndOddShapes) {
   } cases[] = {
       {{1, 1, {0, 0, 1, 1}, {255}, 10, 0, 0}},
       {{1, 1, {0, 0, 1, 1}, {0}, 10, 3, 1}},
-      {{1, 40, {5, 0, 6, 1}, {255}, 30, 0, 0}},        // one filter row
-      {{40, 1, {0, 7, 1, 8}, {255}, 30, 2, 2}},        // one filter column
-      {{3, 3, {1, 1, 2, 2}, {200}, 100, 10, 1}},       // relief wider than the image
+      {{1, 40, {5, 0, 6, 1}, {255}, 30, 0, 0}},   // one filter row
+      {{40, 1, {0, 7, 1, 8}, {255}, 30, 2, 2}},   // one filter column
+      {{3, 3, {1, 1, 2, 2}, {200}, 100, 10, 1}},  // relief wider than the image
       {{5, 4, {0, 0, 4, 5}, std::vector<uint8_t>(20, 9), 3, 0, 0}},
   };
   for (auto& c : cases) ExpectSameGrid(Distances(c.mc), ReferenceHeights(c.mc), "tiny");
@@ -517,8 +520,8 @@ TEST_F(HeightFieldTest, BlurMatchesTheScatteringReference) {
     const uint32_t kind = rng() % 4;
     Fixed run = 0;
     for (auto& v : g.v) {
-      if (kind == 0) v = rng() % 3 ? 0 : static_cast<Fixed>(rng() % 65533);  // zeros between heights
-      if (kind == 1) v = static_cast<Fixed>(rng());                         // anything, wrapping sums
+      if (kind == 0) v = rng() % 3 ? 0 : static_cast<Fixed>(rng() % 65533);            // zeros between heights
+      if (kind == 1) v = static_cast<Fixed>(rng());                                    // anything, wrapping sums
       if (kind == 2) v = rng() % 8 ? run : (run = static_cast<Fixed>(rng() % 70000));  // short runs
       if (kind == 3) v = rng() % 40 ? run : (run = rng() % 4 ? static_cast<Fixed>(rng()) : 0);  // long runs
     }

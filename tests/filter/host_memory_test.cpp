@@ -69,11 +69,11 @@ TEST(HostRects, Intersections) {
     int result;
   } cases[] = {
       {{0, 0, 10, 10}, {5, 5, 20, 20}, {5, 5, 10, 10}, 1},
-      {{0, 0, 10, 10}, {10, 0, 20, 10}, {0, 0, 0, 0}, 0},   // touching along the bottom edge
-      {{0, 0, 10, 10}, {0, 10, 10, 20}, {0, 0, 0, 0}, 0},   // touching along the right edge
+      {{0, 0, 10, 10}, {10, 0, 20, 10}, {0, 0, 0, 0}, 0},  // touching along the bottom edge
+      {{0, 0, 10, 10}, {0, 10, 10, 20}, {0, 0, 0, 0}, 0},  // touching along the right edge
       {{0, 0, 10, 10}, {2, 3, 4, 5}, {2, 3, 4, 5}, 1},
       {{-100, -100, 3, 3}, {0, 0, 32767, 32767}, {0, 0, 3, 3}, 1},
-      {{5, 5, 5, 9}, {0, 0, 10, 10}, {0, 0, 0, 0}, 0},      // an empty operand
+      {{5, 5, 5, 9}, {0, 0, 10, 10}, {0, 0, 0, 0}, 0},  // an empty operand
   };
   for (auto& c : cases) {
     HostRect out{9, 9, 9, 9};

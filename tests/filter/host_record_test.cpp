@@ -21,16 +21,16 @@ TEST(HostRecord, ARecordLaidOutByteByByteReadsBackThroughEveryNamedField) {
   Put<int16_t>(bytes, 20, 3);             // planeCount
   const int16_t filter[4] = {10, 20, 30, 40};
   std::memcpy(bytes + 22, filter, sizeof filter);
-  Put<int16_t>(bytes, 52, 7);             // inputRect.top
-  Put<int16_t>(bytes, 58, 99);            // inputRect.right
-  Put<int32_t>(bytes, 80, -1920);         // inputStride: hosts may store rows bottom up
-  Put<int32_t>(bytes, 88, 1923);          // outputStride
-  bytes[93] = 1;                          // hasSelection
-  bytes[94] = 1;                          // autoSelection
-  Put<int16_t>(bytes, 102, 5);            // maskRect.right
-  Put<int32_t>(bytes, 108, 644);          // maskStride
+  Put<int16_t>(bytes, 52, 7);      // inputRect.top
+  Put<int16_t>(bytes, 58, 99);     // inputRect.right
+  Put<int32_t>(bytes, 80, -1920);  // inputStride: hosts may store rows bottom up
+  Put<int32_t>(bytes, 88, 1923);   // outputStride
+  bytes[93] = 1;                   // hasSelection
+  bytes[94] = 1;                   // autoSelection
+  Put<int16_t>(bytes, 102, 5);     // maskRect.right
+  Put<int32_t>(bytes, 108, 644);   // maskStride
   Put<uint32_t>(bytes, 120, kHostSignature);
-  Put<int16_t>(bytes, 128, 9);            // imageMode
+  Put<int16_t>(bytes, 128, 9);  // imageMode
 
   HostFilterRecord r;
   std::memcpy(&r, bytes, sizeof r);

@@ -167,10 +167,14 @@ TEST(PresetNames, ARefusedNameSaysWhy) {
     const char* typed;
     uint32_t why;
   } cases[] = {
-      {"Good", 0},          {"", 0},
-      {"   ", 0},           {"a=b", IDS_PRESET_NAME_BRACKETS},
-      {"[Relief]", IDS_PRESET_NAME_BRACKETS},  {"x]y", IDS_PRESET_NAME_BRACKETS},
-      {" ;note", IDS_PRESET_NAME_SEMICOLON},   {"bell\x07", IDS_PRESET_NAME_UNUSABLE},
+      {"Good", 0},
+      {"", 0},
+      {"   ", 0},
+      {"a=b", IDS_PRESET_NAME_BRACKETS},
+      {"[Relief]", IDS_PRESET_NAME_BRACKETS},
+      {"x]y", IDS_PRESET_NAME_BRACKETS},
+      {" ;note", IDS_PRESET_NAME_SEMICOLON},
+      {"bell\x07", IDS_PRESET_NAME_UNUSABLE},
       {"tab\tinside", IDS_PRESET_NAME_UNUSABLE},
   };
   for (const auto& c : cases) EXPECT_EQ(PresetNameProblem(c.typed), c.why) << c.typed;
@@ -216,8 +220,14 @@ TEST_F(Presets, ANameCannotReachAnotherSectionOrFile) {
   InstallBuiltinPresets(IDS_PRESETS_SMEAR, IDS_BUILTIN_SMEAR);
   const std::string before = file.Text();
   const std::string overlong(48, 'z');
-  const char* hostile[] = {"x]\r\n[Flow Smear]\r\nDefault", "Default=1,1,1,1,1\r\nx", "[Flow Smear]", ";Default",
-                           "", overlong.c_str(), " Soft", "Soft "};
+  const char* hostile[] = {"x]\r\n[Flow Smear]\r\nDefault",
+                           "Default=1,1,1,1,1\r\nx",
+                           "[Flow Smear]",
+                           ";Default",
+                           "",
+                           overlong.c_str(),
+                           " Soft",
+                           "Soft "};
   for (const char* name : hostile) EXPECT_EQ(WritePreset(IDS_PRESETS_RELIEF, name, "1,2,3"), 0) << name;
   EXPECT_EQ(file.Text(), before);
 
@@ -246,8 +256,7 @@ TEST_F(Presets, BuiltinsAreWrittenWhereMissingAndKeepWhatIsThere) {
   EXPECT_EQ(file.Value("Refraction", "Tinted Lens"), "<hidden-value>");
   EXPECT_EQ(file.Value("Refraction", "Frosted"), "16,40,2,30,10,0,20,10,135,45");
   EXPECT_EQ(file.Value("Refraction", "Clear Glass"), "24,80,2,0,5,1,60,40,135,45");
-  EXPECT_EQ(Listed(IDS_PRESETS_REFRACTION),
-            (std::vector<std::string>{"Default", "Mine", "Frosted", "Clear Glass"}));
+  EXPECT_EQ(Listed(IDS_PRESETS_REFRACTION), (std::vector<std::string>{"Default", "Mine", "Frosted", "Clear Glass"}));
   // Other kinds' sections are not touched.
   EXPECT_EQ(Listed(IDS_PRESETS_RELIEF), std::vector<std::string>{"<no names>"});
 }
@@ -357,8 +366,10 @@ TEST_F(Presets, CutAndGarbageFilesNeverBreakTheOtherPresets) {
     std::string text;
     for (int i = 0; i < 600; ++i) {
       const int r = std::uniform_int_distribution<int>(0, 40)(random);
-      text += r == 0 ? std::string("\r\n[Relief]\r\n") : r == 1 ? std::string("=") : r == 2 ? std::string("\n")
-                                                                              : std::string(1, static_cast<char>(random()));
+      text += r == 0   ? std::string("\r\n[Relief]\r\n")
+              : r == 1 ? std::string("=")
+              : r == 2 ? std::string("\n")
+                       : std::string(1, static_cast<char>(random()));
     }
     text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
     file.Write(text);

@@ -31,8 +31,7 @@ using fake_host::FakeHost;
 using fake_host::Rect;
 
 std::string Show(const HostRect& r) { return fake_host::Describe(r); }
-#define EXPECT_RECT(actual, top, left, bottom, right) \
-  EXPECT_EQ(Show(actual), Show(Rect(top, left, bottom, right)))
+#define EXPECT_RECT(actual, top, left, bottom, right) EXPECT_EQ(Show(actual), Show(Rect(top, left, bottom, right)))
 
 class Protocol : public ::testing::Test {
  protected:
@@ -218,11 +217,9 @@ TEST_F(Protocol, PrepareChecksTheSelectionOnlyBeforeAnySuccessfulCall) {
     int32_t passAfter;
     bool message;
   } cases[] = {
-      {0, PassIdle, false, ResultCancelled, PassIdle, true},
-      {1, PassIdle, false, ResultCancelled, PassIdle, true},
-      {0, PassIdle, true, ResultOk, PassMask, false},
-      {1, PassIdle, true, ResultOk, PassMask, false},
-      {0, PassMask, false, ResultOk, PassMask, false},  // after a successful parameters call
+      {0, PassIdle, false, ResultCancelled, PassIdle, true}, {1, PassIdle, false, ResultCancelled, PassIdle, true},
+      {0, PassIdle, true, ResultOk, PassMask, false},        {1, PassIdle, true, ResultOk, PassMask, false},
+      {0, PassMask, false, ResultOk, PassMask, false},   // after a successful parameters call
       {1, PassImage, false, ResultOk, PassMask, false},  // after a completed run
       {2, PassIdle, false, ResultOk, PassIdle, false},   // kind 2 changes nothing
       {2, PassImage, true, ResultOk, PassImage, false},
@@ -388,7 +385,9 @@ struct SmearBands {
 
 TEST_F(Protocol, FlowSmearWorksInTenRowBandsWithAnOverlapOfLengthPlusOne) {
   const SmearBands cases[] = {
-      {5, 23, 3,
+      {5,
+       23,
+       3,
        {Rect(5, 2, 15, 27), Rect(15, 2, 25, 27), Rect(25, 2, 28, 27), Rect(0, 0, 0, 0)},
        {Rect(5, 2, 19, 27), Rect(19, 2, 28, 27), Rect(0, 0, 0, 0), Rect(0, 0, 0, 0)},
        18,
@@ -396,7 +395,9 @@ TEST_F(Protocol, FlowSmearWorksInTenRowBandsWithAnOverlapOfLengthPlusOne) {
       // Height 7: one band covering all rows, a ring of all 7 rows.
       {0, 7, 10, {Rect(0, 2, 7, 27), Rect(0, 0, 0, 0)}, {Rect(0, 2, 7, 27), Rect(0, 0, 0, 0)}, 7, {{100, 100}}},
       // Length 30: the first band's input reaches the bottom at once.
-      {1, 30, 30,
+      {1,
+       30,
+       30,
        {Rect(1, 2, 11, 27), Rect(11, 2, 21, 27), Rect(21, 2, 31, 27), Rect(0, 0, 0, 0)},
        {Rect(1, 2, 31, 27), Rect(0, 0, 0, 0), Rect(0, 0, 0, 0), Rect(0, 0, 0, 0)},
        30,
@@ -593,9 +594,9 @@ TEST_F(Protocol, StopsGiveTheResultOfTheirStage) {
       stages.push_back(kContinueStart);
       stages.insert(stages.end(), workRows, kDistance);
       if (kind == FilterKindRelief) {
-        stages.insert(stages.end(), workRows / 2, kBlurRows);  // odd rows
+        stages.insert(stages.end(), workRows / 2, kBlurRows);      // odd rows
         stages.insert(stages.end(), workWidth / 2, kBlurColumns);  // odd columns
-        stages.push_back(kContinueStart);  // one image chunk
+        stages.push_back(kContinueStart);                          // one image chunk
       } else {
         stages.push_back(kContinueStart);
         stages.insert(stages.end(), workRows, kRender);
@@ -621,8 +622,7 @@ TEST_F(Protocol, StopsGiveTheResultOfTheirStage) {
       FakeHost host(20, 16, 1, kind);
       makeHost(host);
       host.stopFrom = static_cast<int64_t>(i + 1);
-      const int16_t expected =
-          stages[i] == kContinueStart || stages[i] == kSmear ? ResultCancelled : ResultStopped;
+      const int16_t expected = stages[i] == kContinueStart || stages[i] == kSmear ? ResultCancelled : ResultStopped;
       EXPECT_EQ(host.Run(), expected) << "kind " << kind << " stop at check " << i + 1;
       EXPECT_EQ(host.stopChecks, static_cast<int64_t>(i + 1));
       EXPECT_EQ(HeldBlocks(host), 0) << "kind " << kind << " stop at check " << i + 1;
@@ -763,8 +763,8 @@ TEST(FilterParamsClamp, EverySettingIsPulledIntoItsRangeAndInRangeValuesStay) {
   ASSERT_EQ(kSettingRangeCount, 13);
   for (int i = 0; i < kSettingRangeCount; ++i) {
     const SettingRange& r = kSettingRanges[i];
-    for (int v : {-32768, -1, 0, 1, 2, 3, 4, 5, 29, 30, 31, 89, 90, 91, 99, 100, 101, 199, 200, 201, 359, 360, 361,
-                  32767}) {
+    for (int v :
+         {-32768, -1, 0, 1, 2, 3, 4, 5, 29, 30, 31, 89, 90, 91, 99, 100, 101, 199, 200, 201, 359, 360, 361, 32767}) {
       FilterParams p;
       std::memset(&p, 0x5A, sizeof p);
       p.*r.field = static_cast<int16_t>(v);

@@ -28,7 +28,9 @@ class ByteSource {
     for (int i = 0; i < 4 && pos_ < size_; ++i) v = v << 8 | data_[pos_++];
     return range ? v % range : 0;
   }
-  int32_t Between(int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(Below(static_cast<uint32_t>(hi - lo + 1))); }
+  int32_t Between(int32_t lo, int32_t hi) {
+    return lo + static_cast<int32_t>(Below(static_cast<uint32_t>(hi - lo + 1)));
+  }
   bool Chance(uint32_t inN) { return Below(inN) == 0; }
   void Fill(void* out, size_t n) {
     auto* p = static_cast<uint8_t*>(out);
@@ -44,17 +46,13 @@ class ByteSource {
 inline bool ResultAllowed(int16_t selector, int16_t result) {
   switch (selector) {
     case SelectorAbout:
-    case SelectorFinish:
-      return result == ResultOk;
+    case SelectorFinish: return result == ResultOk;
     case SelectorParameters:
-    case SelectorPrepare:
-      return result == ResultOk || result == ResultCancelled;
-    case SelectorStart:
-      return result == ResultOk || result == ResultCancelled || result == ResultNoMemory;
+    case SelectorPrepare: return result == ResultOk || result == ResultCancelled;
+    case SelectorStart: return result == ResultOk || result == ResultCancelled || result == ResultNoMemory;
     case SelectorContinue:
       return result == ResultOk || result == ResultCancelled || result == ResultStopped || result == ResultNoMemory;
-    default:
-      return result == ResultCancelled;
+    default: return result == ResultCancelled;
   }
 }
 
@@ -124,8 +122,8 @@ inline std::string RunRandomSession(const uint8_t* data, size_t size) {
         problem = "selector " + std::to_string(selector) + " gave " + std::to_string(result);
       else if (!host.problem.empty())
         problem = host.problem;
-      else if ((selector == SelectorFinish || (result != ResultOk && selector >= SelectorStart &&
-                                               selector <= SelectorFinish)) &&
+      else if ((selector == SelectorFinish ||
+                (result != ResultOk && selector >= SelectorStart && selector <= SelectorFinish)) &&
                LiveMovableCount() != blocksBefore + heldByRecord())
         problem = "movable blocks still held after selector " + std::to_string(selector) + " (result " +
                   std::to_string(result) + ")";

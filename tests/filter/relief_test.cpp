@@ -111,7 +111,6 @@ HostFilterRecord PixelRecord(int32_t planes, int16_t mode) {
   return record;
 }
 
-
 struct Lit {
   Fixed exponent;
   Fixed strength;

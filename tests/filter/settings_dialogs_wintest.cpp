@@ -177,8 +177,11 @@ TEST_F(SettingsDialogs, ReliefOpensOnTheDefaultPresetAndOkStoresItAsLastUsed) {
     EXPECT_EQ(Selected(d, IDC_RELIEF_PRESETS), "Default");
     EXPECT_EQ(Entries(d, IDC_RELIEF_PROFILE), (std::vector<std::string>{"Gaussian", "Linear", "Fourth power"}));
     EXPECT_EQ(Selected(d, IDC_RELIEF_PROFILE), "Gaussian");
-    ExpectSliders(d, {{IDC_RELIEF_WIDTH, 10}, {IDC_RELIEF_DEPTH, 10}, {IDC_RELIEF_SOFTNESS, 20},
-                      {IDC_RELIEF_HIGHLIGHT, 50}, {IDC_RELIEF_SHARPNESS, 50}});
+    ExpectSliders(d, {{IDC_RELIEF_WIDTH, 10},
+                      {IDC_RELIEF_DEPTH, 10},
+                      {IDC_RELIEF_SOFTNESS, 20},
+                      {IDC_RELIEF_HIGHLIGHT, 50},
+                      {IDC_RELIEF_SHARPNESS, 50}});
     ExpectDial(d, IDC_RELIEF_AZIMUTH, IDC_RELIEF_AZIMUTH_BOX, 135);
     ExpectDial(d, IDC_RELIEF_ELEVATION, IDC_RELIEF_ELEVATION_BOX, 45);
     // The module's control classes, as the template names them.
@@ -233,8 +236,11 @@ TEST_F(SettingsDialogs, ReliefControlsSetEverySettingAndTheFilterRunsWithThem) {
                  reinterpret_cast<LPARAM>(GetDlgItem(d, IDC_RELIEF_ELEVATION_BOX)));
     EXPECT_EQ(ItemText(d, IDC_RELIEF_ELEVATION_BOX), "90");
     SetDlgItemTextA(d, IDC_RELIEF_ELEVATION_BOX, "72");
-    ExpectSliders(d, {{IDC_RELIEF_WIDTH, 33}, {IDC_RELIEF_DEPTH, 200}, {IDC_RELIEF_SOFTNESS, 75},
-                      {IDC_RELIEF_HIGHLIGHT, 0}, {IDC_RELIEF_SHARPNESS, 64}});
+    ExpectSliders(d, {{IDC_RELIEF_WIDTH, 33},
+                      {IDC_RELIEF_DEPTH, 200},
+                      {IDC_RELIEF_SOFTNESS, 75},
+                      {IDC_RELIEF_HIGHLIGHT, 0},
+                      {IDC_RELIEF_SHARPNESS, 64}});
     Click(d, IDOK);
   });
   ASSERT_EQ(host.Send(SelectorParameters), ResultOk);
@@ -339,8 +345,8 @@ TEST_F(SettingsDialogs, PresetsAreSavedSelectedAndDeleted) {
     TypeIntoSlider(d, IDC_RELIEF_WIDTH, 62);
     Click(d, IDC_RELIEF_SAVE);
     EXPECT_EQ(Selected(d, IDC_RELIEF_PRESETS), "Soft");
-    EXPECT_EQ(Entries(d, IDC_RELIEF_PRESETS), (std::vector<std::string>{"Default", "Soft Bevel", "Sharp Edge",
-                                                                         "Pillow", "Chisel", "Softer", "Soft"}));
+    EXPECT_EQ(Entries(d, IDC_RELIEF_PRESETS),
+              (std::vector<std::string>{"Default", "Soft Bevel", "Sharp Edge", "Pillow", "Chisel", "Softer", "Soft"}));
     // Selecting shows a preset; the default button goes back to the default.
     ChooseEntry(d, IDC_RELIEF_PRESETS, IndexOf(d, IDC_RELIEF_PRESETS, "Softer"));
     ExpectSliders(d, {{IDC_RELIEF_WIDTH, 61}});
@@ -649,8 +655,9 @@ TEST_F(SettingsDialogs, APresetsFileThatCannotBeWrittenOrListedStillOpensOnTheBu
     // Said once, before the dialog shows; the next dialog says nothing.
     if (round == 0) {
       driver.Then([](HWND d) {
-        EXPECT_EQ(ItemText(d, IDC_ERROR_TEXT), "Presets cannot be kept: the presets file cannot be read or written. "
-                                               "The built-in presets are shown.");
+        EXPECT_EQ(ItemText(d, IDC_ERROR_TEXT),
+                  "Presets cannot be kept: the presets file cannot be read or written. "
+                  "The built-in presets are shown.");
         Click(d, IDOK);
       });
     }
@@ -727,8 +734,11 @@ TEST_F(SettingsDialogs, RefractionControlsSetEverySettingAndTheFilterRunsWithThe
     EXPECT_EQ(Entries(d, IDC_REFRACTION_TINT),
               (std::vector<std::string>{"Background colour", "Foreground colour", "Grey"}));
     EXPECT_EQ(Entries(d, IDC_REFRACTION_PROFILE), (std::vector<std::string>{"Gaussian", "Linear", "Fourth power"}));
-    ExpectSliders(d, {{IDC_REFRACTION_WIDTH, 10}, {IDC_REFRACTION_SOFTNESS, 20}, {IDC_REFRACTION_BENDING, 50},
-                      {IDC_REFRACTION_ABSORPTION, 20}, {IDC_REFRACTION_HIGHLIGHT, 50},
+    ExpectSliders(d, {{IDC_REFRACTION_WIDTH, 10},
+                      {IDC_REFRACTION_SOFTNESS, 20},
+                      {IDC_REFRACTION_BENDING, 50},
+                      {IDC_REFRACTION_ABSORPTION, 20},
+                      {IDC_REFRACTION_HIGHLIGHT, 50},
                       {IDC_REFRACTION_SHARPNESS, 50}});
     ExpectDial(d, IDC_REFRACTION_AZIMUTH, IDC_REFRACTION_AZIMUTH_BOX, 135);
     ExpectDial(d, IDC_REFRACTION_ELEVATION, IDC_REFRACTION_ELEVATION_BOX, 45);
@@ -826,8 +836,8 @@ TEST_F(SettingsDialogs, FlowSmearControlsSetEverySettingAndTheFilterRunsWithThem
 
 // The messages of the preview timer that a pump saw.
 struct PreviewTrace {
-  int changes = 0;  // 0x784
-  int timers = 0;   // WM_TIMER 2900
+  int changes = 0;    // 0x784
+  int timers = 0;     // WM_TIMER 2900
   int refreshes = 0;  // command 312
   void Watch(const MSG& m) {
     changes += m.message == 0x784;
@@ -845,17 +855,21 @@ TEST_F(SettingsDialogs, FlowSmearPreviewFollowsOneSecondAfterTheLastChangeOnlyWi
     PreviewTrace off;
     TypeIntoSlider(d, IDC_SMEAR_SCALE, 80);
     ChooseEntry(d, IDC_SMEAR_PRESETS, 1);
-    Pump(1500, [] { return false; }, [&](const MSG& m) { off.Watch(m); });
+    Pump(
+        1500, [] { return false; }, [&](const MSG& m) { off.Watch(m); });
     EXPECT_EQ(off.changes + off.timers + off.refreshes, 0);
     // On: two changes a moment apart give one refresh, and then nothing more.
     Click(d, IDC_SMEAR_AUTO_PREVIEW);
     PreviewTrace on;
     auto watch = [&](const MSG& m) { on.Watch(m); };
     TypeIntoSlider(d, IDC_SMEAR_GRAIN, 40);
-    Pump(300, [] { return false; }, watch);
+    Pump(
+        300, [] { return false; }, watch);
     SendDlgItemMessageA(d, IDC_SMEAR_ONE_SIDED, BM_CLICK, 0, 0);
-    EXPECT_TRUE(Pump(3000, [&] { return on.refreshes > 0; }, watch));
-    Pump(1300, [] { return false; }, watch);
+    EXPECT_TRUE(Pump(
+        3000, [&] { return on.refreshes > 0; }, watch));
+    Pump(
+        1300, [] { return false; }, watch);
     EXPECT_EQ(on.changes, 2);
     EXPECT_EQ(on.timers, 1);
     EXPECT_EQ(on.refreshes, 1);
@@ -904,7 +918,8 @@ TEST_F(SettingsDialogs, FlowSmearPreviewShowsTheHostsImageSmearedAndLeavesItAsIt
   OfferExtension(host);
   host.record.extensionCallback = AnswerWithPreview;
   g_previewImage = NewPixmap(PixelBgr24, 120, 90, 0, 0);
-  for (int i = 0; i < g_previewImage->imageBytes; ++i) g_previewImage->pixels[i] = static_cast<uint8_t>((i * 7919) >> 3);
+  for (int i = 0; i < g_previewImage->imageBytes; ++i)
+    g_previewImage->pixels[i] = static_cast<uint8_t>((i * 7919) >> 3);
   const std::vector<uint8_t> before(g_previewImage->pixels, g_previewImage->pixels + g_previewImage->imageBytes);
   g_previewDisplay = RenderParams{};
   g_previewDisplay.displayBits = 32;
@@ -917,8 +932,10 @@ TEST_F(SettingsDialogs, FlowSmearPreviewShowsTheHostsImageSmearedAndLeavesItAsIt
     TypeIntoSlider(d, IDC_SMEAR_GRAIN, 60);
     for (int round = 0; round < 3; ++round) {
       Click(d, IDC_SMEAR_REFRESH);
-      Pump(100, [] { return false; }, [](const MSG&) {});
-      const std::vector<uint32_t> shown = ViewPixels(d, IDC_SMEAR_SOURCE_VIEW), result = ViewPixels(d, IDC_SMEAR_RESULT_VIEW);
+      Pump(
+          100, [] { return false; }, [](const MSG&) {});
+      const std::vector<uint32_t> shown = ViewPixels(d, IDC_SMEAR_SOURCE_VIEW),
+                                  result = ViewPixels(d, IDC_SMEAR_RESULT_VIEW);
       EXPECT_NE(shown, result) << round;
       EXPECT_NE(std::count(result.begin(), result.end(), result[0]), static_cast<long>(result.size())) << round;
       EXPECT_NE(std::count(shown.begin(), shown.end(), shown[0]), static_cast<long>(shown.size())) << round;
@@ -1023,7 +1040,7 @@ TEST(SettingsDialogResources, TemplatesHoldEveryControlTheirHelpTablesName) {
       EXPECT_EQ(table[1], templateId * 1000 + table[0]);
     }
     EXPECT_GE(pairs, 3);
-    if (const SettingsDialogKind* kind = SettingsDialogKindOf(templateId == IDD_RELIEF        ? 0
+    if (const SettingsDialogKind* kind = SettingsDialogKindOf(templateId == IDD_RELIEF       ? 0
                                                               : templateId == IDD_REFRACTION ? 1
                                                               : templateId == IDD_FLOW_SMEAR ? 2
                                                                                              : -1)) {

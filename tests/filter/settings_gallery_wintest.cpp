@@ -28,8 +28,7 @@ TEST(SettingsGallery, EveryDialogHasAPictureOfItsControls) {
     // Texts, frames and controls: many pixels that are not the dialog's face.
     size_t other = 0;
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    for (size_t p = 0; p < g.rgb.size(); p += 3)
-      other += RGB(g.rgb[p], g.rgb[p + 1], g.rgb[p + 2]) != face;
+    for (size_t p = 0; p < g.rgb.size(); p += 3) other += RGB(g.rgb[p], g.rgb[p + 1], g.rgb[p + 2]) != face;
     EXPECT_GT(other, g.rgb.size() / 3 / 40) << SettingsPictureName(i);
     const std::string out = std::string(dir ? dir : ".") + "/settings_" + SettingsPictureName(i) + ".png";
     EXPECT_TRUE(WritePng(out, RgbPicture{g.width, g.height, g.rgb})) << out;

@@ -110,9 +110,17 @@ TEST_F(WorkFieldTest, BadSizesFail) {
   struct {
     int32_t width, rows, ringRows, depth;
   } cases[] = {
-      {-1, 10, 10, 1}, {10, -1, 10, 1}, {10, 10, 10, 0}, {10, 10, 10, -3}, {10, 10, 0, 1},
-      {10, 10, -2, 1}, {40000, 10, 10, 1}, {10, 40000, 40000, 1}, {32767, 32767, 32767, 4},
-      {INT_MIN, INT_MIN, INT_MIN, INT_MIN}, {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+      {-1, 10, 10, 1},
+      {10, -1, 10, 1},
+      {10, 10, 10, 0},
+      {10, 10, 10, -3},
+      {10, 10, 0, 1},
+      {10, 10, -2, 1},
+      {40000, 10, 10, 1},
+      {10, 40000, 40000, 1},
+      {32767, 32767, 32767, 4},
+      {INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+      {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
   };
   for (auto& c : cases) {
     WorkField* f = reinterpret_cast<WorkField*>(1);

@@ -138,8 +138,8 @@ TEST(FrameworkControlClass, FindsOnlyItsOwnControlsAndTheirRecords) {
   HWND parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
   HWND record = ::CreateWindowExA(0, g_recordClass.Name(), "", WS_CHILD, 0, 0, 10, 10, parent,
                                   reinterpret_cast<HMENU>(1), instance, nullptr);
-  HWND word = ::CreateWindowExA(0, g_wordClass.Name(), "", WS_CHILD, 0, 0, 10, 10, parent,
-                                reinterpret_cast<HMENU>(2), instance, nullptr);
+  HWND word = ::CreateWindowExA(0, g_wordClass.Name(), "", WS_CHILD, 0, 0, 10, 10, parent, reinterpret_cast<HMENU>(2),
+                                instance, nullptr);
   ASSERT_NE(record, nullptr);
   ASSERT_NE(word, nullptr);
 

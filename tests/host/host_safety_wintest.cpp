@@ -32,7 +32,8 @@ int CountFiles(const std::string& dir, const std::string& part) {
   HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &found);
   int n = 0;
   if (search == INVALID_HANDLE_VALUE) return 0;
-  do n += Contains(found.cFileName, part); while (FindNextFileA(search, &found));
+  do n += Contains(found.cFileName, part);
+  while (FindNextFileA(search, &found));
   FindClose(search);
   return n;
 }
@@ -118,8 +119,8 @@ TEST_F(HostSafety, HostsRunningAtOnceShareThePresetsFile) {
     std::vector<std::thread> hosts;
     for (int i = 0; i < kHosts; ++i) {
       hosts.emplace_back([&, i] {
-        runs[i] = RunHost({"run", "relief", in_, dir_.File("out" + std::to_string(i) + ".ppm"), "--mask", mask_,
-                           "--dialog", "ok"});
+        runs[i] = RunHost(
+            {"run", "relief", in_, dir_.File("out" + std::to_string(i) + ".ppm"), "--mask", mask_, "--dialog", "ok"});
       });
     }
     for (std::thread& t : hosts) t.join();
@@ -195,8 +196,8 @@ TEST_F(HostSafety, ItsWordsForWhatItCannotTake) {
   std::vector<uint8_t> large(png, png + sizeof png);
   large.insert(large.end(), {0, 0, 0x9C, 0x40, 0, 0, 0, 1, 8, 2, 0, 0, 0, 0, 0, 0, 0});
   // A BMP header of width -5 and height 2, then zero bytes to its stated size of 70.
-  const uint8_t bmpHead[] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
-                             0xFB, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0, 1, 0, 24, 0};
+  const uint8_t bmpHead[] = {'B', 'M', 70, 0,    0,    0,    0,    0, 0, 0, 54, 0, 0, 0,  40,
+                             0,   0,   0,  0xFB, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0,  1, 0, 24, 0};
   std::vector<uint8_t> bmp(70, 0);
   std::copy(std::begin(bmpHead), std::end(bmpHead), bmp.begin());
   ASSERT_TRUE(host_test::WriteFileBytes(dir_.File("damaged.png"), damaged));

@@ -47,8 +47,8 @@ TEST(PnmCodec, ReadsCommentsSmallAndWideSamples) {
   EXPECT_EQ(image.planes, 3);
   EXPECT_EQ(image.pixels, (std::vector<uint8_t>{255, 128, 0}));
 
-  ASSERT_TRUE(Decode(Bytes("P7\n# pam\nWIDTH 1\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE CMYK\nENDHDR\nabcd"), image,
-                     error))
+  ASSERT_TRUE(
+      Decode(Bytes("P7\n# pam\nWIDTH 1\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE CMYK\nENDHDR\nabcd"), image, error))
       << error;
   EXPECT_EQ(image.planes, 4);
   EXPECT_EQ(image.pixels, Bytes("abcd"));
@@ -240,9 +240,7 @@ TEST(DialogAnswerer, EndsADialogThatRefusesItsButtons) {
 TEST(DialogAnswerer, OnlyOneAnswersAtATime) {
   std::vector<AnsweredDialog> outer, inner;
   DialogAnswerer first(IDOK, &outer);
-  {
-    DialogAnswerer second(IDCANCEL, &inner);
-  }
+  { DialogAnswerer second(IDCANCEL, &inner); }
   EXPECT_EQ(ShowDialog(SettingsTemplate(), PlainDlgProc), IDOK);
   EXPECT_EQ(outer.size(), 1u);
   EXPECT_TRUE(inner.empty());

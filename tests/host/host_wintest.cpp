@@ -169,7 +169,7 @@ TEST(HostImageFiles, ConvertKeepsPixelsAndPlanes) {
   };
   const Case cases[] = {
       {1, ".png", 1}, {3, ".png", 3}, {4, ".png", 4}, {1, ".tif", 1}, {3, ".tiff", 3}, {4, ".tif", 4},
-      {1, ".bmp", 1}, {3, ".bmp", 3}, {4, ".bmp", 3}, {1, ".pnm", 1}, {3, ".pam", 3}, {4, ".pam", 4},
+      {1, ".bmp", 1}, {3, ".bmp", 3}, {4, ".bmp", 3}, {1, ".pnm", 1}, {3, ".pam", 3},  {4, ".pam", 4},
   };
   ScratchDir dir;
   for (const Case& c : cases) {
@@ -312,9 +312,9 @@ TEST(HostRuns, AnswersTheSettingsDialogAsTold) {
     EXPECT_EQ(GetFileAttributesA(out.c_str()), INVALID_FILE_ATTRIBUTES) << kind;
   }
 
-  for (const std::vector<std::string>& options : {std::vector<std::string>{"--dialog", "ok"},
-                                                   std::vector<std::string>{"--dialog", "ok", "--extension"},
-                                                   std::vector<std::string>{"--extension", "--set", "smearAngle=45"}}) {
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"--dialog", "ok"}, std::vector<std::string>{"--dialog", "ok", "--extension"},
+        std::vector<std::string>{"--extension", "--set", "smearAngle=45"}}) {
     std::vector<std::string> args = {"run", "smear", in, out};
     args.insert(args.end(), options.begin(), options.end());
     const HostRun run = RunHost(args);

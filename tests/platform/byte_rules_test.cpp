@@ -21,7 +21,8 @@ TEST(ByteRules, BlendByteIsTheTruncatedWeightedMeanForEveryByteTriple) {
 }
 
 TEST(ByteRules, ClampByteKeepsBytesAndPinsTheRest) {
-  const int32_t cases[][2] = {{INT32_MIN, 0}, {-1, 0}, {0, 0}, {1, 1}, {128, 128}, {255, 255}, {256, 255}, {INT32_MAX, 255}};
+  const int32_t cases[][2] = {{INT32_MIN, 0}, {-1, 0},    {0, 0},     {1, 1},
+                              {128, 128},     {255, 255}, {256, 255}, {INT32_MAX, 255}};
   for (const auto& c : cases) EXPECT_EQ(ClampByte(c[0]), c[1]) << c[0];
 }
 

@@ -28,16 +28,17 @@ std::vector<uint16_t> Lanes16(__m128i v) {
 }
 
 TEST(SimdSse2, FixMul4IsFixMulInEveryLaneForEdgeAndRandomOperands) {
-  std::vector<int32_t> values = {0,      1,       -1,         0xFFFF,    0x10000,   -0x10000, 0x7FFF,
-                                 0x8000, -0x8000, INT32_MAX,  INT32_MIN, 0x12345,   -0x54321, 655,
-                                 6554,   13107,   64225,      -32768,    0x7FFFFFFF / 3};
+  std::vector<int32_t> values = {0,      1,       -1,        0xFFFF,    0x10000,       -0x10000, 0x7FFF,
+                                 0x8000, -0x8000, INT32_MAX, INT32_MIN, 0x12345,       -0x54321, 655,
+                                 6554,   13107,   64225,     -32768,    0x7FFFFFFF / 3};
   std::mt19937 rng(9);
   for (int i = 0; i < 4000; ++i) values.push_back(static_cast<int32_t>(rng()));
   for (size_t i = 0; i + 4 <= values.size(); ++i) {
     const int32_t* a = &values[i];
     const int32_t* b = &values[values.size() - 4 - i];
     const std::vector<int32_t> got = Lanes(FixMul4(Load4x32(a), Load4x32(b)));
-    for (int lane = 0; lane < 4; ++lane) ASSERT_EQ(got[lane], RefFixMul(a[lane], b[lane])) << a[lane] << " x " << b[lane];
+    for (int lane = 0; lane < 4; ++lane)
+      ASSERT_EQ(got[lane], RefFixMul(a[lane], b[lane])) << a[lane] << " x " << b[lane];
   }
 }
 
@@ -51,7 +52,8 @@ TEST(SimdSse2, FixMul4NarrowEqualsFixMulWhereBothOperandsFitSixteenBits) {
     }
     if (i == 0) a[0] = b[0] = 0xFFFF;
     const std::vector<int32_t> got = Lanes(FixMul4Narrow(Load4x32(a), Load4x32(b)));
-    for (int lane = 0; lane < 4; ++lane) ASSERT_EQ(got[lane], RefFixMul(a[lane], b[lane])) << a[lane] << " x " << b[lane];
+    for (int lane = 0; lane < 4; ++lane)
+      ASSERT_EQ(got[lane], RefFixMul(a[lane], b[lane])) << a[lane] << " x " << b[lane];
   }
 }
 

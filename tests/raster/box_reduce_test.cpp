@@ -8,9 +8,7 @@ namespace {
 
 using BoxReduceTest = RasterTest;
 
-bool MonoBit(const Pixmap* p, int32_t x, int32_t y) {
-  return (p->pixels[y * p->rowBytes + x / 8] >> (7 - x % 8)) & 1;
-}
+bool MonoBit(const Pixmap* p, int32_t x, int32_t y) { return (p->pixels[y * p->rowBytes + x / 8] >> (7 - x % 8)) & 1; }
 
 Pixmap* Checkerboard(int32_t width, int32_t height) {
   Pixmap* p = NewPixmap(PixelMono1, width, height, 0, 0);
@@ -46,7 +44,8 @@ TEST_F(BoxReduceTest, LevelsAreTheShareOfWhiteTruncated) {
   std::memset(src->pixels, 0, src->imageBytes);
   // Box j (rows 3j .. 3j + 2) holds j white pixels.
   for (int32_t j = 0; j <= 9; ++j)
-    for (int32_t k = 0; k < j; ++k) src->pixels[(3 * j + k / 3) * src->rowBytes] |= static_cast<uint8_t>(0x80 >> (k % 3));
+    for (int32_t k = 0; k < j; ++k)
+      src->pixels[(3 * j + k / 3) * src->rowBytes] |= static_cast<uint8_t>(0x80 >> (k % 3));
   Pixmap* grey = NewPixmap(PixelGrey8, 1, 10, 0, 0);
   const IntRect s = Bounds(src), d = Bounds(grey);
   EXPECT_EQ(BoxReduceMonoToGrey(grey, &d, src, &s), 10);  // the general case answers its row count

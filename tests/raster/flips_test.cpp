@@ -54,8 +54,9 @@ TEST_F(FlipsTest, ProgressReportsAboutTwentyTimes) {
     std::vector<int32_t> reports;
   };
   const Case cases[] = {
-      {100, Steps(5, 5, 100)}, {105, Steps(5, 5, 105)}, {7, Steps(1, 1, 7)},
-      {0, {}},                 {20, Steps(1, 1, 20)},   {41, {1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41}},
+      {100, Steps(5, 5, 100)}, {105, Steps(5, 5, 105)},
+      {7, Steps(1, 1, 7)},     {0, {}},
+      {20, Steps(1, 1, 20)},   {41, {1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41}},
   };
   for (const Case& c : cases) {
     StateWithLog s;
@@ -120,8 +121,8 @@ void SetPixelAt(std::vector<uint8_t>& image, int32_t rowBytes, int32_t bits, int
 }
 
 // The image flipped by the definition, every byte outside the rectangle as it was.
-std::vector<uint8_t> ReferenceFlip(const std::vector<uint8_t>& image, int32_t rowBytes, int32_t bits,
-                                   const IntRect& r, bool vertical) {
+std::vector<uint8_t> ReferenceFlip(const std::vector<uint8_t>& image, int32_t rowBytes, int32_t bits, const IntRect& r,
+                                   bool vertical) {
   std::vector<uint8_t> out = image;
   for (int32_t y = r.bottom; y <= r.top; ++y)
     for (int32_t x = r.left; x <= r.right; ++x) {
@@ -135,8 +136,8 @@ struct Depth {
   uint32_t type;
   int32_t bits;
 };
-const Depth kDepths[] = {{PixelMono1, 1}, {PixelIndexed, 1}, {PixelIndexed, 4}, {PixelGrey8, 8},
-                         {PixelIndexed, 8}, {PixelBgr24, 24}, {PixelCmyk32, 32}};
+const Depth kDepths[] = {{PixelMono1, 1},   {PixelIndexed, 1}, {PixelIndexed, 4}, {PixelGrey8, 8},
+                         {PixelIndexed, 8}, {PixelBgr24, 24},  {PixelCmyk32, 32}};
 
 Pixmap* NewPixmapOfDepth(const Depth& d, int32_t width, int32_t height, Palette* palette) {
   return d.type == PixelIndexed ? NewIndexedPixmap(palette, width, height, d.bits, 1, 0, 0)
@@ -227,7 +228,7 @@ TEST_F(FlipsTest, RefusesWhatItCannotFlip) {
   EXPECT_EQ(FlipVertical(nullptr, grey, &outside), 0);
   EXPECT_EQ(FlipHorizontal(nullptr, grey, &kEmptyIntRect), 0);
   EXPECT_EQ(FlipVerticalBgr(nullptr, grey, &r), 0);  // a member refuses another depth
-  grey->bitsPerPixel = 24;                            // a header that does not match its type
+  grey->bitsPerPixel = 24;                           // a header that does not match its type
   EXPECT_EQ(FlipHorizontal(nullptr, grey, &r), 0);
   grey->bitsPerPixel = 8;
   grey->pixelType = PixelFixed236;

@@ -150,10 +150,16 @@ struct AxisCase {
 
 TEST_F(GraphicsStateTest, ScaleAxesAreClassifiedInOrder) {
   const AxisCase cases[] = {
-      {0, 5, ScaleDegenerate, 1, 1},      {5, 0, ScaleDegenerate, 1, 1},     {7, 7, ScaleIdentity, 1, 1},
-      {-7, -7, ScaleIdentity, 1, 1},      {1, -1, ScaleMirror, 1, 1},        {-3, 3, ScaleMirror, 1, 1},
-      {2, 1, ScalePositive, 2, 0.5},      {3, -6, ScaleMirroredImageSide, 0.5, 2},
-      {-4, 1, ScaleMirroredDeviceSide, 4, 0.25}, {-1, -8, ScaleNegative, 0.125, 8},
+      {0, 5, ScaleDegenerate, 1, 1},
+      {5, 0, ScaleDegenerate, 1, 1},
+      {7, 7, ScaleIdentity, 1, 1},
+      {-7, -7, ScaleIdentity, 1, 1},
+      {1, -1, ScaleMirror, 1, 1},
+      {-3, 3, ScaleMirror, 1, 1},
+      {2, 1, ScalePositive, 2, 0.5},
+      {3, -6, ScaleMirroredImageSide, 0.5, 2},
+      {-4, 1, ScaleMirroredDeviceSide, 4, 0.25},
+      {-1, -8, ScaleNegative, 0.125, 8},
       {INT32_MIN, INT32_MAX, ScaleMirroredDeviceSide, 2147483648.0 / 2147483647.0, 2147483647.0 / 2147483648.0},
   };
   for (const AxisCase& c : cases) {
@@ -177,21 +183,19 @@ TEST_F(GraphicsStateTest, ScaleAxesAreClassifiedInOrder) {
 struct MapCase {
   int32_t numerator, denominator;
   int32_t imageOrigin, deviceOrigin;
-  int32_t image, device;      // image maps to device
-  int32_t deviceIn, imageOut; // device maps to image
+  int32_t image, device;       // image maps to device
+  int32_t deviceIn, imageOut;  // device maps to image
 };
 
 TEST_F(GraphicsStateTest, PointsMapThroughEveryKind) {
   // C = 0.5: a pixel maps through its centre; floor rounds towards minus infinity.
   const MapCase cases[] = {
-      {0, 1, 0, 0, 9, 0, 9, 0},
-      {1, 1, 3, 10, 5, 12, 12, 5},
-      {1, -1, 0, 0, 5, -5, -5, 5},
-      {2, 1, 0, 0, 3, 7, 7, 3},         // floor(3.5 x 2); floor(7.5 x 0.5)
-      {1, 2, 0, 0, -3, -2, -2, -3},     // floor(-2.5 x 0.5) = -2, not -1; floor(-1.5 x 2) = -3
-      {3, -6, 0, 0, 5, -3, -3, 5},      // floor(-4.5 x 0.5); -floor(-2.5 x 2)
-      {-4, 1, 0, 0, 2, -10, -10, 2},    // -floor(2.5 x 4); floor(10.5 x 0.25)
-      {-1, -8, 0, 0, 17, 3, 3, 20},     // -floor(-16.5 / 8); -floor(-2.5 x 8)
+      {0, 1, 0, 0, 9, 0, 9, 0},          {1, 1, 3, 10, 5, 12, 12, 5},
+      {1, -1, 0, 0, 5, -5, -5, 5},       {2, 1, 0, 0, 3, 7, 7, 3},  // floor(3.5 x 2); floor(7.5 x 0.5)
+      {1, 2, 0, 0, -3, -2, -2, -3},   // floor(-2.5 x 0.5) = -2, not -1; floor(-1.5 x 2) = -3
+      {3, -6, 0, 0, 5, -3, -3, 5},    // floor(-4.5 x 0.5); -floor(-2.5 x 2)
+      {-4, 1, 0, 0, 2, -10, -10, 2},  // -floor(2.5 x 4); floor(10.5 x 0.25)
+      {-1, -8, 0, 0, 17, 3, 3, 20},   // -floor(-16.5 / 8); -floor(-2.5 x 8)
       {2, 1, 10, 100, 13, 107, 107, 13},
   };
   for (const MapCase& c : cases) {
@@ -267,8 +271,8 @@ TEST_F(GraphicsStateTest, RectanglesMapBothWays) {
 
   SetScale(s, 2, 1, 1, -1);  // x doubled, y mirrored
   MapImageRectToDevice(s, &x, &y, &w, &h, &image);
-  EXPECT_EQ(x, 5);   // floor(2.5 x 2)
-  EXPECT_EQ(w, 7);   // up to floor(5.5 x 2) = 11
+  EXPECT_EQ(x, 5);  // floor(2.5 x 2)
+  EXPECT_EQ(w, 7);  // up to floor(5.5 x 2) = 11
   EXPECT_EQ(y, -7);
   EXPECT_EQ(h, 5);
   MapDeviceRectToImage(&back, s, 0, -7, 4, 5);
@@ -279,8 +283,8 @@ TEST_F(GraphicsStateTest, RectanglesMapBothWays) {
 TEST_F(GraphicsStateTest, LengthsScaleByTheForwardRatio) {
   GraphicsState* s = NewGraphicsState();
   SetScale(s, 3, -1, 2, 4);
-  EXPECT_EQ(ScaleLengthToDeviceX(s, 5), 7);   // floor(7.5)
-  EXPECT_EQ(ScaleLengthToDeviceY(s, 5), 1);   // floor(1.25)
+  EXPECT_EQ(ScaleLengthToDeviceX(s, 5), 7);  // floor(7.5)
+  EXPECT_EQ(ScaleLengthToDeviceY(s, 5), 1);  // floor(1.25)
   EXPECT_EQ(ScaleLengthToDeviceX(s, -5), -8);
   SetScale(s, 0, 1, 1, 1);
   EXPECT_EQ(ScaleLengthToDeviceX(s, 5), 0);

@@ -105,8 +105,8 @@ TEST_F(InverseColorMapTest, AFailedCellBuildGivesZeroAndIsRetried) {
   int32_t failed = -1;
   for (int32_t cell = 0; cell < 32768 && failed < 0; cell += 37) {
     uint8_t index;
-    if (!FindInverseColorMapIndex(map, (cell >> 10) << 3, ((cell >> 5) & 31) << 3, (cell & 31) << 3,
-                                  PaletteEntries(p), &index)) {
+    if (!FindInverseColorMapIndex(map, (cell >> 10) << 3, ((cell >> 5) & 31) << 3, (cell & 31) << 3, PaletteEntries(p),
+                                  &index)) {
       failed = cell;
     }
   }

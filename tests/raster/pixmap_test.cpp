@@ -35,9 +35,9 @@ struct SizeCase {
 
 TEST_F(PixmapTest, RowBytesRoundUpToFourAndImageBytesFollow) {
   const SizeCase cases[] = {
-      {PixelMono1, 33, 2, 1, 8, 16},      {PixelBgr24, 1, 1, 24, 4, 4},    {PixelBgr24, 5, 3, 24, 16, 48},
-      {PixelGrey8, 7, 2, 8, 8, 16},       {PixelCmyk32, 3, 3, 32, 12, 36}, {PixelMono1, 1, 1, 1, 4, 4},
-      {PixelFixed236, 5, 1, 8, 8, 8},     {PixelFixed16, 9, 2, 4, 8, 16},  {PixelGrey8, 0, 5, 8, 0, 0},
+      {PixelMono1, 33, 2, 1, 8, 16},  {PixelBgr24, 1, 1, 24, 4, 4},    {PixelBgr24, 5, 3, 24, 16, 48},
+      {PixelGrey8, 7, 2, 8, 8, 16},   {PixelCmyk32, 3, 3, 32, 12, 36}, {PixelMono1, 1, 1, 1, 4, 4},
+      {PixelFixed236, 5, 1, 8, 8, 8}, {PixelFixed16, 9, 2, 4, 8, 16},  {PixelGrey8, 0, 5, 8, 0, 0},
       {PixelMono1, 32, 0, 1, 4, 0},
   };
   for (const SizeCase& c : cases) {
@@ -168,13 +168,12 @@ TEST_F(PixmapTest, FixedPalettesHoldTheirEntries) {
     int32_t kind, index, r, g, b;
   };
   const Entry entries[] = {
-      {PaletteMono, 0, 0, 0, 0},         {PaletteMono, 1, 255, 255, 255},   {PaletteGrey256, 77, 77, 77, 77},
-      {PaletteFixed236, 0, 0, 0, 0},     {PaletteFixed236, 215, 255, 255, 255}, {PaletteFixed236, 180, 255, 0, 0},
-      {PaletteFixed236, 5, 0, 0, 255},   {PaletteFixed236, 50, 51, 102, 102}, {PaletteFixed236, 216, 0, 0, 0},
-      {PaletteFixed236, 219, 40, 40, 40}, {PaletteFixed236, 235, 255, 255, 255},
-      {PaletteFixed16, 0, 0, 0, 0},      {PaletteFixed16, 1, 128, 0, 0},    {PaletteFixed16, 4, 0, 0, 128},
-      {PaletteFixed16, 7, 128, 128, 128}, {PaletteFixed16, 8, 192, 192, 192}, {PaletteFixed16, 9, 255, 0, 0},
-      {PaletteFixed16, 15, 255, 255, 255},
+      {PaletteMono, 0, 0, 0, 0},          {PaletteMono, 1, 255, 255, 255},       {PaletteGrey256, 77, 77, 77, 77},
+      {PaletteFixed236, 0, 0, 0, 0},      {PaletteFixed236, 215, 255, 255, 255}, {PaletteFixed236, 180, 255, 0, 0},
+      {PaletteFixed236, 5, 0, 0, 255},    {PaletteFixed236, 50, 51, 102, 102},   {PaletteFixed236, 216, 0, 0, 0},
+      {PaletteFixed236, 219, 40, 40, 40}, {PaletteFixed236, 235, 255, 255, 255}, {PaletteFixed16, 0, 0, 0, 0},
+      {PaletteFixed16, 1, 128, 0, 0},     {PaletteFixed16, 4, 0, 0, 128},        {PaletteFixed16, 7, 128, 128, 128},
+      {PaletteFixed16, 8, 192, 192, 192}, {PaletteFixed16, 9, 255, 0, 0},        {PaletteFixed16, 15, 255, 255, 255},
   };
   for (const Entry& e : entries) {
     Palette* p = NewPalette(e.kind, 99);
@@ -269,7 +268,8 @@ TEST_F(PixmapTest, FixedPaletteIndex) {
                         {250, 250, 250, 215}, {255, 0, 0, 180},     {0, 0, 255, 5},       {25, 26, 0, 6},
                         {249, 249, 249, 215}, {1, 1, 1, 216},       {-5, -5, -5, 0},      {300, 300, 300, 215},
                         {-40, 400, 0, 30}};
-  for (const Case& c : cases) EXPECT_EQ(GetFixedPaletteIndex(c.r, c.g, c.b), c.index) << c.r << "," << c.g << "," << c.b;
+  for (const Case& c : cases)
+    EXPECT_EQ(GetFixedPaletteIndex(c.r, c.g, c.b), c.index) << c.r << "," << c.g << "," << c.b;
   for (int32_t v = 0; v < 256; ++v) EXPECT_EQ(GetFixedPaletteIndex(v, v, v), ReferenceFixedIndex(v, v, v)) << v;
   for (int32_t v = 1; v < 249; ++v) EXPECT_GE(GetFixedPaletteIndex(v, v, v), 216) << v;
   TestRandom random(11);

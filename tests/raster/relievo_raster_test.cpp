@@ -191,7 +191,8 @@ TEST(RelievoRasterFill, EveryPixelType) {
   ASSERT_EQ(RunTool("fill " + pbm + " " + pbmOut + " --color 1 --rect 2,0,3,1"), 0);
   EXPECT_EQ(ReadFile(pbmOut), "P4\n8 1\n\xc7");
   // Indexed: the colour is an index.
-  const std::string palette = Scratch("palette.ppm"), indexed = Scratch("indexed.pgm"), indexedOut = Scratch("out_i.pgm");
+  const std::string palette = Scratch("palette.ppm"), indexed = Scratch("indexed.pgm"),
+                    indexedOut = Scratch("out_i.pgm");
   WriteFile(palette, "", std::string("P6\n3 1\n255\n") + std::string("\x00\x00\x00\xff\xff\xff\xff\x00\x00", 9));
   WriteFile(indexed, "", "P5\n2 1\n255\n" + std::string("\x00\x01", 2));
   ASSERT_EQ(RunTool("fill " + indexed + " " + indexedOut + " --color 2 --palette " + palette), 0);
@@ -206,8 +207,8 @@ TEST(RelievoRasterFill, UsageAndRefusals) {
   auto Scratch = [&](const char* name) { return ToolPath(dir, name); };
   const std::string grey = Scratch("usage.pgm"), out = Scratch("usage_out.pgm");
   WriteFile(grey, "", kGreyHeader + std::string(8, '\x11'));
-  EXPECT_EQ(RunTool("fill " + grey + " " + out), 2);                            // no colour
-  EXPECT_EQ(RunTool("fill " + grey + " " + out + " --color 1,2,3,4,5"), 2);      // five components
+  EXPECT_EQ(RunTool("fill " + grey + " " + out), 2);                         // no colour
+  EXPECT_EQ(RunTool("fill " + grey + " " + out + " --color 1,2,3,4,5"), 2);  // five components
   EXPECT_EQ(RunTool("fill " + grey + " " + out + " --color 256"), 2);
   EXPECT_EQ(RunTool("fill " + grey + " " + out + " --color 1 --opacity -1"), 2);
   EXPECT_EQ(RunTool("fill " + grey + " " + out + " --color 1 --rect 1,2,3"), 2);

@@ -28,7 +28,9 @@ inline Colour Entry(const Palette* p, int32_t index) {
 inline int32_t Sum(Colour c) { return c.b + 6 * c.g + 3 * c.r; }
 inline int32_t Lum(Colour c) { return Sum(c) / 10; }
 inline int32_t Blend(int32_t d, int32_t s, int32_t w) { return (d * (255 - w) + s * w) / 255; }
-inline Colour Blend(Colour d, Colour s, int32_t w) { return {Blend(d.b, s.b, w), Blend(d.g, s.g, w), Blend(d.r, s.r, w)}; }
+inline Colour Blend(Colour d, Colour s, int32_t w) {
+  return {Blend(d.b, s.b, w), Blend(d.g, s.g, w), Blend(d.r, s.r, w)};
+}
 
 inline int32_t ReIndex(Palette* p, Colour c) {
   if (GetPaletteKind(p) == PaletteFixed236) return GetFixedPaletteIndex(c.r, c.g, c.b);
@@ -83,7 +85,8 @@ inline void Convert(const Side& d, const Side& s, int32_t i) {
     case PixelKind::Indexed:
       if (s.kind == PixelKind::Mono) {
         bool white = Bit(s.row, s.bit + i);
-        d.row[i] = static_cast<uint8_t>(NearestPaletteIndex(d.palette, white ? 255 : 0, white ? 255 : 0, white ? 255 : 0));
+        d.row[i] =
+            static_cast<uint8_t>(NearestPaletteIndex(d.palette, white ? 255 : 0, white ? 255 : 0, white ? 255 : 0));
       } else if (s.kind == PixelKind::Indexed && s.palette == d.palette) {
         d.row[i] = s.row[i];
       } else {

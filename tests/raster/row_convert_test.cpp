@@ -21,15 +21,15 @@ struct Named {
   RowConverter call;
 };
 
-#define PLAIN(pairName, fn, ...)                                                                         \
-  Named {                                                                                                \
-    PixelPair::pairName, false, #fn, [](uint8_t* d, PixelArg da, const uint8_t* s, PixelArg sa, const uint8_t*, \
-                                        int32_t n) { fn(__VA_ARGS__); }                                  \
+#define PLAIN(pairName, fn, ...)                                                                                   \
+  Named {                                                                                                          \
+    PixelPair::pairName, false, #fn,                                                                               \
+        [](uint8_t* d, PixelArg da, const uint8_t* s, PixelArg sa, const uint8_t*, int32_t n) { fn(__VA_ARGS__); } \
   }
-#define WEIGHTED(pairName, fn, ...)                                                                       \
-  Named {                                                                                                 \
-    PixelPair::pairName, true, #fn, [](uint8_t* d, PixelArg da, const uint8_t* s, PixelArg sa, const uint8_t* w, \
-                                       int32_t n) { fn(__VA_ARGS__); }                                    \
+#define WEIGHTED(pairName, fn, ...)                                                                                  \
+  Named {                                                                                                            \
+    PixelPair::pairName, true, #fn,                                                                                  \
+        [](uint8_t* d, PixelArg da, const uint8_t* s, PixelArg sa, const uint8_t* w, int32_t n) { fn(__VA_ARGS__); } \
   }
 
 const Named kNamed[] = {
@@ -221,7 +221,7 @@ TEST_F(RowConvertTest, ThresholdsIntoOneBit) {
 TEST_F(RowConvertTest, OneBitWritersKeepTheBitsAroundTheRun) {
   const uint8_t grey[10] = {255, 0, 255, 255, 0, 0, 255, 0, 255, 255};
   uint8_t out[3] = {0x5A, 0x5A, 0x5A};
-  ConvertGreyToMono(out, 5, grey, 10);  // bits 5 .. 14
+  ConvertGreyToMono(out, 5, grey, 10);      // bits 5 .. 14
   EXPECT_EQ(out[0], (0x5A & 0xF8) | 0x05);  // 1, 0, 1
   EXPECT_EQ(out[1], 0x96);                  // 1, 0, 0, 1, 0, 1, 1, then the bit outside
   EXPECT_EQ(out[2], 0x5A);
@@ -336,8 +336,8 @@ TEST_F(RowConvertTest, BitRunsMatchTheModelAtEveryOffset) {
             case 6: FillBitRunOpacity(dst.data(), dstBit, opacity, count, set); break;
             case 7: FillBitRunMaskedOpacity(dst.data(), dstBit, m1.data(), opacity, count, set); break;
           }
-          ASSERT_EQ(dst.all(), expected.all()) << "op " << op << " bits " << dstBit << "/" << srcBit << " count "
-                                               << count;
+          ASSERT_EQ(dst.all(), expected.all())
+              << "op " << op << " bits " << dstBit << "/" << srcBit << " count " << count;
         }
 }
 
@@ -353,7 +353,7 @@ TEST_F(RowConvertTest, TwoMaskFillWithOpacity) {
 TEST_F(RowConvertTest, BitRunEdgeCases) {
   uint8_t dst[2] = {0xFF, 0xFF};
   const uint8_t src[3] = {0x00, 0x00, 0x00};  // bits 5 .. 17
-  CopyBitRun(dst, 2, src, 5, 13);              // into bits 2 .. 14
+  CopyBitRun(dst, 2, src, 5, 13);             // into bits 2 .. 14
   EXPECT_EQ(dst[0], 0xC0);
   EXPECT_EQ(dst[1], 0x01);
   uint8_t fill = 0;

@@ -46,8 +46,8 @@ class SavedInstallValue {
   }
   static void Set(const void* data, DWORD size, DWORD type) {
     HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKeyPath, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY, nullptr,
-                              &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKeyPath, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key,
+                              nullptr),
               ERROR_SUCCESS);
     RegSetValueExA(key, RELIEVO_INSTALL_VALUE, 0, type, static_cast<const BYTE*>(data), size);
     RegCloseKey(key);

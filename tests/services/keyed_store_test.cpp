@@ -71,8 +71,8 @@ TEST_F(KeyedStoreTest, ReplaceGrowsAndShrinksInPlace) {
   SetKeyedStoreRecord(s, 9, &c, 4);
   const uint32_t longer[3] = {Word("XXXX"), Word("YYYY"), Word("ZZZZ")};
   ASSERT_EQ(SetKeyedStoreRecord(s, 5, longer, 12), 0);
-  EXPECT_EQ(Words(s), (std::vector<uint32_t>{64, 3, 16, 32, 44, 48, 60, 64, 1, 5, 9, c, longer[0], longer[1],
-                                             longer[2], b}));
+  EXPECT_EQ(Words(s),
+            (std::vector<uint32_t>{64, 3, 16, 32, 44, 48, 60, 64, 1, 5, 9, c, longer[0], longer[1], longer[2], b}));
   ASSERT_EQ(SetKeyedStoreRecord(s, 5, &a, 4), 0);
   EXPECT_EQ(Words(s), (std::vector<uint32_t>{56, 3, 16, 32, 44, 48, 52, 56, 1, 5, 9, c, a, b}));
   EXPECT_EQ(GetMemHandleSize(s), 56u);

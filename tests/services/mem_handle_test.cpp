@@ -55,8 +55,8 @@ TEST_F(MemHandleTest, BlocksAreZeroFilledWithTheirLengthInFront) {
 
 TEST_F(MemHandleTest, NonHandlesLockToNull) {
   NewMemHandle(0, 0, 4);
-  for (MemHandle h : {0u, 0x2FFFFu, 0x30002u, 0x30000u, 0x30001u, 0x20003u, 0x31F40u, 0x40003u, 0x1F400003u,
-                      0xFFFFFFFFu, 0x30004u}) {
+  for (MemHandle h :
+       {0u, 0x2FFFFu, 0x30002u, 0x30000u, 0x30001u, 0x20003u, 0x31F40u, 0x40003u, 0x1F400003u, 0xFFFFFFFFu, 0x30004u}) {
     EXPECT_EQ(LockMemHandle(h, 0), nullptr) << std::hex << h;
     EXPECT_EQ(DisposeMemHandle(h), 0) << std::hex << h;
     EXPECT_EQ(ResizeMemHandle(h, 8, 0), 0u) << std::hex << h;

@@ -43,8 +43,8 @@ TEST_F(ServiceStepsTest, StartsOnceAndStopsInReverseAtTheLastExit) {
   EXPECT_EQ(g_log.size(), 4u);  // still in use
   StopServiceSteps(kSteps, kCount, &useCount);
   EXPECT_EQ(useCount, 0);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"start 1", "start 2", "start 3", "start 4", "stop 4", "stop 3",
-                                             "stop 1"}));
+  EXPECT_EQ(g_log,
+            (std::vector<std::string>{"start 1", "start 2", "start 3", "start 4", "stop 4", "stop 3", "stop 1"}));
 }
 
 TEST_F(ServiceStepsTest, AFailedStepUndoesTheStepsBeforeIt) {

@@ -28,10 +28,10 @@ TEST(ResolvePath, ResolvesDotElementsAgainstTheBase) {
       {"..\\..\\x", "C:\\X", 1},
       {".\\.\\y\\.\\z", "C:\\A\\B\\Y\\Z", 1},
       {"x\\..", "C:\\A\\B\\X\\", 1},  // a last ".." without a backslash is dropped, not "up"
-      {"x", "x", 0},                   // a plain name is used as written
+      {"x", "x", 0},                  // a plain name is used as written
       {"x\\y", "x\\y", 0},
       {"", "", 0},
-      {"D:\\y", "D:\\y", 0},           // a drive letter: as written
+      {"D:\\y", "D:\\y", 0},  // a drive letter: as written
       {"d:y", "d:y", 0},
       {"..\\..\\..\\x", "..\\..\\..\\x", 0},  // above the root: as written
       {".x\\y", ".x\\y", 0},
@@ -90,9 +90,18 @@ TEST(NormalizePathTail, ElementRules) {
     const char* out;
     int result;
   } cases[] = {
-      {"A\\B\\..\\X", "A\\X", 1}, {"A\\.\\B", "A\\B", 1}, {"..\\A", "..\\A", 0}, {"A\\B", "A\\B", 0},
-      {"", "", 0},                {".\\", "", 1},         {"A\\..\\", "", 1},    {"A\\.B\\C", "A\\.B\\C", 0},
-      {"A\\.B\\..\\C", "A\\C", 1}, {".B\\.\\C", ".B\\C", 1},  {"...\\..\\X", "X", 1},   {"..X\\.", "..X\\", 1},
+      {"A\\B\\..\\X", "A\\X", 1},
+      {"A\\.\\B", "A\\B", 1},
+      {"..\\A", "..\\A", 0},
+      {"A\\B", "A\\B", 0},
+      {"", "", 0},
+      {".\\", "", 1},
+      {"A\\..\\", "", 1},
+      {"A\\.B\\C", "A\\.B\\C", 0},
+      {"A\\.B\\..\\C", "A\\C", 1},
+      {".B\\.\\C", ".B\\C", 1},
+      {"...\\..\\X", "X", 1},
+      {"..X\\.", "..X\\", 1},
   };
   for (const Case& c : cases) {
     char out[64];

@@ -61,11 +61,21 @@ TEST(TextFormat, ChecksConversionsInOrder) {
     const char* kinds;
     int ok;
   } cases[] = {
-      {"%s %d %s %d", "sdsd", 1}, {"%s (error %d in %s, line %d)", "sdsd", 1}, {"%d %s %s %d", "sdsd", 0},
-      {"%s %s", "sss", 0},        {"%s %s %s", "sss", 1},                      {"100%% %s", "s", 1},
-      {"%-10s|%5d", "sd", 1},     {"%ld %lu %x", "ddd", 1},                    {"%n", "", 0},
-      {"%f", "d", 0},             {"%s %s %s %s", "sss", 0},                   {"plain", "", 1},
-      {"trailing %", "", 0},      {"%.3s", "s", 1},                            {"%*d", "d", 0},
+      {"%s %d %s %d", "sdsd", 1},
+      {"%s (error %d in %s, line %d)", "sdsd", 1},
+      {"%d %s %s %d", "sdsd", 0},
+      {"%s %s", "sss", 0},
+      {"%s %s %s", "sss", 1},
+      {"100%% %s", "s", 1},
+      {"%-10s|%5d", "sd", 1},
+      {"%ld %lu %x", "ddd", 1},
+      {"%n", "", 0},
+      {"%f", "d", 0},
+      {"%s %s %s %s", "sss", 0},
+      {"plain", "", 1},
+      {"trailing %", "", 0},
+      {"%.3s", "s", 1},
+      {"%*d", "d", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatHasConversions(c.format, c.kinds), c.ok) << c.format;
   char out[16];

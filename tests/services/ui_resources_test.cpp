@@ -25,9 +25,9 @@ TEST(UserLanguage, RulesOfLanguageAndCountry) {
     const char* country;
     int result;
   } cases[] = {
-      {nullptr, nullptr, 9}, {"ENU", "1", 9},  {"JPN", "81", 17}, {"jpn", "81", 17}, {"JPN", "1", 9},
-      {"JPN", nullptr, 9},   {"CHT", "886", 4}, {"CHT", "86", 9},  {"KOR", "82", 18}, {"Kor", "82", 18},
-      {"DEU", "49", 9},      {"JPNX", "81", 9},
+      {nullptr, nullptr, 9}, {"ENU", "1", 9},     {"JPN", "81", 17}, {"jpn", "81", 17},
+      {"JPN", "1", 9},       {"JPN", nullptr, 9}, {"CHT", "886", 4}, {"CHT", "86", 9},
+      {"KOR", "82", 18},     {"Kor", "82", 18},   {"DEU", "49", 9},  {"JPNX", "81", 9},
   };
   for (const Case& c : cases) {
     ClearNativeIniFiles();

@@ -23,9 +23,10 @@ void ExpectMatchesReference(const RgbPicture& picture, const std::string& folder
   std::string error;
   ASSERT_TRUE(ReadPng(path, reference, error)) << error << " (RELIEVO_UPDATE_REFERENCES=1 writes it)";
   std::string difference;
-  if (picture.width != reference.width || picture.height != reference.height || picture.rgb.size() != reference.rgb.size()) {
-    difference = "drawn " + std::to_string(picture.width) + " x " + std::to_string(picture.height) + ", the reference " +
-                 std::to_string(reference.width) + " x " + std::to_string(reference.height);
+  if (picture.width != reference.width || picture.height != reference.height ||
+      picture.rgb.size() != reference.rgb.size()) {
+    difference = "drawn " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+                 ", the reference " + std::to_string(reference.width) + " x " + std::to_string(reference.height);
   } else {
     size_t differing = 0, first = 0;
     for (size_t i = 0; i < picture.rgb.size(); i += 3) {
