@@ -40,7 +40,7 @@ constexpr int32_t kGamutLimit = 104;
 
 int32_t LoadColorTransform(int32_t id);
 int32_t LoadColorTransformFile(uint32_t typeStringId, int32_t id);
-// 0, or -2 when the engine cannot load the table of the spec.
+// 0, or -2 when the engine cannot load the table that ColorTableSpec names.
 int32_t InstallColorTransform(ColorTableSpec* spec, int32_t id);
 // The loaded transform of the id, or null.
 const ColorTransform* GetColorTransform(int32_t id);

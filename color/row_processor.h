@@ -1,6 +1,6 @@
 // The row processor: converts an image row by row through a colour table and can sharpen
 // it with a 5 x 5 unsharp mask at the same time. Rows go in top to bottom; each finished
-// row comes back, in order, through the spec's row callback (two rows late when sharpening).
+// row comes back, in order, through the descriptor's row callback (two rows late when sharpening).
 #pragma once
 
 #include <cstddef>
