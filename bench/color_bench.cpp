@@ -12,6 +12,7 @@
 #include "color/color_table.h"
 #include "color/row_processor.h"
 #include "tests/support/color_files.h"
+#include "bench/bench_bytes.h"
 
 #if defined(RELIEVO_BENCH_LCMS2)
 #include <lcms2.h>
@@ -33,11 +34,7 @@ void Separation(const int* in, int* out) {
 
 std::vector<uint8_t> Image() {
   std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
-  uint32_t s = 12345;
-  for (auto& b : pixels) {
-    s = s * 1103515245u + 12345u;
-    b = static_cast<uint8_t>(s >> 16);
-  }
+  FillPseudoRandom(pixels.data(), pixels.size());
   return pixels;
 }
 

@@ -13,6 +13,7 @@
 #include "composite/blend_modes.h"
 #include "composite/composite_rows.h"
 #include "composite/fill_kernels.h"
+#include "bench/bench_bytes.h"
 
 #if RELIEVO_HAVE_PIXMAN
 #include <pixman.h>
@@ -27,11 +28,7 @@ constexpr int kRuns = 5;
 
 std::vector<uint8_t> Bytes(size_t n, uint32_t seed) {
   std::vector<uint8_t> v(n);
-  uint32_t s = seed;
-  for (auto& b : v) {
-    s = s * 1103515245u + 12345u;
-    b = static_cast<uint8_t>(s >> 16);
-  }
+  FillPseudoRandom(v.data(), n, seed);
   return v;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 
+#include "bench/bench_bytes.h"
 #include "raster/copy_bits.h"
 #include "raster/graphics_state.h"
 #include "raster/palette.h"
@@ -34,13 +35,7 @@ void Report(const char* name, double pixels, double seconds) {
   std::printf("%-36s %9.2f Mpx/s  (%.4f s)\n", name, pixels / seconds / 1e6, seconds);
 }
 
-void Fill(Pixmap* p) {
-  uint32_t s = 12345;
-  for (int32_t i = 0; i < p->imageBytes; ++i) {
-    s = s * 1103515245u + 12345u;
-    p->pixels[i] = static_cast<uint8_t>(s >> 16);
-  }
-}
+void Fill(Pixmap* p) { FillPseudoRandom(p->pixels, static_cast<size_t>(p->imageBytes)); }
 
 bool Check(int32_t result, const char* what) {
   if (result == 1) return true;

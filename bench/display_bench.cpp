@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_bytes.h"
 #include "display/reduction.h"
 #include "display/reduction_tables.h"
 #include "raster/palette.h"
@@ -29,11 +30,7 @@ void Report(const char* what, Clock::time_point a, Clock::time_point b) {
 int main() {
   const int32_t rowBytes = (3 * kWidth + 3) & ~3;
   std::vector<uint8_t> image(size_t(rowBytes) * kHeight), work(image.size()), indices(size_t(kWidth + 3) * kHeight);
-  uint32_t s = 12345;
-  for (auto& b : image) {
-    s = s * 1103515245u + 12345u;
-    b = static_cast<uint8_t>(s >> 16);
-  }
+  FillPseudoRandom(image.data(), image.size());
   std::vector<int16_t> errors(size_t(ErrorRowEntries(kWidth)));
   Palette* fixed = NewPalette(PaletteFixed236, 0);
   Palette* other = NewPalette(PaletteCustom2, 236);  // the same colours as any palette

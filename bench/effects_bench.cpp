@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_bytes.h"
 #include "filter/filter_main.h"
 #include "filter/host_record.h"
 #include "filter/run_state.h"
@@ -33,11 +34,7 @@ class BenchHost {
     record.planeCount = static_cast<int16_t>(planes);
     record.filterRect = HostRect{0, 0, kHeight, kWidth};
     source_.resize(static_cast<size_t>(kWidth) * kHeight * planes);
-    uint32_t s = 12345;
-    for (auto& b : source_) {
-      s = s * 1103515245u + 12345u;
-      b = static_cast<uint8_t>(s >> 16);
-    }
+    FillPseudoRandom(source_.data(), source_.size());
     output_ = source_;
     mask_.assign(static_cast<size_t>(kWidth) * kHeight, 0);
     params_ = static_cast<FilterParams*>(LockMovable(AllocMovable(sizeof(FilterParams))));
