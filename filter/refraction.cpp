@@ -30,7 +30,7 @@ struct Ray {
   bool passes;  // no displacement, no tint, no highlight: the pixel comes out as it went in
 };
 
-// After this many neighbours share one undisplaced ray, its bytes are taken from a table.
+// Once this many neighbours share one undisplaced ray, its bytes are taken from a table.
 constexpr int32_t kTableRun = 32;
 
 // Neighbouring pixels of a plateau or of the flat outside share one ray. An undisplaced
@@ -41,8 +41,8 @@ struct RayCache {
   Fixed gx = 0;
   Fixed gy = 0;
   Fixed h = 0;
-  Ray ray = {};
-  int32_t run = 0;          // pixels since the ray was traced
+  const Ray* ray = nullptr;  // the memo's, until its next trace
+  int32_t run = 0;          // pixels rendered on the ray
   bool tableReady = false;  // table holds the map of ray
   Fixed tableTransmit[3] = {};
   Fixed tableHighlight = 0;
@@ -54,9 +54,9 @@ struct RayCache {
   template <int32_t Planes>
   void BuildTable() {
     for (int32_t c = 0; c < Planes; ++c)
-      for (int32_t v = 0; v < 256; ++v) table[c][v] = ChannelByte(FixMul(ray.transmit[c], v << 8) + ray.highlight);
-    std::copy(ray.transmit, ray.transmit + 3, tableTransmit);
-    tableHighlight = ray.highlight;
+      for (int32_t v = 0; v < 256; ++v) table[c][v] = ChannelByte(FixMul(ray->transmit[c], v << 8) + ray->highlight);
+    std::copy(ray->transmit, ray->transmit + 3, tableTransmit);
+    tableHighlight = ray->highlight;
     tableReady = true;
   }
 };
@@ -94,17 +94,14 @@ class AbsorptionTable {
   Fixed* byRoot_ = nullptr;
 };
 
-struct RenderContext {
+// What a ray depends on beside its pixel's slope and height.
+struct TraceContext {
   const RefractionSetup& setup;
   AbsorptionTable& absorption;
   Fixed perFadeBand;
-  const uint8_t* input;
-  int32_t inputStride;
-  int32_t width;
-  int32_t rows;
 };
 
-Ray TraceRay(const RenderContext& context, Fixed gx, Fixed gy, Fixed h) {
+Ray TraceRay(const TraceContext& context, Fixed gx, Fixed gy, Fixed h) {
   const RefractionSetup& setup = context.setup;
   const Fixed sx = FixMul(setup.slopeScale, gx);
   const Fixed sy = FixMul(setup.slopeScale, gy);
@@ -143,6 +140,70 @@ Ray TraceRay(const RenderContext& context, Fixed gx, Fixed gy, Fixed h) {
                std::all_of(ray.transmit, ray.transmit + 3, [](Fixed t) { return t == kFixedOne; });
   return ray;
 }
+
+// Rays already traced in this render, kept by slope and height: a sloped band meets the same
+// values again some rows on wherever the selection edge runs straight. One slot per hash of
+// the three values, taken over by the next ray that lands there; every slot holds the ray of
+// its own key. Without a block every ray is traced afresh.
+class RayMemo {
+ public:
+  // About one slot per four pixels of the work area, at most kMaxSlotBits bits of hash.
+  RayMemo(const TraceContext& context, int32_t pixels) : context_(context) {
+    while (slotBits_ < kMaxSlotBits && (4 << slotBits_) < pixels) ++slotBits_;
+    const int32_t count = 1 << slotBits_;
+    void* block = nullptr;
+    if (AllocWorkBlock(&block, count * static_cast<int32_t>(sizeof(Slot))) != 0) return;
+    slots_ = static_cast<Slot*>(block);
+    std::fill(slots_, slots_ + count, Slot{0, 0, 0, TraceRay(context_, 0, 0, 0)});
+  }
+  RayMemo(const RayMemo&) = delete;
+  RayMemo& operator=(const RayMemo&) = delete;
+  ~RayMemo() {
+    if (slots_) FreeWorkBlock(slots_);
+  }
+
+  // The ray stays until the next call.
+  const Ray& Trace(Fixed gx, Fixed gy, Fixed h) {
+    if (!slots_) return traced_ = TraceRay(context_, gx, gy, h);
+    Slot& slot = slots_[SlotOf(gx, gy, h)];
+    if (slot.gx != gx || slot.gy != gy || slot.h != h) slot = Slot{gx, gy, h, TraceRay(context_, gx, gy, h)};
+    return slot.ray;
+  }
+
+  // Asks for the slot of a ray that is soon to be traced.
+  void Prefetch(Fixed gx, Fixed gy, Fixed h) const {
+    if (slots_) __builtin_prefetch(slots_ + SlotOf(gx, gy, h));
+  }
+
+ private:
+  static constexpr int32_t kMaxSlotBits = 14;
+  struct Slot {
+    Fixed gx;
+    Fixed gy;
+    Fixed h;
+    Ray ray;
+  };
+
+  uint32_t SlotOf(Fixed gx, Fixed gy, Fixed h) const {
+    uint32_t k = static_cast<uint32_t>(gx) * 0x9E3779B1u ^ static_cast<uint32_t>(gy) * 0x85EBCA77u ^
+                 static_cast<uint32_t>(h) * 0xC2B2AE3Du;
+    k ^= k >> 15;
+    return k * 0x2C1B3C6Du >> (32 - slotBits_);
+  }
+
+  const TraceContext& context_;
+  int32_t slotBits_ = 4;
+  Slot* slots_ = nullptr;
+  Ray traced_ = {};
+};
+
+struct RenderContext {
+  RayMemo& rays;
+  const uint8_t* input;
+  int32_t inputStride;
+  int32_t width;
+  int32_t rows;
+};
 
 // The work-area pixels as the renderer reads them; Planes is 1 or 3, and a single plane
 // stands for all three channel values.
@@ -260,44 +321,78 @@ void ReadSample(const WorkImage<Planes>& image, int32_t x, int32_t y, Fixed dx, 
     ReadAtBorder(image, x, y, dx, dy, s);
 }
 
+// Pixels x0 .. x1 - 1 of row y, all on the cache's ray.
+template <int32_t Planes>
+void RenderSpan(const WorkImage<Planes>& image, RayCache& cache, int32_t x0, int32_t x1, int32_t y, uint8_t* output) {
+  const Ray ray = *cache.ray;
+  const int32_t count = x1 - x0;
+  const uint8_t* in = image.At(x0, y);
+  uint8_t* out = output + x0 * Planes;
+  const int32_t before = cache.run;
+  cache.run += count;
+  if (ray.passes) {
+    std::copy_n(in, count * Planes, out);
+    return;
+  }
+  Fixed s[Planes];
+  if (ray.dx == 0 && ray.dy == 0) {
+    // Undisplaced: the pixel itself, on the last row and column too.
+    if (!cache.tableReady && before + count > kTableRun) cache.BuildTable<Planes>();
+    if (cache.tableReady) {
+      for (int32_t i = 0; i < count * Planes; i += Planes)
+        for (int32_t c = 0; c < Planes; ++c) out[i + c] = cache.table[c][in[i + c]];
+      return;
+    }
+    for (int32_t x = x0; x < x1; ++x, out += Planes) {
+      ReadPixel(image, x, y, s);
+      for (int32_t c = 0; c < Planes; ++c) out[c] = ChannelByte(FixMul(ray.transmit[c], s[c]) + ray.highlight);
+    }
+    return;
+  }
+  for (int32_t x = x0; x < x1; ++x, out += Planes) {
+    ReadSample(image, x, y, ray.dx, ray.dy, s);
+    for (int32_t c = 0; c < Planes; ++c) out[c] = ChannelByte(FixMul(ray.transmit[c], s[c]) + ray.highlight);
+  }
+}
+
+// The gradient is ForEachGradient's: central differences inside, one-sided and doubled at
+// the field's first and last row and column. A pixel starts a span of the inner columns
+// after it that share its slope and height, and so its ray.
 template <int32_t Planes>
 void RenderRow(const RenderContext& context, const WorkField& heights, int32_t y, uint8_t* output, RayCache& cache) {
   const WorkImage<Planes> image = {context.input, context.inputStride, context.width, context.rows};
+  const int32_t rows = heights.rows;
   const int32_t* row = heights.WordRow(y);
-  ForEachGradient(heights, y, [&](int32_t x, Fixed gx, Fixed gy) {
+  const int32_t* above = heights.WordRow(y > 0 ? y - 1 : y);
+  const int32_t* below = heights.WordRow(y < rows - 1 ? y + 1 : y);
+  const int32_t rowScale = (y == 0 || y == rows - 1) ? 2 : 1;
+  const int32_t last = heights.width - 1;
+  for (int32_t x = 0; x <= last;) {
+    const int32_t left = x > 0 ? x - 1 : 0;
+    const int32_t right = x < last ? x + 1 : last;
+    const int32_t columnScale = (x == 0 || x == last) ? 2 : 1;
+    const Fixed gx = columnScale * (row[right] - row[left]);
+    const Fixed gy = rowScale * (below[x] - above[x]);
     const Fixed h = row[x];
     if (!cache.valid || cache.gx != gx || cache.gy != gy || cache.h != h) {
       cache.valid = true;
       cache.gx = gx;
       cache.gy = gy;
       cache.h = h;
-      cache.ray = TraceRay(context, gx, gy, h);
+      cache.ray = &context.rays.Trace(gx, gy, h);
       cache.run = 0;
-      cache.tableReady = cache.tableReady && cache.TableMatches(cache.ray);
-    } else {
-      ++cache.run;
+      cache.tableReady = cache.tableReady && cache.TableMatches(*cache.ray);
     }
-    const Ray& ray = cache.ray;
-    uint8_t* out = output + x * Planes;
-    if (ray.passes) {
-      std::copy_n(image.At(x, y), Planes, out);
-      return;
-    }
-    Fixed s[Planes];
-    if (ray.dx == 0 && ray.dy == 0) {
-      // Undisplaced: the pixel itself, on the last row and column too.
-      if (!cache.tableReady && cache.run >= kTableRun) cache.BuildTable<Planes>();
-      if (cache.tableReady) {
-        const uint8_t* p = image.At(x, y);
-        for (int32_t c = 0; c < Planes; ++c) out[c] = cache.table[c][p[c]];
-        return;
-      }
-      ReadPixel(image, x, y, s);
-    } else {
-      ReadSample(image, x, y, ray.dx, ray.dy, s);
-    }
-    for (int32_t c = 0; c < Planes; ++c) out[c] = ChannelByte(FixMul(ray.transmit[c], s[c]) + ray.highlight);
-  });
+    int32_t end = x + 1;
+    if (x > 0)
+      while (end < last && row[end] == h && row[end + 1] - row[end - 1] == gx &&
+             rowScale * (below[end] - above[end]) == gy)
+        ++end;
+    if (end < last)
+      context.rays.Prefetch(row[end + 1] - row[end - 1], rowScale * (below[end] - above[end]), row[end]);
+    RenderSpan(image, cache, x, end, y, output);
+    x = end;
+  }
 }
 
 // A work area one pixel wide or high bends nothing: the row passes unchanged.
@@ -323,9 +418,9 @@ int16_t RefractRows(HostFilterRecord* record, const RefractionSetup& setup, cons
                     const uint8_t* input, int32_t planes, int32_t inputStride, uint8_t* output, int32_t outputSkip) {
   FilterRunState& run = g_RunState;
   AbsorptionTable absorption(setup.absorption, FixRecip(setup.slopeScale));
-  const RenderContext context = {.setup = setup,
-                                 .absorption = absorption,
-                                 .perFadeBand = FixRecip(kFadeBand),
+  const TraceContext trace = {.setup = setup, .absorption = absorption, .perFadeBand = FixRecip(kFadeBand)};
+  RayMemo rays(trace, heights.width * heights.rows);
+  const RenderContext context = {.rays = rays,
                                  .input = input,
                                  .inputStride = inputStride,
                                  .width = heights.width,

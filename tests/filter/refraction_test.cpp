@@ -508,6 +508,35 @@ TEST_F(Refraction, MatchesReferenceOnRandomFields) {
   EXPECT_GT(g_Counts.clamped, 10);
 }
 
+// Work areas of selection size: straight edges repeat their slopes and heights rows apart and
+// along whole rows, and a few height levels repeat them everywhere.
+TEST_F(Refraction, LargeWorkAreasMatchTheReference) {
+  std::mt19937 rng(2718);
+  std::uniform_int_distribution<int> side(120, 260), coin(0, 1), tintOf(0, 0xFF00);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  for (int i = 0; i < 8; ++i) {
+    const int32_t w = side(rng), r = side(rng), planes = coin(rng) ? 3 : 1;
+    HeightField h(w, r);
+    if (i % 4 == 3)
+      FillTerrain(h, rng, Terrain::Steps);
+    else
+      FillBox(h, w * (0.3 + 0.4 * u(rng)), r * (0.3 + 0.4 * u(rng)), w * 0.3 * u(rng), r * 0.3 * u(rng),
+              4.0 + 40.0 * u(rng), 1.0);
+    FilterParams p = RandomParams(rng, true);
+    p.reliefWidth = static_cast<int16_t>(4 + i * 12);
+    SetTint(tintOf(rng), tintOf(rng), tintOf(rng));
+    PixelBuffer in(w, r, planes, 3), out(w, r, planes, 1), expected(w, r, planes);
+    in.FillRandom(rng);
+    ResetRunKeepingTint();
+    ASSERT_EQ(Render(in, out, p), 0);
+    ResetRunKeepingTint();
+    HostFilterRecord reference = MakeRecord(in, expected);
+    ASSERT_EQ(ReferenceRender(reference, p, h, g_RunState.tint), 0);
+    ASSERT_TRUE(out.SamePixels(expected)) << "case " << i << " planes " << planes << " " << w << "x" << r;
+    ASSERT_TRUE(out.GuardsIntact()) << "case " << i;
+  }
+}
+
 // The absorption factors are kept per ray length in a work block; without the block they
 // are taken afresh, with the same pixels.
 TEST_F(Refraction, AbsorptionWithoutItsTableGivesTheSamePixels) {
