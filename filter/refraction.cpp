@@ -25,10 +25,15 @@ constexpr Fixed kNotTaken = -1;
 struct Ray {
   Fixed dx;
   Fixed dy;
-  Fixed transmit[3];
+  Fixed q;  // the glass's transmission factor: channel c keeps q + (1.0 - q) x tint c
   Fixed highlight;
   bool passes;  // no displacement, no tint, no highlight: the pixel comes out as it went in
 };
+
+// How much of channel c the glass lets through along a ray of factor q.
+inline Fixed Transmitted(const RefractionSetup& setup, Fixed q, int32_t c) {
+  return q + FixMul(kFixedOne - q, setup.tint[c]);
+}
 
 // Once this many neighbours share one undisplaced ray, its bytes are taken from a table.
 constexpr int32_t kTableRun = 32;
@@ -44,18 +49,16 @@ struct RayCache {
   const Ray* ray = nullptr;  // the memo's, until its next trace
   int32_t run = 0;          // pixels rendered on the ray
   bool tableReady = false;  // table holds the map of ray
-  Fixed tableTransmit[3] = {};
+  Fixed tableQ = 0;
   Fixed tableHighlight = 0;
   uint8_t table[3][256] = {};
 
-  bool TableMatches(const Ray& r) const {
-    return tableHighlight == r.highlight && std::equal(r.transmit, r.transmit + 3, tableTransmit);
-  }
+  bool TableMatches(const Ray& r) const { return tableHighlight == r.highlight && tableQ == r.q; }
   template <int32_t Planes>
-  void BuildTable() {
+  void BuildTable(const Fixed* transmit) {
     for (int32_t c = 0; c < Planes; ++c)
-      for (int32_t v = 0; v < 256; ++v) table[c][v] = ChannelByte(FixMul(ray->transmit[c], v << 8) + ray->highlight);
-    std::copy(ray->transmit, ray->transmit + 3, tableTransmit);
+      for (int32_t v = 0; v < 256; ++v) table[c][v] = ChannelByte(FixMul(transmit[c], v << 8) + ray->highlight);
+    tableQ = ray->q;
     tableHighlight = ray->highlight;
     tableReady = true;
   }
@@ -125,19 +128,18 @@ Ray TraceRay(const TraceContext& context, Fixed gx, Fixed gy, Fixed h) {
 
   // Light that travels through more glass takes on more of the tint. With no absorption
   // the factor is 1.0 everywhere, so the exponential is skipped.
-  std::fill(ray.transmit, ray.transmit + 3, kFixedOne);
+  ray.q = kFixedOne;
   if ((ray.dx != 0 || ray.dy != 0 || depth != 0) && setup.absorption != 0) {
     // The length is FixSqrt of the sum: ISqrt (sum) << 8.
     const int32_t root = ISqrt(FixMul(ray.dy, ray.dy) + FixMul(ray.dx, ray.dx) + FixMul(depth, depth));
-    const Fixed q = context.absorption.FactorAt(root);
-    for (int32_t c = 0; c < 3; ++c) ray.transmit[c] = q + FixMul(kFixedOne - q, setup.tint[c]);
+    ray.q = context.absorption.FactorAt(root);
   }
 
   const Fixed m = kFixedOne - h < kFadeBand ? kFixedOne - h : h;
   if (m < kFadeBand) highlight = FixMul(highlight, FixMul(m, context.perFadeBand));
   ray.highlight = FixMul(setup.strength, highlight);
-  ray.passes = ray.dx == 0 && ray.dy == 0 && ray.highlight == 0 &&
-               std::all_of(ray.transmit, ray.transmit + 3, [](Fixed t) { return t == kFixedOne; });
+  ray.passes = ray.dx == 0 && ray.dy == 0 && ray.highlight == 0 && Transmitted(setup, ray.q, 0) == kFixedOne &&
+               Transmitted(setup, ray.q, 1) == kFixedOne && Transmitted(setup, ray.q, 2) == kFixedOne;
   return ray;
 }
 
@@ -151,15 +153,17 @@ class RayMemo {
   RayMemo(const TraceContext& context, int32_t pixels) : context_(context) {
     while (slotBits_ < kMaxSlotBits && (4 << slotBits_) < pixels) ++slotBits_;
     const int32_t count = 1 << slotBits_;
-    void* block = nullptr;
-    if (AllocWorkBlock(&block, count * static_cast<int32_t>(sizeof(Slot))) != 0) return;
-    slots_ = static_cast<Slot*>(block);
+    // One slot more, so that the slots can start on a boundary of their size and each sits
+    // in one cache line.
+    if (AllocWorkBlock(&block_, (count + 1) * static_cast<int32_t>(sizeof(Slot))) != 0) return;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(block_) + sizeof(Slot) - 1;
+    slots_ = reinterpret_cast<Slot*>(start - start % sizeof(Slot));
     std::fill(slots_, slots_ + count, Slot{0, 0, 0, TraceRay(context_, 0, 0, 0)});
   }
   RayMemo(const RayMemo&) = delete;
   RayMemo& operator=(const RayMemo&) = delete;
   ~RayMemo() {
-    if (slots_) FreeWorkBlock(slots_);
+    if (block_) FreeWorkBlock(block_);
   }
 
   // The ray stays until the next call.
@@ -183,6 +187,7 @@ class RayMemo {
     Fixed h;
     Ray ray;
   };
+  static_assert(sizeof(Slot) == 32);
 
   uint32_t SlotOf(Fixed gx, Fixed gy, Fixed h) const {
     uint32_t k = static_cast<uint32_t>(gx) * 0x9E3779B1u ^ static_cast<uint32_t>(gy) * 0x85EBCA77u ^
@@ -193,11 +198,13 @@ class RayMemo {
 
   const TraceContext& context_;
   int32_t slotBits_ = 4;
+  void* block_ = nullptr;
   Slot* slots_ = nullptr;
   Ray traced_ = {};
 };
 
 struct RenderContext {
+  const RefractionSetup& setup;
   RayMemo& rays;
   const uint8_t* input;
   int32_t inputStride;
@@ -323,7 +330,8 @@ void ReadSample(const WorkImage<Planes>& image, int32_t x, int32_t y, Fixed dx, 
 
 // Pixels x0 .. x1 - 1 of row y, all on the cache's ray.
 template <int32_t Planes>
-void RenderSpan(const WorkImage<Planes>& image, RayCache& cache, int32_t x0, int32_t x1, int32_t y, uint8_t* output) {
+void RenderSpan(const RenderContext& context, const WorkImage<Planes>& image, RayCache& cache, int32_t x0, int32_t x1,
+                int32_t y, uint8_t* output) {
   const Ray ray = *cache.ray;
   const int32_t count = x1 - x0;
   const uint8_t* in = image.At(x0, y);
@@ -334,10 +342,12 @@ void RenderSpan(const WorkImage<Planes>& image, RayCache& cache, int32_t x0, int
     std::copy_n(in, count * Planes, out);
     return;
   }
+  Fixed transmit[Planes];
+  for (int32_t c = 0; c < Planes; ++c) transmit[c] = Transmitted(context.setup, ray.q, c);
   Fixed s[Planes];
   if (ray.dx == 0 && ray.dy == 0) {
     // Undisplaced: the pixel itself, on the last row and column too.
-    if (!cache.tableReady && before + count > kTableRun) cache.BuildTable<Planes>();
+    if (!cache.tableReady && before + count > kTableRun) cache.BuildTable<Planes>(transmit);
     if (cache.tableReady) {
       for (int32_t i = 0; i < count * Planes; i += Planes)
         for (int32_t c = 0; c < Planes; ++c) out[i + c] = cache.table[c][in[i + c]];
@@ -345,13 +355,13 @@ void RenderSpan(const WorkImage<Planes>& image, RayCache& cache, int32_t x0, int
     }
     for (int32_t x = x0; x < x1; ++x, out += Planes) {
       ReadPixel(image, x, y, s);
-      for (int32_t c = 0; c < Planes; ++c) out[c] = ChannelByte(FixMul(ray.transmit[c], s[c]) + ray.highlight);
+      for (int32_t c = 0; c < Planes; ++c) out[c] = ChannelByte(FixMul(transmit[c], s[c]) + ray.highlight);
     }
     return;
   }
   for (int32_t x = x0; x < x1; ++x, out += Planes) {
     ReadSample(image, x, y, ray.dx, ray.dy, s);
-    for (int32_t c = 0; c < Planes; ++c) out[c] = ChannelByte(FixMul(ray.transmit[c], s[c]) + ray.highlight);
+    for (int32_t c = 0; c < Planes; ++c) out[c] = ChannelByte(FixMul(transmit[c], s[c]) + ray.highlight);
   }
 }
 
@@ -390,7 +400,7 @@ void RenderRow(const RenderContext& context, const WorkField& heights, int32_t y
         ++end;
     if (end < last)
       context.rays.Prefetch(row[end + 1] - row[end - 1], rowScale * (below[end] - above[end]), row[end]);
-    RenderSpan(image, cache, x, end, y, output);
+    RenderSpan(context, image, cache, x, end, y, output);
     x = end;
   }
 }
@@ -420,7 +430,8 @@ int16_t RefractRows(HostFilterRecord* record, const RefractionSetup& setup, cons
   AbsorptionTable absorption(setup.absorption, FixRecip(setup.slopeScale));
   const TraceContext trace = {.setup = setup, .absorption = absorption, .perFadeBand = FixRecip(kFadeBand)};
   RayMemo rays(trace, heights.width * heights.rows);
-  const RenderContext context = {.rays = rays,
+  const RenderContext context = {.setup = setup,
+                                 .rays = rays,
                                  .input = input,
                                  .inputStride = inputStride,
                                  .width = heights.width,
