@@ -2,9 +2,11 @@
 // pixel samples the work area at a displaced position.
 
 #include <algorithm>
+#include <cstring>
 
 #include "filter/effects.h"
 #include "filter/shading.h"
+#include "platform/simd_sse2.h"
 
 namespace {
 
@@ -38,30 +40,53 @@ inline Fixed Transmitted(const RefractionSetup& setup, Fixed q, int32_t c) {
 // Once this many neighbours share one undisplaced ray, its bytes are taken from a table.
 constexpr int32_t kTableRun = 32;
 
-// Neighbouring pixels of a plateau or of the flat outside share one ray. An undisplaced
-// ray maps each channel byte to one output byte: over a long run that map is tabled, and
-// the table is kept for the next run of the same ray.
+// An undisplaced ray maps each channel byte to one output byte: over a long run that map is
+// tabled. A few tables are kept, since a row crosses the plateau and the flat outside by turns.
+class ByteMaps {
+ public:
+  using Map = uint8_t[3][256];
+
+  // The kept table of a ray's map, or null.
+  const Map* Find(const Ray& ray) const {
+    for (const Entry& e : entries_)
+      if (e.ready && e.q == ray.q && e.highlight == ray.highlight) return &e.bytes;
+    return nullptr;
+  }
+
+  // Tables the map of ray, whose channels let through transmit, in place of the oldest table.
+  template <int32_t Planes>
+  const Map* Build(const Ray& ray, const Fixed* transmit) {
+    Entry& e = entries_[next_];
+    next_ = (next_ + 1) % kCount;
+    for (int32_t c = 0; c < Planes; ++c)
+      for (int32_t v = 0; v < 256; ++v) e.bytes[c][v] = ChannelByte(FixMul(transmit[c], v << 8) + ray.highlight);
+    e.ready = true;
+    e.q = ray.q;
+    e.highlight = ray.highlight;
+    return &e.bytes;
+  }
+
+ private:
+  static constexpr int32_t kCount = 4;
+  struct Entry {
+    bool ready = false;
+    Fixed q = 0;
+    Fixed highlight = 0;
+    Map bytes = {};
+  };
+  Entry entries_[kCount];
+  int32_t next_ = 0;
+};
+
+// Neighbouring pixels of a plateau or of the flat outside share one ray.
 struct RayCache {
   bool valid = false;
   Fixed gx = 0;
   Fixed gy = 0;
   Fixed h = 0;
   const Ray* ray = nullptr;  // the memo's, until its next trace
-  int32_t run = 0;          // pixels rendered on the ray
-  bool tableReady = false;  // table holds the map of ray
-  Fixed tableQ = 0;
-  Fixed tableHighlight = 0;
-  uint8_t table[3][256] = {};
-
-  bool TableMatches(const Ray& r) const { return tableHighlight == r.highlight && tableQ == r.q; }
-  template <int32_t Planes>
-  void BuildTable(const Fixed* transmit) {
-    for (int32_t c = 0; c < Planes; ++c)
-      for (int32_t v = 0; v < 256; ++v) table[c][v] = ChannelByte(FixMul(transmit[c], v << 8) + ray->highlight);
-    tableQ = ray->q;
-    tableHighlight = ray->highlight;
-    tableReady = true;
-  }
+  int32_t run = 0;           // pixels rendered on the ray
+  ByteMaps maps;
 };
 
 // The glass's transmission factor Q depends on the ray only through the root of its
@@ -245,6 +270,34 @@ void ReadPixel(const WorkImage<Planes>& image, int32_t x, int32_t y, Fixed* s) {
   for (int32_t c = 0; c < Planes; ++c) s[c] = p[c] << 8;
 }
 
+// The two neighbouring three-byte pixels at p as eight 16-bit lanes, each byte b as b << 8:
+// the first pixel's channels in lanes 0 .. 2, the second's in 3 .. 5.
+inline __m128i PixelPairLanes(const uint8_t* p) {
+  uint32_t first;
+  uint16_t rest;
+  std::memcpy(&first, p, 4);
+  std::memcpy(&rest, p + 4, 2);
+  const __m128i bytes = _mm_insert_epi16(_mm_cvtsi32_si128(static_cast<int32_t>(first)), rest, 2);
+  return _mm_unpacklo_epi8(_mm_setzero_si128(), bytes);
+}
+
+// Three channels between the four pixels at p with both fractions non-zero. Every weight
+// then lies in 1 .. 65535 and every value in 0 .. 0xFF00, so each FixMul of a weight and a
+// value is the high half of a 16-bit product, and each weighted sum stays within 0 .. 0xFF00.
+inline void ReadBilinearThree(const uint8_t* p, int32_t stride, Fixed fx, Fixed fy, Fixed* s) {
+  const __m128i across = _mm_setr_epi16(static_cast<int16_t>(kFixedOne - fx), static_cast<int16_t>(kFixedOne - fx),
+                                        static_cast<int16_t>(kFixedOne - fx), static_cast<int16_t>(fx),
+                                        static_cast<int16_t>(fx), static_cast<int16_t>(fx), 0, 0);
+  const __m128i upper = MulHigh16(PixelPairLanes(p), across);
+  const __m128i lower = MulHigh16(PixelPairLanes(p + stride), across);
+  const __m128i top = _mm_add_epi16(upper, _mm_srli_si128(upper, 6));
+  const __m128i bottom = _mm_add_epi16(lower, _mm_srli_si128(lower, 6));
+  const __m128i v = _mm_add_epi16(MulHigh16(top, Splat16(kFixedOne - fy)), MulHigh16(bottom, Splat16(fy)));
+  s[0] = _mm_extract_epi16(v, 0);
+  s[1] = _mm_extract_epi16(v, 1);
+  s[2] = _mm_extract_epi16(v, 2);
+}
+
 // (px, py) with 0 <= px >> 16 < width - 1 and 0 <= py >> 16 < rows - 1: along the rows first,
 // then between them.
 template <int32_t Planes>
@@ -252,6 +305,12 @@ void ReadBilinear(const WorkImage<Planes>& image, Fixed px, Fixed py, Fixed* s) 
   const Fixed fx = px & 0xFFFF;
   const Fixed fy = py & 0xFFFF;
   const uint8_t* p = image.At(px >> 16, py >> 16);
+  if constexpr (Planes == 3) {
+    if (fx != 0 && fy != 0) {
+      ReadBilinearThree(p, image.stride, fx, fy, s);
+      return;
+    }
+  }
   for (int32_t c = 0; c < Planes; ++c) {
     const Fixed top = Between(p, Planes, fx, c);
     s[c] =
@@ -347,10 +406,11 @@ void RenderSpan(const RenderContext& context, const WorkImage<Planes>& image, Ra
   Fixed s[Planes];
   if (ray.dx == 0 && ray.dy == 0) {
     // Undisplaced: the pixel itself, on the last row and column too.
-    if (!cache.tableReady && before + count > kTableRun) cache.BuildTable<Planes>(transmit);
-    if (cache.tableReady) {
+    const ByteMaps::Map* map = cache.maps.Find(ray);
+    if (!map && before + count > kTableRun) map = cache.maps.Build<Planes>(ray, transmit);
+    if (map) {
       for (int32_t i = 0; i < count * Planes; i += Planes)
-        for (int32_t c = 0; c < Planes; ++c) out[i + c] = cache.table[c][in[i + c]];
+        for (int32_t c = 0; c < Planes; ++c) out[i + c] = (*map)[c][in[i + c]];
       return;
     }
     for (int32_t x = x0; x < x1; ++x, out += Planes) {
@@ -363,6 +423,32 @@ void RenderSpan(const RenderContext& context, const WorkImage<Planes>& image, Ra
     ReadSample(image, x, y, ray.dx, ray.dy, s);
     for (int32_t c = 0; c < Planes; ++c) out[c] = ChannelByte(FixMul(transmit[c], s[c]) + ray.highlight);
   }
+}
+
+// The first inner column from x on (x >= 1) whose slope or height is not (gx, gy, h), or last;
+// four columns at a time while they all match. The slopes are ForEachGradient's.
+int32_t SpanEnd(const int32_t* row, const int32_t* above, const int32_t* below, int32_t rowScale, int32_t x,
+                int32_t last, Fixed gx, Fixed gy, Fixed h) {
+  auto matches = [&](int32_t c) {
+    return row[c] == h && row[c + 1] - row[c - 1] == gx && rowScale * (below[c] - above[c]) == gy;
+  };
+  // Within a sloped band the next column is already another ray.
+  if (x >= last || !matches(x)) return x;
+  ++x;
+  const __m128i wantH = _mm_set1_epi32(h);
+  const __m128i wantGx = _mm_set1_epi32(gx);
+  const __m128i wantGy = _mm_set1_epi32(gy);
+  for (; x + 4 <= last; x += 4) {
+    __m128i dy = _mm_sub_epi32(Load4x32(below + x), Load4x32(above + x));
+    if (rowScale == 2) dy = _mm_add_epi32(dy, dy);
+    const __m128i dx = _mm_sub_epi32(Load4x32(row + x + 1), Load4x32(row + x - 1));
+    const __m128i same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(Load4x32(row + x), wantH), _mm_cmpeq_epi32(dx, wantGx)),
+                                       _mm_cmpeq_epi32(dy, wantGy));
+    const int32_t mask = _mm_movemask_epi8(same);
+    if (mask != 0xFFFF) return x + (__builtin_ctz(static_cast<uint32_t>(~mask)) >> 2);
+  }
+  while (x < last && matches(x)) ++x;
+  return x;
 }
 
 // The gradient is ForEachGradient's: central differences inside, one-sided and doubled at
@@ -391,13 +477,8 @@ void RenderRow(const RenderContext& context, const WorkField& heights, int32_t y
       cache.h = h;
       cache.ray = &context.rays.Trace(gx, gy, h);
       cache.run = 0;
-      cache.tableReady = cache.tableReady && cache.TableMatches(*cache.ray);
     }
-    int32_t end = x + 1;
-    if (x > 0)
-      while (end < last && row[end] == h && row[end + 1] - row[end - 1] == gx &&
-             rowScale * (below[end] - above[end]) == gy)
-        ++end;
+    const int32_t end = x > 0 ? SpanEnd(row, above, below, rowScale, x + 1, last, gx, gy, h) : x + 1;
     if (end < last)
       context.rays.Prefetch(row[end + 1] - row[end - 1], rowScale * (below[end] - above[end]), row[end]);
     RenderSpan(context, image, cache, x, end, y, output);
