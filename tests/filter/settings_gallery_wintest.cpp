@@ -6,11 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "controls/drawing_kit.h"
+#include "display/image_view_gallery_win.h"
 #include "filter/settings_gallery_win.h"
+#include "raster/pixmap.h"
+#include "tests/display/draw_fixture.h"
 #include "tests/support/png_file.h"
 #include "tests/support/reference_picture.h"
 
@@ -39,6 +44,86 @@ TEST(SettingsGallery, EveryDialogHasAPictureOfItsControls) {
   GalleryPicture none;
   EXPECT_FALSE(RenderSettingsDialogPicture(-1, none));
   EXPECT_EQ(GetBitmapCacheUseCount(), caches);
+}
+
+uint32_t PictureColor(const GalleryPicture& p, int32_t x, int32_t y) {
+  const uint8_t* q = &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3];
+  return Rgb(q[0], q[1], q[2]);
+}
+
+// Where the host's preview image stands in a view at 1:1 (a view's first placing): its top
+// left pixel at the inner area's corner on an axis it overfills, else centred.
+struct ImagePlace {
+  int32_t x, y;
+};
+ImagePlace FirstPlace(const RECT& inner, int32_t w, int32_t h) {
+  const int32_t iw = inner.right - inner.left, ih = inner.bottom - inner.top;
+  return {iw >= w ? (iw - w) / 2 : 0, ih >= h ? (ih - h) / 2 : 0};
+}
+
+TEST(SettingsGallery, TheFlowSmearShowsTheHostsPreviewAndItsSmearOnlyWhenTheHostOffersIt) {
+  constexpr int32_t kPlainFlowSmear = 2;
+  ASSERT_STREQ(SettingsPictureName(kPlainFlowSmear), "flow-smear");
+  ASSERT_STREQ(SettingsPictureName(kFlowSmearPreviewPicture), "flow-smear-preview");
+  GalleryPicture plain, offered;
+  ASSERT_TRUE(RenderSettingsDialogPicture(kPlainFlowSmear, plain));
+  ASSERT_TRUE(RenderSettingsDialogPicture(kFlowSmearPreviewPicture, offered));
+  // Without the extension both views show nothing but the face.
+  const uint32_t face = GetSysColor(COLOR_BTNFACE);
+  const uint32_t faceRgb = Rgb(GetRValue(face), GetGValue(face), GetBValue(face));
+  for (const char* name : {"source view", "result view"}) {
+    const GalleryArea* a = FindGalleryArea(plain, name);
+    ASSERT_NE(a, nullptr) << name;
+    ASSERT_GT(a->rect.right - a->rect.left, 50) << name;
+    int32_t other = 0;
+    for (int32_t y = a->rect.top; y < a->rect.bottom; ++y)
+      for (int32_t x = a->rect.left; x < a->rect.right; ++x) other += PictureColor(plain, x, y) != faceRgb;
+    EXPECT_EQ(other, 0) << name;
+  }
+
+  // With it: the source view shows the host's image 1:1, pixel for pixel but for the zoom
+  // label; the result view the same place smeared, on the same background.
+  Pixmap* scene = NewGalleryScene(kPreviewSceneWidth, kPreviewSceneHeight);
+  ASSERT_NE(scene, nullptr);
+  const GalleryArea *source = FindGalleryArea(offered, "source view"), *result = FindGalleryArea(offered, "result view");
+  ASSERT_TRUE(source && result);
+  ASSERT_EQ(source->rect.right - source->rect.left, result->rect.right - result->rect.left);
+  ASSERT_EQ(source->rect.bottom - source->rect.top, result->rect.bottom - result->rect.top);
+  const ImagePlace at = FirstPlace(source->rect, scene->width, scene->height);
+  const uint32_t background = Rgb(kGalleryBackground[2], kGalleryBackground[1], kGalleryBackground[0]);
+  int32_t sourceMismatches = 0, label = 0, imagePixels = 0, smeared = 0, resultMismatches = 0;
+  std::vector<uint32_t> resultColors;
+  for (int32_t y = 0; y < source->rect.bottom - source->rect.top; ++y) {
+    for (int32_t x = 0; x < source->rect.right - source->rect.left; ++x) {
+      const int32_t sx = x - at.x, sy = y - at.y;
+      const bool inside = sx >= 0 && sx < scene->width && sy >= 0 && sy < scene->height;
+      const uint32_t want = inside ? PixmapColorFromTop(scene, sx, sy) : background;
+      const uint32_t shown = PictureColor(offered, source->rect.left + x, source->rect.top + y);
+      const uint32_t smear = PictureColor(offered, result->rect.left + x, result->rect.top + y);
+      const bool labelBox = inside && sx >= 2 && sx < 64 && sy < 24;
+      if (shown != want) {
+        if (labelBox && shown == (want ^ 0xFFFFFFu)) {
+          ++label;
+        } else {
+          ++sourceMismatches;
+        }
+      }
+      if (!inside) {
+        resultMismatches += smear != background;
+      } else if (!labelBox) {
+        ++imagePixels;
+        smeared += smear != want;
+        resultColors.push_back(smear);
+      }
+    }
+  }
+  EXPECT_EQ(sourceMismatches, 0);
+  EXPECT_GT(label, 20) << "the 100% label";
+  EXPECT_EQ(resultMismatches, 0) << "the result view's background";
+  EXPECT_GT(smeared, imagePixels / 2) << "the result view shows the smear";
+  std::sort(resultColors.begin(), resultColors.end());
+  EXPECT_GT(std::unique(resultColors.begin(), resultColors.end()) - resultColors.begin(), 1000);
+  DisposePixmap(scene);
 }
 
 }  // namespace
