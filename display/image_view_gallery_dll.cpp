@@ -4,7 +4,8 @@
 
 // Fills rgb (rows top first, 3 bytes a pixel) when capacity holds the whole picture and
 // returns 1; otherwise writes only the size and returns 0. -1 when the picture cannot be made.
-extern "C" __declspec(dllexport) int RelievoImageViewGallery(unsigned char* rgb, int capacity, int* width, int* height) {
+extern "C" __declspec(dllexport) int RelievoImageViewGallery(unsigned char* rgb, int capacity, int* width,
+                                                             int* height) {
   GalleryPicture picture;
   if (!RenderImageViewGallery(picture)) return -1;
   return HandOverPicture(picture, rgb, capacity, width, height);

@@ -84,8 +84,10 @@ void WithdrawPreview(GalleryHost& host) {
 
 void NameViewAreas(HWND dialog, GalleryPicture& picture) {
   constexpr int kViewFrame = 3;
-  picture.areas.push_back({"source view", ChildClientArea(dialog, GetDlgItem(dialog, IDC_SMEAR_SOURCE_VIEW), kViewFrame)});
-  picture.areas.push_back({"result view", ChildClientArea(dialog, GetDlgItem(dialog, IDC_SMEAR_RESULT_VIEW), kViewFrame)});
+  picture.areas.push_back(
+      {"source view", ChildClientArea(dialog, GetDlgItem(dialog, IDC_SMEAR_SOURCE_VIEW), kViewFrame)});
+  picture.areas.push_back(
+      {"result view", ChildClientArea(dialog, GetDlgItem(dialog, IDC_SMEAR_RESULT_VIEW), kViewFrame)});
 }
 
 }  // namespace

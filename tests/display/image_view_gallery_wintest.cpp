@@ -113,9 +113,8 @@ TEST_F(ImageViewGallery, ShowsTheSceneFittedAtOneToOneAndMagnifiedWithTheirLabel
           for (int32_t x = aw / 2; x < aw && maybe; x += 5)
             maybe = PictureColor(picture, a.left + x, a.top + y) == Scene((x + dx) / m, (y + dy) / m);
         if (!maybe) continue;
-        const AreaCheck c = CheckArea(picture, a, 0, 0, [&](int32_t x, int32_t y) {
-          return Scene((x + dx) / m, (y + dy) / m);
-        });
+        const AreaCheck c =
+            CheckArea(picture, a, 0, 0, [&](int32_t x, int32_t y) { return Scene((x + dx) / m, (y + dy) / m); });
         if (c.mismatches == 0 && c.inverted > 20) ++found, fx = dx, fy = dy;
       }
     }

@@ -85,7 +85,8 @@ TEST(SettingsGallery, TheFlowSmearShowsTheHostsPreviewAndItsSmearOnlyWhenTheHost
   // label; the result view the same place smeared, on the same background.
   Pixmap* scene = NewGalleryScene(kPreviewSceneWidth, kPreviewSceneHeight);
   ASSERT_NE(scene, nullptr);
-  const GalleryArea *source = FindGalleryArea(offered, "source view"), *result = FindGalleryArea(offered, "result view");
+  const GalleryArea *source = FindGalleryArea(offered, "source view"),
+                    *result = FindGalleryArea(offered, "result view");
   ASSERT_TRUE(source && result);
   ASSERT_EQ(source->rect.right - source->rect.left, result->rect.right - result->rect.left);
   ASSERT_EQ(source->rect.bottom - source->rect.top, result->rect.bottom - result->rect.top);
