@@ -17,19 +17,25 @@
 
 namespace {
 
+// What the host offers the dialog: nothing, or its preview shown as the view first places it
+// or zoomed in once with a click in the source view.
+enum class Preview { None, Offered, Magnified };
+
 struct PictureDialog {
   const char* name;
   uint32_t templateId;
   DLGPROC procedure;
   int32_t kind;  // the filter kind of a settings dialog, else -1
+  Preview preview;
 };
 const PictureDialog kDialogs[kSettingsPictureCount] = {
-    {"relief", IDD_RELIEF, ReliefDlgProc, FilterKindRelief},
-    {"refraction", IDD_REFRACTION, RefractionDlgProc, FilterKindRefraction},
-    {"flow-smear", IDD_FLOW_SMEAR, FlowSmearDlgProc, FilterKindFlowSmear},
-    {"preset-name", IDD_PRESET_NAME, PresetNameDlgProc, -1},
-    {"delete-preset", IDD_CONFIRM_DELETE, ConfirmDeleteDlgProc, -1},
-    {"flow-smear-preview", IDD_FLOW_SMEAR, FlowSmearDlgProc, FilterKindFlowSmear},
+    {"relief", IDD_RELIEF, ReliefDlgProc, FilterKindRelief, Preview::None},
+    {"refraction", IDD_REFRACTION, RefractionDlgProc, FilterKindRefraction, Preview::None},
+    {"flow-smear", IDD_FLOW_SMEAR, FlowSmearDlgProc, FilterKindFlowSmear, Preview::None},
+    {"preset-name", IDD_PRESET_NAME, PresetNameDlgProc, -1, Preview::None},
+    {"delete-preset", IDD_CONFIRM_DELETE, ConfirmDeleteDlgProc, -1, Preview::None},
+    {"flow-smear-preview", IDD_FLOW_SMEAR, FlowSmearDlgProc, FilterKindFlowSmear, Preview::Offered},
+    {"flow-smear-magnified", IDD_FLOW_SMEAR, FlowSmearDlgProc, FilterKindFlowSmear, Preview::Magnified},
 };
 
 // The first built-in preset of kind, as a host's stored settings.
@@ -82,6 +88,16 @@ void WithdrawPreview(GalleryHost& host) {
   if (host.offer.menu) DestroyMenu(static_cast<HMENU>(host.offer.menu));
 }
 
+// A click right of the middle of the view, toward its top (the label then stands over sky),
+// as a person zooms in.
+void ZoomInOnce(HWND view) {
+  RECT r;
+  GetClientRect(view, &r);
+  const LPARAM point = MAKELPARAM(r.right * 3 / 4, r.bottom / 3);
+  SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, point);
+  SendMessageA(view, WM_LBUTTONUP, 0, point);
+}
+
 void NameViewAreas(HWND dialog, GalleryPicture& picture) {
   constexpr int kViewFrame = 3;
   picture.areas.push_back(
@@ -119,17 +135,17 @@ bool RenderSettingsDialogPicture(int32_t index, GalleryPicture& picture) {
     DefaultSettings(d.kind, &params);
     parameter = reinterpret_cast<LPARAM>(&host.record);
   }
-  const bool preview = index == kFlowSmearPreviewPicture;
   RenderParams display = GalleryDisplay();
   HWND dialog = nullptr;
-  if (!preview || OfferPreview(host, &display))
+  if (d.preview == Preview::None || OfferPreview(host, &display))
     dialog = CreateDialogParamA(g_ModuleInstance, MAKEINTRESOURCEA(d.templateId), nullptr, d.procedure, parameter);
   bool ok = dialog != nullptr;
   if (ok) {
     SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     ShowWindow(dialog, SW_SHOWNOACTIVATE);
+    if (d.preview == Preview::Magnified) ZoomInOnce(GetDlgItem(dialog, IDC_SMEAR_SOURCE_VIEW));
     SettleWindow(dialog);
-    if (preview) {
+    if (d.preview != Preview::None) {
       // The result view shows the smear until the next repaint: refreshed after settling.
       SendMessageA(dialog, WM_COMMAND, IDC_SMEAR_REFRESH, 0);
       PumpMessagesFor(100);

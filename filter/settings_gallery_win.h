@@ -7,10 +7,12 @@
 #include "filter/host_record.h"
 
 // The dialogs that have a picture: 0 relief, 1 refraction, 2 flow smear (the kinds), 3 the
-// preset name, 4 the delete question and 5 the flow smear as a host that offers the
-// extension shows it, its result view refreshed once.
-constexpr int32_t kSettingsPictureCount = 6;
+// preset name, 4 the delete question, then the flow smear as a host that offers the
+// extension shows it, its result view refreshed once: 5 as the views first show the preview
+// image, 6 with the source view zoomed in once (2:1) by a click.
+constexpr int32_t kSettingsPictureCount = 7;
 constexpr int32_t kFlowSmearPreviewPicture = 5;
+constexpr int32_t kFlowSmearMagnifiedPicture = 6;
 // The preview image that host offers (the gallery's scene), BGR.
 constexpr int32_t kPreviewSceneWidth = 240;
 constexpr int32_t kPreviewSceneHeight = 180;

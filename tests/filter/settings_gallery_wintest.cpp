@@ -127,4 +127,43 @@ TEST(SettingsGallery, TheFlowSmearShowsTheHostsPreviewAndItsSmearOnlyWhenTheHost
   DisposePixmap(scene);
 }
 
+// Pixels of the area that differ from the first pixel of their 2 x 2 block, the blocks
+// starting at (px, py) modulo 2; the label's corner (x < 64, y < 24) is left out.
+int32_t BlockBreaks(const GalleryPicture& p, const RECT& area, int32_t px, int32_t py) {
+  int32_t breaks = 0;
+  for (int32_t y = 0; y < area.bottom - area.top; ++y) {
+    for (int32_t x = 0; x < area.right - area.left; ++x) {
+      const int32_t bx = std::max(0, x - ((x - px) & 1)), by = std::max(0, y - ((y - py) & 1));
+      if (bx < 64 && by < 24) continue;
+      breaks += PictureColor(p, area.left + x, area.top + y) != PictureColor(p, area.left + bx, area.top + by);
+    }
+  }
+  return breaks;
+}
+
+TEST(SettingsGallery, TheMagnifiedPreviewSmearsTheVisiblePartInRegisterWithTheView) {
+  ASSERT_STREQ(SettingsPictureName(kFlowSmearMagnifiedPicture), "flow-smear-magnified");
+  GalleryPicture picture;
+  ASSERT_TRUE(RenderSettingsDialogPicture(kFlowSmearMagnifiedPicture, picture));
+  const GalleryArea *source = FindGalleryArea(picture, "source view"),
+                    *result = FindGalleryArea(picture, "result view");
+  ASSERT_TRUE(source && result);
+  // The source view at 2:1: whole 2 x 2 blocks at one phase.
+  int32_t phase = -1;
+  for (int32_t p = 0; p < 4; ++p)
+    if (BlockBreaks(picture, source->rect, p & 1, p >> 1) == 0) phase = p;
+  ASSERT_GE(phase, 0) << "the source view shows 2 x 2 blocks";
+  // The result: the visible part smeared at image size, scaled by the view's zoom onto the
+  // same blocks.
+  EXPECT_EQ(BlockBreaks(picture, result->rect, phase & 1, phase >> 1), 0);
+  int32_t differing = 0, pixels = 0;
+  for (int32_t y = 24; y < source->rect.bottom - source->rect.top; ++y) {
+    for (int32_t x = 0; x < source->rect.right - source->rect.left; ++x, ++pixels) {
+      differing += PictureColor(picture, source->rect.left + x, source->rect.top + y) !=
+                   PictureColor(picture, result->rect.left + x, result->rect.top + y);
+    }
+  }
+  EXPECT_GT(differing, pixels / 2) << "the result view shows the smear";
+}
+
 }  // namespace

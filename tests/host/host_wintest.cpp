@@ -360,7 +360,7 @@ TEST(HostRuns, GalleryWritesTheControlsTheImageViewAndEverySettingsDialog) {
   const HostRun run = RunHost({"gallery", out});
   ASSERT_EQ(run.status, 0u) << run.output;
   for (const char* name : {"controls", "image-view", "relief", "refraction", "flow-smear", "preset-name",
-                           "delete-preset", "flow-smear-preview"}) {
+                           "delete-preset", "flow-smear-preview", "flow-smear-magnified"}) {
     const std::string png = out + "\\" + name + ".png";
     EXPECT_TRUE(Contains(run.output, "gallery written to " + png)) << run.output;
     Image image;
