@@ -16,20 +16,12 @@
 #include "raster/pixmap.h"
 #include "services/module_instance.h"
 #include "tests/display/draw_fixture.h"
+#include "tests/display/gallery_fixture.h"
 #include "tests/raster/raster_test_support.h"
 #include "tests/support/png_file.h"
 #include "tests/support/reference_picture.h"
 
 namespace {
-
-uint32_t PictureColor(const GalleryPicture& p, int32_t x, int32_t y) {
-  const uint8_t* q = &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3];
-  return Rgb(q[0], q[1], q[2]);
-}
-
-// The label is inverted into the image 2 pixels right of the visible part's corner; these
-// bounds hold any font's "300%".
-bool InLabelBox(int32_t x, int32_t y) { return x >= 2 && x < 64 && y < 24; }
 
 struct AreaCheck {
   int32_t mismatches = 0;  // neither the expected colour nor, in the label box, its inverse
@@ -88,7 +80,8 @@ TEST_F(ImageViewGallery, ShowsTheSceneFittedAtOneToOneAndMagnifiedWithTheirLabel
   // 1:1, the scene smaller than the view: centred on the background, pixel for pixel.
   {
     const RECT& a = actual->rect;
-    const int32_t ox = (a.right - a.left - w) / 2, oy = (a.bottom - a.top - h) / 2;
+    const ImagePlace at = FirstPlace(a, w, h);
+    const int32_t ox = at.x, oy = at.y;
     ASSERT_GT(ox, 0);
     ASSERT_GT(oy, 0);
     const AreaCheck c = CheckArea(picture, a, ox, oy, [&](int32_t x, int32_t y) {

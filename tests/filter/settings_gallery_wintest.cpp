@@ -15,7 +15,7 @@
 #include "display/image_view_gallery_win.h"
 #include "filter/settings_gallery_win.h"
 #include "raster/pixmap.h"
-#include "tests/display/draw_fixture.h"
+#include "tests/display/gallery_fixture.h"
 #include "tests/support/png_file.h"
 #include "tests/support/reference_picture.h"
 
@@ -44,21 +44,6 @@ TEST(SettingsGallery, EveryDialogHasAPictureOfItsControls) {
   GalleryPicture none;
   EXPECT_FALSE(RenderSettingsDialogPicture(-1, none));
   EXPECT_EQ(GetBitmapCacheUseCount(), caches);
-}
-
-uint32_t PictureColor(const GalleryPicture& p, int32_t x, int32_t y) {
-  const uint8_t* q = &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3];
-  return Rgb(q[0], q[1], q[2]);
-}
-
-// Where the host's preview image stands in a view at 1:1 (a view's first placing): its top
-// left pixel at the inner area's corner on an axis it overfills, else centred.
-struct ImagePlace {
-  int32_t x, y;
-};
-ImagePlace FirstPlace(const RECT& inner, int32_t w, int32_t h) {
-  const int32_t iw = inner.right - inner.left, ih = inner.bottom - inner.top;
-  return {iw >= w ? (iw - w) / 2 : 0, ih >= h ? (ih - h) / 2 : 0};
 }
 
 TEST(SettingsGallery, TheFlowSmearShowsTheHostsPreviewAndItsSmearOnlyWhenTheHostOffersIt) {
@@ -101,7 +86,7 @@ TEST(SettingsGallery, TheFlowSmearShowsTheHostsPreviewAndItsSmearOnlyWhenTheHost
       const uint32_t want = inside ? PixmapColorFromTop(scene, sx, sy) : background;
       const uint32_t shown = PictureColor(offered, source->rect.left + x, source->rect.top + y);
       const uint32_t smear = PictureColor(offered, result->rect.left + x, result->rect.top + y);
-      const bool labelBox = inside && sx >= 2 && sx < 64 && sy < 24;
+      const bool labelBox = inside && InLabelBox(sx, sy);
       if (shown != want) {
         if (labelBox && shown == (want ^ 0xFFFFFFu)) {
           ++label;
@@ -128,13 +113,14 @@ TEST(SettingsGallery, TheFlowSmearShowsTheHostsPreviewAndItsSmearOnlyWhenTheHost
 }
 
 // Pixels of the area that differ from the first pixel of their 2 x 2 block, the blocks
-// starting at (px, py) modulo 2; the label's corner (x < 64, y < 24) is left out.
+// starting at (px, py) modulo 2; blocks in reach of the label (the area covered by the image)
+// are left out.
 int32_t BlockBreaks(const GalleryPicture& p, const RECT& area, int32_t px, int32_t py) {
   int32_t breaks = 0;
   for (int32_t y = 0; y < area.bottom - area.top; ++y) {
     for (int32_t x = 0; x < area.right - area.left; ++x) {
       const int32_t bx = std::max(0, x - ((x - px) & 1)), by = std::max(0, y - ((y - py) & 1));
-      if (bx < 64 && by < 24) continue;
+      if (InLabelBox(bx, by) || InLabelBox(bx + 1, by + 1)) continue;
       breaks += PictureColor(p, area.left + x, area.top + y) != PictureColor(p, area.left + bx, area.top + by);
     }
   }
