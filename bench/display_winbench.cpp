@@ -124,7 +124,11 @@ int main(int argc, char** argv) {
     int32_t n, d;
   };
   int status = 0;
+  // First as GDI scales the tiles, then as the engine does when the host asks it to.
+  for (int engine = 0; engine < 2; ++engine)
   for (const Zoom& zoom : {Zoom{"1:1", 1, 1}, Zoom{"1:4", 1, 4}, Zoom{"4:1", 4, 1}}) {
+    if (engine && zoom.n == zoom.d) continue;
+    params.scaleUpInEngine = params.scaleDownInEngine = engine;
     // Centred on the image where the view is smaller than it.
     const int32_t shownW = kViewW * zoom.d / zoom.n, shownH = kViewH * zoom.d / zoom.n;
     View view(image, zoom.n, zoom.d, std::max(0, (kImageW - shownW) / 2), std::max(0, (kImageH - shownH) / 2));
@@ -132,11 +136,17 @@ int main(int argc, char** argv) {
     const double ms = BestMs(runs, [&] {
       result &= DrawPixmapInWindow(&params, view.state, dc, 0, 0, kViewW, kViewH, image, &view.geometry, nullptr);
     });
+    // The view really reached the window: a few pixels of the 1:1 view against the pixmap.
+    for (int32_t k = 0; zoom.n == zoom.d && k < 8; ++k) {
+      const int32_t x = 97 + 131 * k, y = 41 + 89 * k;
+      const uint8_t* p = GetPixelAddress(image, (kImageW - shownW) / 2 + x, kImageH - 1 - ((kImageH - shownH) / 2 + y));
+      if (::GetPixel(dc, x, y) != RGB(p[2], p[1], p[0])) result = 0;
+    }
     if (!result) status = 1;
     char what[64];
-    std::snprintf(what, sizeof what, "DrawPixmapInWindow %s", zoom.name);
+    std::snprintf(what, sizeof what, "DrawPixmapInWindow %s%s", zoom.name, engine ? " engine-scaled" : "");
     std::printf("display     %-40s %8.2f ms  %.2f x the limit's speed%s\n", what, ms, limit / ms,
-                result ? "" : "  (a tile failed)");
+                result ? "" : "  (failed or wrong pixels)");
   }
   ::ReleaseDC(window, dc);
   ::DestroyWindow(window);

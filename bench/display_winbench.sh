@@ -2,6 +2,8 @@
 # Runs the Windows tree's display_winbench under Wine: the drawing code putting a 1024 x 768
 # view of a 4000 x 3000 BGR pixmap into a 32-bit window at 1:1, 1:4 and 4:1, beside one
 # SetDIBitsToDevice of a ready 32-bit DIB of the view's size; target at least half its speed.
+# The Windows tree's display_bench.exe beside it, when built, times the reductions as the
+# module's own build runs them.
 #
 #   bench/display_winbench.sh [EXE [RUNS]]
 #
@@ -51,13 +53,19 @@ if command -v taskset >/dev/null 2>&1; then
   case $CPU in '' | *[!0-9]*) ;; *) PIN="taskset -c $CPU" ;; esac
 fi
 
+# The reductions as the product's build runs them, beside the drawing.
+REDUCTIONS=$(dirname "$EXE")/display_bench.exe
+if [ -f "$REDUCTIONS" ]; then
+  printf '%s\n' "under Wine (the module's MinGW build):"
+  $PIN wine "$REDUCTIONS" </dev/null | tr -d '\r'
+fi
 out=$(mktemp)
 $PIN wine "$EXE" "$RUNS" </dev/null | tr -d '\r' | tee "$out"
 awk '
   /SetDIBitsToDevice/ { limit = $(NF - 1) }
   /DrawPixmapInWindow/ && limit > 0 {
-    ms = $4; share = limit / ms
-    printf "drawing at %s %.2f x the speed of one SetDIBitsToDevice, target 0.5 x: %s\n", $3, share,
+    scaled = $4 == "engine-scaled"; ms = scaled ? $5 : $4; share = limit / ms
+    printf "drawing at %s%s %.2f x the speed of one SetDIBitsToDevice, target 0.5 x: %s\n", $3, (scaled ? " engine-scaled" : ""), share,
       (share >= 0.5 ? "met" : "NOT met")
   }' "$out"
 rm -f "$out"
