@@ -31,18 +31,8 @@ skip() {
   say "display comparison skipped: $*"
   exit 0
 }
-have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-
-command -v dpkg-query >/dev/null 2>&1 || skip "not a Debian system (no dpkg-query)"
-missing=""
-for p in imagemagick libimagequant-dev; do have_pkg "$p" || missing="$missing $p"; done
-if [ -n "$missing" ]; then
-  [ "$(id -u)" = 0 ] || skip "Debian's packages$missing are missing and installing them needs root"
-  say "installing from Debian's packages:$missing"
-  export DEBIAN_FRONTEND=noninteractive
-  # shellcheck disable=SC2086
-  { apt-get update -q && apt-get install -y -q --no-install-recommends $missing; } >&2 || skip "could not install$missing"
-fi
+. "$ROOT/bench/timing.sh"
+install_or_skip imagemagick libimagequant-dev
 MAGICK=""
 for c in magick /usr/bin/convert convert; do
   if command -v "$c" >/dev/null 2>&1 && "$c" -version 2>/dev/null | grep -q '^Version: ImageMagick'; then
@@ -54,17 +44,11 @@ done
 [ -x "$BENCH" ] || skip "no display_bench at $BENCH (./relievo bench builds it)"
 case $(date +%N) in *[!0-9]*) skip "date has no nanoseconds (%N)" ;; esac
 
-PIN=""
-if command -v taskset >/dev/null 2>&1; then
-  CPU=${RELIEVO_COMPARE_CPU:-$(taskset -pc $$ 2>/dev/null | sed 's/.*: *//; s/.*[-,]//')}
-  case $CPU in '' | *[!0-9]*) ;; *) PIN="taskset -c $CPU" ;; esac
-fi
-
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 trap 'exit 1' HUP INT PIPE TERM
 
-. "$ROOT/bench/timing.sh"
+choose_pin
 
 "$BENCH" --inputs "$WORK/scene.ppm" "$WORK/palette.ppm" || skip "display_bench could not write its scene"
 if [ -z "$FIGURES" ] || [ ! -s "$FIGURES" ]; then

@@ -47,11 +47,8 @@ if [ -z "${WINEPREFIX:-}" ]; then
   wineboot -i </dev/null >/dev/null 2>&1 || true
 fi
 
-PIN=""
-if command -v taskset >/dev/null 2>&1; then
-  CPU=${RELIEVO_COMPARE_CPU:-$(taskset -pc $$ 2>/dev/null | sed 's/.*: *//; s/.*[-,]//')}
-  case $CPU in '' | *[!0-9]*) ;; *) PIN="taskset -c $CPU" ;; esac
-fi
+. "$ROOT/bench/timing.sh"
+choose_pin
 
 # The reductions as the product's build runs them, beside the drawing.
 REDUCTIONS=$(dirname "$EXE")/display_bench.exe
