@@ -239,8 +239,8 @@ int32_t Serpentine(const GraphicsState* state, int16_t* errorRow, int32_t width,
     int32_t carry[3] = {0, 0, 0};
     auto quantise = [&](int32_t x, const int32_t* v) {
       const int32_t c[3] = {ClampByte(v[0]), ClampByte(v[1]), ClampByte(v[2])};
-      uint8_t index = 0;
-      if (!FindInverseColorMapIndexWide(map, c[2], c[1], c[0], entries, &lanes, &index)) index = 0;
+      uint8_t index = 0;  // stays 0 when the cell's list cannot be built, as the map's lookup gives
+      FindInverseColorMapIndexWide(map, c[2], c[1], c[0], entries, &lanes, &index);
       const uint8_t* entry = entries + 3 * index;
       for (int ch = 0; ch < 3; ++ch) carry[ch] = c[ch] - entry[ch];
       dstRow[x] = static_cast<uint8_t>(index);

@@ -226,6 +226,8 @@ bool FindInverseColorMapIndexWide(InverseColorMap* map, int32_t r, int32_t g, in
   auto lane = [&](int32_t i) {
     return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lanes->rgb[candidates[i < count ? i : count - 1]]));
   };
+  // A repeated last candidate keeps the last one's place.
+  const __m128i last = _mm_set1_epi32(count - 1);
   __m128i best = _mm_set1_epi32(0x7FFFFFFF);
   __m128i place = _mm_setr_epi32(0, 1, 2, 3);
   for (int32_t i = 0; i < count; i += 4) {
@@ -234,10 +236,7 @@ bool FindInverseColorMapIndexWide(InverseColorMap* map, int32_t r, int32_t g, in
     const __m128 s01 = _mm_castsi128_ps(_mm_madd_epi16(d01, d01)), s23 = _mm_castsi128_ps(_mm_madd_epi16(d23, d23));
     const __m128i distance = _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(s01, s23, _MM_SHUFFLE(2, 0, 2, 0))),
                                            _mm_castps_si128(_mm_shuffle_ps(s01, s23, _MM_SHUFFLE(3, 1, 3, 1))));
-    // A repeated last candidate keeps the last one's place.
-    const __m128i last = _mm_set1_epi32(count - 1);
-    const __m128i at = Min32(place, last);
-    best = Min32(best, _mm_or_si128(_mm_slli_epi32(distance, 8), at));
+    best = Min32(best, _mm_or_si128(_mm_slli_epi32(distance, 8), Min32(place, last)));
     place = _mm_add_epi32(place, _mm_set1_epi32(4));
   }
   best = Min32(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(1, 0, 3, 2)));
