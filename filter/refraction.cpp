@@ -442,8 +442,8 @@ int32_t SpanEnd(const int32_t* row, const int32_t* above, const int32_t* below, 
     __m128i dy = _mm_sub_epi32(Load4x32(below + x), Load4x32(above + x));
     if (rowScale == 2) dy = _mm_add_epi32(dy, dy);
     const __m128i dx = _mm_sub_epi32(Load4x32(row + x + 1), Load4x32(row + x - 1));
-    const __m128i same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(Load4x32(row + x), wantH), _mm_cmpeq_epi32(dx, wantGx)),
-                                       _mm_cmpeq_epi32(dy, wantGy));
+    const __m128i sameSlope = _mm_and_si128(_mm_cmpeq_epi32(dx, wantGx), _mm_cmpeq_epi32(dy, wantGy));
+    const __m128i same = _mm_and_si128(sameSlope, _mm_cmpeq_epi32(Load4x32(row + x), wantH));
     const int32_t mask = _mm_movemask_epi8(same);
     if (mask != 0xFFFF) return x + (__builtin_ctz(static_cast<uint32_t>(~mask)) >> 2);
   }
