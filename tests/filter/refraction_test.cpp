@@ -272,6 +272,31 @@ TEST(RefractionSample, InsideIsBilinearAndZeroFractionsReadDirectly) {
   EXPECT_EQ(Sample(image, 4, 1, 0x13000, 0x19000), both);
 }
 
+// The extreme fractions over the extreme bytes: nothing wraps, on one plane and on three.
+TEST(RefractionSample, ExtremeFractionsOverExtremeBytes) {
+  const Fixed fractions[] = {1, 2, 0x7FFF, 0x8000, 0xFFFE, 0xFFFF};
+  const uint8_t corners[][4] = {{255, 255, 255, 255}, {0, 255, 255, 0}, {255, 0, 0, 255}, {254, 255, 1, 0}};
+  for (int32_t planes : {1, 3})
+    for (const auto& corner : corners) {
+      PixelBuffer image(3, 3, planes, 2);
+      for (int32_t c = 0; c < planes; ++c) {
+        image.at(1, 1, c) = corner[c % 4];
+        image.at(2, 1, c) = corner[(c + 1) % 4];
+        image.at(1, 2, c) = corner[(c + 2) % 4];
+        image.at(2, 2, c) = corner[(c + 3) % 4];
+      }
+      for (Fixed fx : fractions)
+        for (Fixed fy : fractions) {
+          const std::array<Fixed, 3> s = Sample(image, 1, 1, fx, fy);
+          for (int32_t c = 0; c < planes; ++c) {
+            const Fixed top = FixMul(kFixedOne - fx, image.at(1, 1, c) << 8) + FixMul(fx, image.at(2, 1, c) << 8);
+            const Fixed bottom = FixMul(kFixedOne - fx, image.at(1, 2, c) << 8) + FixMul(fx, image.at(2, 2, c) << 8);
+            EXPECT_EQ(s[c], FixMul(kFixedOne - fy, top) + FixMul(fy, bottom)) << planes << " " << fx << " " << fy;
+          }
+        }
+    }
+}
+
 TEST(RefractionSample, LastColumnAndRowReadThePixelItself) {
   PixelBuffer image = NumberedImage(10, 8, 3);
   // Lands exactly on column 9 with a fraction down the rows: no interpolation.
