@@ -19,7 +19,8 @@
 # ./relievo bench does), the same effects run again as a host runs them: the i686 DLL through
 # `relievo-host run KIND IMAGE OUT --time` under Wine, on the bench's image and ellipse, with the
 # bench's settings. The module's own time (inside its selector calls, apart from reading, writing
-# and start-up) is set beside the native figures and the peers' net times of the same run.
+# and start-up) is set beside the native figures and the peers' net times of the same run;
+# -shade runs again just before the DLL's runs of each plane count, and its better time counts.
 #
 # Installs imagemagick and gmic from Debian's packages when they are missing and it runs as root;
 # otherwise it says so and skips. ./relievo bench runs it; tests and CI never do.
@@ -163,7 +164,7 @@ for planes in 1 3; do
   read1=$(best_us $PIN env OMP_NUM_THREADS=1 gmic -v -1 "$image" rm) || skip "gmic could not read the test image"
   lic=$(op_us "$read1" $PIN env OMP_NUM_THREADS=1 gmic -v -1 "$image" lic "$LIC_AMPLITUDE,$planes" rm) ||
     skip "gmic lic failed"
-  eval "SHADE_US_$planes=$shade LIC_US_$planes=$lic"
+  eval "SHADE_US_$planes=$shade LIC_US_$planes=$lic READ_US_$planes=$read0"
   plural=$([ "$planes" = 1 ] && echo "plane " || echo planes)
   printf '%-22s %d %s  %8s Mpx/s  (%s s)\n' "-shade $SHADE" "$planes" "$plural" "$(rate "$shade")" "$(seconds "$shade")"
   printf '%-22s %d %s  %8s Mpx/s  (%s s)\n' "lic $LIC_AMPLITUDE,$planes" "$planes" "$plural" "$(rate "$lic")" "$(seconds "$lic")"
@@ -218,6 +219,15 @@ if [ -n "${RELIEVO_HOST_EXE:-}" ]; then
     say "the DLL as a host runs it: wine relievo-host run KIND IMAGE OUT [--mask ELLIPSE --rect $ELLIPSE_RECT] --time, best of $RUNS, the module's own time"
     for planes in 1 3; do
       image=$(image_of "$planes")
+      # The machine may have grown busier or quieter since the peers ran: -shade again just
+      # before the DLL's runs, its better time kept for every comparison that follows.
+      eval "read0=\$READ_US_$planes shade=\$SHADE_US_$planes"
+      # shellcheck disable=SC2086
+      again=$(op_us "$read0" $PIN env MAGICK_THREAD_LIMIT=1 "$MAGICK" -limit thread 1 "$image" -shade "$SHADE" null:) ||
+        again=$shade
+      [ "$again" -lt "$shade" ] && eval "SHADE_US_$planes=$again"
+      plural=$([ "$planes" = 1 ] && echo "plane " || echo planes)
+      printf '%-22s %d %s  %8s Mpx/s  (%s s)\n' "-shade $SHADE again" "$planes" "$plural" "$(rate "$again")" "$(seconds "$again")"
       relief=$(product_us relief "$image" --mask "$(winepath -w "$WORK/ellipse.pgm")" --rect "$ELLIPSE_RECT") || relief=""
       refraction=$(product_us refraction "$image" --mask "$(winepath -w "$WORK/ellipse.pgm")" --rect "$ELLIPSE_RECT") ||
         refraction=""
@@ -227,7 +237,6 @@ if [ -n "${RELIEVO_HOST_EXE:-}" ]; then
         break
       fi
       eval "DLL_US_relief_$planes=$relief DLL_US_refraction_$planes=$refraction DLL_US_smear_$planes=$smear"
-      plural=$([ "$planes" = 1 ] && echo "plane " || echo planes)
       for k in relief refraction smear; do
         eval "t=\$DLL_US_${k}_$planes"
         px=$([ "$k" = smear ] && echo "$PIXELS" || echo "$WORK_PIXELS")
