@@ -13,10 +13,11 @@ struct AnsweredDialog {
 
 // While one lives, every dialog that becomes active on this thread is answered shortly after it
 // opens: notices (the module's error box, message boxes) with OK, any other dialog with
-// settingsButton (IDOK or IDCANCEL). Only one may exist at a time.
+// settingsButton (IDOK or IDCANCEL). A settings dialog that has the button firstCommand (not 0)
+// gets that pressed first; the dialog handles it before the answer. Only one may exist at a time.
 class DialogAnswerer {
  public:
-  DialogAnswerer(int settingsButton, std::vector<AnsweredDialog>* log);
+  DialogAnswerer(int settingsButton, std::vector<AnsweredDialog>* log, int firstCommand = 0);
   ~DialogAnswerer();
   DialogAnswerer(const DialogAnswerer&) = delete;
   DialogAnswerer& operator=(const DialogAnswerer&) = delete;
