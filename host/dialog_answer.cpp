@@ -26,7 +26,7 @@ struct AnswerState {
   HHOOK hook = nullptr;
   UINT_PTR timer = 0;
   int settingsButton = IDOK;
-  int firstCommand = 0;
+  std::function<void(HWND)> beforeAnswer;
   std::vector<AnsweredDialog>* log = nullptr;
   std::vector<TrackedDialog> tracked;
 };
@@ -62,8 +62,7 @@ void Answer(AnswerState& state, HWND dialog) {
     if (GetDlgItem(dialog, other)) button = other;
   }
   if (state.log) state.log->push_back({TextOf(dialog), textItem ? TextOf(textItem) : std::string(), button});
-  // Posted one after the other, so the dialog has done the first command before the answer.
-  if (!textItem && state.firstCommand && GetDlgItem(dialog, state.firstCommand)) Press(dialog, state.firstCommand);
+  if (!textItem && state.beforeAnswer) state.beforeAnswer(dialog);
   Press(dialog, button);
 }
 
@@ -111,11 +110,12 @@ LRESULT CALLBACK WatchActivation(int code, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-DialogAnswerer::DialogAnswerer(int settingsButton, std::vector<AnsweredDialog>* log, int firstCommand) {
+DialogAnswerer::DialogAnswerer(int settingsButton, std::vector<AnsweredDialog>* log,
+                               std::function<void(HWND)> beforeAnswer) {
   if (g_state) return;
   g_state = new AnswerState;
   g_state->settingsButton = settingsButton;
-  g_state->firstCommand = firstCommand;
+  g_state->beforeAnswer = std::move(beforeAnswer);
   g_state->log = log;
   g_state->hook = SetWindowsHookExW(WH_CBT, WatchActivation, nullptr, GetCurrentThreadId());
   installed_ = true;

@@ -10,15 +10,13 @@
 
 #include "display/reduction_tables.h"
 #include "display/render_params.h"
-#include "host/image_io.h"
+#include "host/pnm_codec.h"
 #include "raster/pixmap_record.h"
 
 namespace {
 
 constexpr size_t kGuard = 64;
 constexpr uint8_t kGuardByte = 0xA5;
-// A grey that no display reduces, so that the views' background tells itself from the image.
-constexpr uint8_t kBackground = 128;
 
 // FNV-1a over byte ranges, enough to tell whether anyone wrote into them.
 class Fnv {
@@ -105,16 +103,36 @@ void DumpPreviewViews(const std::string& prefix) {
   } views[] = {{kSmearSourceView, "-source.ppm"}, {kSmearResultView, "-result.ppm"}};
   for (const auto& v : views) {
     Image image;
+    std::vector<uint8_t> bytes;
     std::string error;
-    if (!CaptureClient(GetDlgItem(dialog, v.id), image)) {
-      std::fprintf(stderr, "relievo-host: cannot capture the preview view %d\n", v.id);
-    } else if (!WriteImage(prefix + v.suffix, image, error)) {
-      std::fprintf(stderr, "relievo-host: %s\n", error.c_str());
+    const std::string path = prefix + v.suffix;
+    bool written = CaptureClient(GetDlgItem(dialog, v.id), image) && EncodePnm(image, PnmFlavour::Ppm, bytes, error);
+    if (written) {
+      FILE* file = std::fopen(path.c_str(), "wb");
+      written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+      if (file && std::fclose(file) != 0) written = false;
     }
+    if (!written) std::fprintf(stderr, "relievo-host: cannot dump the preview view %d to %s\n", v.id, path.c_str());
   }
 }
 
 }  // namespace
+
+void RefreshSmearPreviewOf(HWND dialog) {
+  HWND source = GetDlgItem(dialog, kSmearSourceView);
+  HWND refresh = GetDlgItem(dialog, kSmearRefreshButton);
+  if (!source || !refresh || !GetDlgItem(dialog, kSmearResultView)) return;
+  const char* zoom = std::getenv("RELIEVO_HOST_TEST_ZOOM");
+  const int steps = zoom ? std::atoi(zoom) : 0;
+  RECT r;
+  GetClientRect(source, &r);
+  const LPARAM centre = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
+  for (int i = 0; i < (steps < 0 ? -steps : steps); ++i) {
+    PostMessageW(source, steps > 0 ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, steps > 0 ? MK_LBUTTON : MK_RBUTTON, centre);
+    PostMessageW(source, steps > 0 ? WM_LBUTTONUP : WM_RBUTTONUP, 0, centre);
+  }
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(kSmearRefreshButton, BN_CLICKED), reinterpret_cast<LPARAM>(refresh));
+}
 
 bool IsDisplayDepth(int32_t bits) {
   return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
@@ -142,7 +160,7 @@ struct HostPreview::Display {
 
   Display(int32_t bits, int32_t mode) : reduction(bits, mode) {
     params.displayBits = bits;
-    std::memset(params.background, kBackground, sizeof params.background);
+    std::memcpy(params.background, kPreviewBackground, sizeof params.background);
     params.reductionMode = &reduction.record;
     if (const int16_t kind = tables::DisplayPaletteKind(bits)) {
       const int32_t count = FixedPaletteCount(kind);

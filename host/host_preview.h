@@ -9,6 +9,7 @@
 
 #include "host/image.h"
 
+struct HWND__;  // HWND
 struct Pixmap;
 struct RenderParams;
 
@@ -16,6 +17,15 @@ struct RenderParams;
 constexpr int kSmearSourceView = 301;
 constexpr int kSmearResultView = 302;
 constexpr int kSmearRefreshButton = 312;
+
+// Readies the flow smear's dialog for an unattended answer: posts the refresh of its preview,
+// after RELIEVO_HOST_TEST_ZOOM=N clicks at the centre of the source view (N > 0 zooms in N
+// steps, N < 0 out). Other dialogs are left alone.
+void RefreshSmearPreviewOf(HWND__* dialog);
+
+// The views' background (blue, green, red): a colour no display reduction gives, so that it
+// tells itself from the image.
+constexpr uint8_t kPreviewBackground[3] = {107, 158, 197};
 
 // What --display-bits and --reduction take.
 bool IsDisplayDepth(int32_t bits);   // 1, 4, 8, 16, 24 or 32

@@ -281,7 +281,7 @@ class HostSession {
       // With the preview the flow smear's dialog refreshes it once before its answer.
       const bool refresh = preview_ && preview_->usable() && options_.kind == FilterKindFlowSmear;
       answerer.emplace(options_.dialog == DialogMode::Cancel ? IDCANCEL : IDOK, &outcome_.dialogs,
-                       refresh ? kSmearRefreshButton : 0);
+                       refresh ? RefreshSmearPreviewOf : nullptr);
     }
     if (options_.dialog != DialogMode::Skip && !Call(SelectorParameters)) return Finish();
     if (!record_.paramsHandle && !CreateParamsHandle()) return Fail("cannot allocate the parameters handle");
