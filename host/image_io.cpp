@@ -120,14 +120,17 @@ bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, 
   for (size_t done = 0; ok && done < bytes.size();) {
     const DWORD piece = static_cast<DWORD>(std::min(kPiece, bytes.size() - done));
     DWORD written = 0;
+    SetLastError(0);
     ok = WriteFile(file, bytes.data() + done, piece, &written, nullptr) && written == piece;
     done += written;
   }
+  // A short write with no error code is a full disk.
   const DWORD writeError = ok ? 0 : GetLastError();
   ok = CloseHandle(file) && ok;
   if (!ok) {
-    error = "cannot write " + path + " (error " + std::to_string(writeError ? writeError : GetLastError()) +
-            "); it is left as it was";
+    const DWORD code = writeError ? writeError : GetLastError();
+    const std::string why = code ? "error " + std::to_string(code) : "the disk is full";
+    error = "cannot write " + path + " (" + why + "); it is left as it was";
   } else if (StopRequested()) {
     error = "stopped by the user; " + path + " is left as it was";
     ok = false;
