@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr size_t kGuard = 64;
+constexpr int kMostZoomSteps = 16;  // more than the zoom ladder has
 constexpr uint8_t kGuardByte = 0xA5;
 
 // FNV-1a over byte ranges, enough to tell whether anyone wrote into them.
@@ -123,7 +125,7 @@ void RefreshSmearPreviewOf(HWND dialog) {
   HWND refresh = GetDlgItem(dialog, kSmearRefreshButton);
   if (!source || !refresh || !GetDlgItem(dialog, kSmearResultView)) return;
   const char* zoom = std::getenv("RELIEVO_HOST_TEST_ZOOM");
-  const int steps = zoom ? std::atoi(zoom) : 0;
+  const int steps = std::clamp(zoom ? std::atoi(zoom) : 0, -kMostZoomSteps, kMostZoomSteps);
   RECT r;
   GetClientRect(source, &r);
   const LPARAM centre = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);

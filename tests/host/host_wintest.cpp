@@ -104,6 +104,17 @@ TEST_F(HostCommandLine, RefusesBadArgumentsWithAClearMessage) {
       {{"--extension=1"}, "--extension takes no value"},
       {{"--frobnicate"}, "unknown option --frobnicate"},
       {{"--mask"}, "--mask needs a value"},
+      {{"--display-bits", "2"}, "--display-bits expects 1, 4, 8, 16, 24 or 32, not \"2\""},
+      {{"--display-bits", "15"}, "--display-bits expects 1, 4, 8, 16, 24 or 32, not \"15\""},
+      {{"--display-bits=-8"}, "--display-bits expects 1, 4, 8, 16, 24 or 32, not \"-8\""},
+      {{"--display-bits", "eight"}, "--display-bits expects"},
+      {{"--display-bits", "0"}, "--display-bits expects"},
+      {{"--reduction", "4"}, "--reduction expects 0, 1, 2, 3 or 6, not \"4\""},
+      {{"--reduction", "-1"}, "--reduction expects 0, 1, 2, 3 or 6, not \"-1\""},
+      {{"--reduction", "2x"}, "--reduction expects"},
+      {{"--preview=yes"}, "--preview takes no value"},
+      {{"--preview", "--display-bits"}, "--display-bits needs a value"},
+      {{"--reduction"}, "--reduction needs a value"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"run", "relief", in_, out_};
@@ -562,33 +573,10 @@ TEST_F(HostPreviewRuns, OfferNoPreviewOfAFourPlaneImageAndSaySo) {
   EXPECT_TRUE(Contains(output, "the preview was refreshed 0 times")) << output;
 }
 
-TEST_F(HostCommandLine, RefusesBadPreviewFlags) {
-  struct Case {
-    std::vector<std::string> options;
-    const char* message;
-  };
-  const Case cases[] = {
-      {{"--display-bits", "2"}, "--display-bits expects 1, 4, 8, 16, 24 or 32, not \"2\""},
-      {{"--display-bits", "15"}, "--display-bits expects 1, 4, 8, 16, 24 or 32, not \"15\""},
-      {{"--display-bits=-8"}, "--display-bits expects 1, 4, 8, 16, 24 or 32, not \"-8\""},
-      {{"--display-bits", "eight"}, "--display-bits expects"},
-      {{"--display-bits", "0"}, "--display-bits expects"},
-      {{"--reduction", "4"}, "--reduction expects 0, 1, 2, 3 or 6, not \"4\""},
-      {{"--reduction", "-1"}, "--reduction expects 0, 1, 2, 3 or 6, not \"-1\""},
-      {{"--reduction", "2x"}, "--reduction expects"},
-      {{"--preview=yes"}, "--preview takes no value"},
-      {{"--preview", "--display-bits"}, "--display-bits needs a value"},
-      {{"--reduction"}, "--reduction needs a value"},
-  };
-  for (const Case& c : cases) {
-    std::vector<std::string> args = {"run", "smear", in_, out_};
-    args.insert(args.end(), c.options.begin(), c.options.end());
-    const HostRun run = RunHost(args);
-    EXPECT_EQ(run.status, 2u) << c.options[0] << ": " << run.output;
-    EXPECT_TRUE(Contains(run.output, c.message)) << c.options[0] << " gave: " << run.output;
-  }
+TEST_F(HostCommandLine, ListsThePreviewFlags) {
   const HostRun help = RunHost({"help"});
-  EXPECT_TRUE(Contains(help.output, "[--preview [--display-bits 1|4|8|16|24|32] [--reduction 0|1|2|3|6]]"));
+  EXPECT_TRUE(Contains(help.output, "[--preview [--display-bits 1|4|8|16|24|32] [--reduction 0|1|2|3|6]]"))
+      << help.output;
 }
 
 TEST_F(HostCommandLine, SaysThatDisplayFlagsWithoutThePreviewChangeNothing) {
