@@ -256,6 +256,44 @@ TEST(DialogAnswerer, OnlyOneAnswersAtATime) {
   EXPECT_TRUE(inner.empty());
 }
 
+std::vector<int> g_commands;
+
+INT_PTR CALLBACK RecordingDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) g_commands.push_back(LOWORD(wParam));
+  return PlainDlgProc(dialog, message, wParam, lParam);
+}
+
+// The flow smear's dialog as far as the host sees it: two views and the refresh button.
+DialogTemplate SmearTemplate() {
+  DialogTemplate t(L"Flow smear", 5);
+  t.AddItem(kStaticAtom, kSmearSourceView, L"", SS_LEFT);
+  t.AddItem(kStaticAtom, kSmearResultView, L"", SS_LEFT);
+  t.AddItem(kButtonAtom, kSmearRefreshButton, L"Refresh", BS_PUSHBUTTON);
+  t.AddItem(kButtonAtom, IDOK, L"OK", BS_DEFPUSHBUTTON);
+  t.AddItem(kButtonAtom, IDCANCEL, L"Cancel", BS_PUSHBUTTON);
+  return t;
+}
+
+TEST(DialogAnswerer, HasTheSmearDialogRefreshItsPreviewBeforeTheAnswer) {
+  struct Case {
+    const char* what;
+    DialogTemplate dialog;
+    std::vector<int> commands;
+  };
+  const Case cases[] = {
+      {"the flow smear", SmearTemplate(), {kSmearRefreshButton, IDOK}},
+      {"another settings dialog", SettingsTemplate(), {IDOK}},
+      {"a notice", ErrorBoxTemplate(), {IDOK}},
+  };
+  for (const Case& c : cases) {
+    std::vector<AnsweredDialog> log;
+    DialogAnswerer answerer(IDOK, &log, RefreshSmearPreviewOf);
+    g_commands.clear();
+    EXPECT_EQ(ShowDialog(c.dialog, RecordingDlgProc), IDOK) << c.what;
+    EXPECT_EQ(g_commands, c.commands) << c.what;
+  }
+}
+
 TEST(HostPreview, HandsInItsImageBottomRowFirstInTheModulesLayout) {
   for (int32_t planes : {1, 3}) {
     const Image image = host_test::RandomImage(13, 5, planes, 90 + planes);
