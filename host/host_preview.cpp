@@ -91,7 +91,7 @@ BOOL CALLBACK FindSmearDialog(HWND window, LPARAM found) {
   return FALSE;
 }
 
-// Writes the kind-2 dialog's two views, as they stand, to PREFIX-source.ppm and PREFIX-result.ppm.
+// Writes the kind-2 dialog's two views to PREFIX-source.ppm and PREFIX-result.ppm.
 void DumpPreviewViews(const std::string& prefix) {
   HWND dialog = nullptr;
   EnumThreadWindows(GetCurrentThreadId(), FindSmearDialog, reinterpret_cast<LPARAM>(&dialog));
@@ -103,6 +103,8 @@ void DumpPreviewViews(const std::string& prefix) {
     int id;
     const char* suffix;
   } views[] = {{kSmearSourceView, "-source.ppm"}, {kSmearResultView, "-result.ppm"}};
+  // The source view shows what its own paint draws; the result view what the refresh painted.
+  RedrawWindow(GetDlgItem(dialog, kSmearSourceView), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   for (const auto& v : views) {
     Image image;
     std::vector<uint8_t> bytes;
