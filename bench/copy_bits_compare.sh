@@ -24,33 +24,16 @@ skip() {
   say "comparison skipped: $*"
   exit 0
 }
-have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-
-command -v dpkg-query >/dev/null 2>&1 || skip "not a Debian system (no dpkg-query)"
-missing=""
-have_pkg libvips-tools || missing="$missing libvips-tools"
-have_pkg libpixman-1-dev:i386 || missing="$missing libpixman-1-dev:i386"
-if [ -n "$missing" ]; then
-  [ "$(id -u)" = 0 ] || skip "Debian's packages$missing are missing and installing them needs root"
-  say "installing from Debian's packages:$missing"
-  export DEBIAN_FRONTEND=noninteractive
-  # shellcheck disable=SC2086
-  { apt-get update -q && apt-get install -y -q --no-install-recommends $missing; } >&2 || skip "could not install$missing"
-fi
+. "$ROOT/bench/timing.sh"
+install_or_skip libvips-tools libpixman-1-dev:i386
 command -v vips >/dev/null 2>&1 || skip "vips is not on PATH"
 case $(date +%N) in *[!0-9]*) skip "date has no nanoseconds (%N)" ;; esac
-
-PIN=""
-if command -v taskset >/dev/null 2>&1; then
-  CPU=${RELIEVO_COMPARE_CPU:-$(taskset -pc $$ 2>/dev/null | sed 's/.*: *//; s/.*[-,]//')}
-  case $CPU in '' | *[!0-9]*) ;; *) PIN="taskset -c $CPU" ;; esac
-fi
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 trap 'exit 1' HUP INT PIPE TERM
 
-. "$ROOT/bench/timing.sh"
+choose_pin
 
 # The bench's bytes (s = s * 1103515245 + 12345 from 12345, byte = bits 16..23) as a PPM, then
 # in vips' own format so that reading costs as little as it can.

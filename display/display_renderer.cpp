@@ -143,6 +143,55 @@ bool SetUpTrueColor(DisplayRenderer* r, const RenderParams* params, const Pixmap
   return AllotErrorRow(r);
 }
 
+// On 24 and 32-bit displays a BGR dibImage reaches the display as 32-bit pixels, which it
+// takes without converting each one; the tile images keep their types. Without the room,
+// for tiles beyond the usual size, or for tiles the display reduces, the 24-bit DIB goes
+// as it is.
+constexpr int64_t kMostWideBytes = 256 * 1024;
+
+void SetUpWideDib(DisplayRenderer* r, const RenderParams* params, int32_t viewTileW, int32_t viewTileH) {
+  const Pixmap* dib = r->dibImage;
+  if ((params->displayBits != 24 && params->displayBits != 32) || dib->pixelType != PixelBgr24) return;
+  // A tile that the display reduces would be widened whole for the few pixels it shows.
+  if (dib->width > viewTileW || dib->height > viewTileH) return;
+  const int64_t bytes = int64_t{4} * dib->width * dib->height;
+  if (bytes <= 0 || bytes > kMostWideBytes) return;
+  r->wideBits = static_cast<uint32_t*>(AllocGlobalBlock(static_cast<uint32_t>(bytes)));
+  r->wideHeader = static_cast<DibHeader*>(AllocGlobalBlock(sizeof(DibHeader)));
+  if (!r->wideBits || !r->wideHeader) {
+    FreeGlobalBlock(r->wideBits);
+    FreeGlobalBlock(r->wideHeader);
+    r->wideBits = nullptr;
+    r->wideHeader = nullptr;
+    return;
+  }
+  *r->wideHeader = *r->dibHeader;
+  r->wideHeader->header.bitCount = 32;
+  r->wideHeader->header.sizeImage = static_cast<uint32_t>(bytes);
+  r->wideHeader->header.clrUsed = r->wideHeader->header.clrImportant = 0;
+}
+
+// w x h B, G, R pixels of rows rowBytes apart as 32-bit words (B, G, R, 0), rows dstWidth
+// words apart.
+void WidenBgrRows(uint32_t* dst, int32_t dstWidth, const uint8_t* src, int32_t rowBytes, int32_t w, int32_t h) {
+  for (int32_t y = 0; y < h; ++y) {
+    const uint8_t* s = src + static_cast<ptrdiff_t>(y) * rowBytes;
+    uint32_t* d = dst + static_cast<ptrdiff_t>(y) * dstWidth;
+    int32_t x = 0;
+    for (; x + 4 <= w; x += 4, s += 12) {
+      uint32_t a, b, c;
+      std::memcpy(&a, s, 4);
+      std::memcpy(&b, s + 4, 4);
+      std::memcpy(&c, s + 8, 4);
+      d[x] = a & 0xFFFFFF;
+      d[x + 1] = (a >> 24 | b << 8) & 0xFFFFFF;
+      d[x + 2] = (b >> 16 | c << 16) & 0xFFFFFF;
+      d[x + 3] = c >> 8;
+    }
+    for (; x < w; ++x, s += 3) d[x] = uint32_t{s[0]} | uint32_t{s[1]} << 8 | uint32_t{s[2]} << 16;
+  }
+}
+
 // The tile's image rectangle, y up.
 IntRect TileImageRect(const TileJob* job) {
   return {job->imageX, job->imageY + job->imageH - 1, job->imageX + job->imageW - 1, job->imageY};
@@ -188,6 +237,11 @@ void Reduce(DisplayRenderer* r, const TileLayout* layout, const TileJob* job, co
 }
 
 int32_t Show(DisplayRenderer* r, const TileJob* job, int32_t srcW, int32_t srcH) {
+  if (r->wideBits) {
+    WidenBgrRows(r->wideBits, r->dibImage->width, r->dibImage->pixels, r->dibImage->rowBytes, srcW, srcH);
+    return StretchDibToTarget(job->dc, job->viewX, job->viewY, job->viewW, job->viewH, srcW, srcH, r->wideBits,
+                              r->wideHeader, job->rop);
+  }
   return StretchDibToTarget(job->dc, job->viewX, job->viewY, job->viewW, job->viewH, srcW, srcH, r->dibImage->pixels,
                             r->dibHeader, job->rop);
 }
@@ -350,6 +404,14 @@ void UnpackNibbleRect(Pixmap* dst, const Pixmap* src, const IntRect* rect) {
 }
 
 int32_t DrawTileDirect(DisplayRenderer* r, const TileLayout* layout, const TileJob* job) {
+  // A BGR tile that no colour hook changes goes from the pixmap straight into the 32-bit
+  // pixels: the first stage would only copy it.
+  if (r->wideBits && job->pixmap->pixelType == PixelBgr24 && !r->renderParams->colorSettings) {
+    WidenBgrRows(r->wideBits, r->dibImage->width, GetPixelAddress(job->pixmap, job->imageX, job->imageY),
+                 job->pixmap->rowBytes, job->imageW, job->imageH);
+    return StretchDibToTarget(job->dc, job->viewX, job->viewY, job->viewW, job->viewH, job->imageW, job->imageH,
+                              r->wideBits, r->wideHeader, job->rop);
+  }
   if (!ConvertTile(r, job)) return 0;
   ApplyHooks(r, job, job->imageH);
   return Show(r, job, job->imageW, job->imageH);
@@ -405,6 +467,7 @@ DisplayRenderer* NewDisplayRenderer(const RenderParams* params, const ViewGeomet
     ok = false;
   }
   if (ok) ok = (r->dibHeader = NewDibHeader(params, r->dibImage)) != nullptr;
+  if (ok) SetUpWideDib(r, params, vw, vh);
   if (!ok) {
     DisposeDisplayRenderer(r);
     return nullptr;
@@ -415,6 +478,8 @@ DisplayRenderer* NewDisplayRenderer(const RenderParams* params, const ViewGeomet
 void DisposeDisplayRenderer(DisplayRenderer* r) {
   if (!r) return;
   FreeGlobalBlock(r->dibHeader);
+  FreeGlobalBlock(r->wideHeader);
+  FreeGlobalBlock(r->wideBits);
   FreeGlobalBlock(r->errorRow);
   DisposePixmap(r->unpackImage);
   DisposePixmap(r->workImage);

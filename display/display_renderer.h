@@ -53,6 +53,8 @@ struct DisplayRenderer {
   TileDrawer tileDrawer;
   DibHeader* dibHeader;
   int32_t convertAtViewSize;  // convertImage is of the view tile size, else of the image tile size
+  uint32_t* wideBits;         // on 24 and 32-bit displays, a BGR dibImage's pixels widened to 32 bits
+  DibHeader* wideHeader;      // the 32-bit header of wideBits
 };
 
 struct GraphicsState;

@@ -12,6 +12,7 @@ uint32_t DibPixel(const DibHeader* dib, const uint8_t* bits, int32_t x, int32_t 
   const uint8_t* row = bits + static_cast<ptrdiff_t>(y) * stride;
   uint32_t index;
   switch (h.bitCount) {
+    case 32: return uint32_t{row[4 * x + 2]} << 16 | uint32_t{row[4 * x + 1]} << 8 | row[4 * x];
     case 24: return uint32_t{row[3 * x + 2]} << 16 | uint32_t{row[3 * x + 1]} << 8 | row[3 * x];
     case 8: index = row[x]; break;
     case 4: index = (x & 1) ? row[x / 2] & 15 : row[x / 2] >> 4; break;

@@ -230,6 +230,8 @@ int32_t Serpentine(const GraphicsState* state, int16_t* errorRow, int32_t width,
                    int32_t srcRowBytes, const Source& source) {
   const uint8_t* entries = PaletteEntries(dstPalette);
   int16_t* sections[3] = {Section(errorRow, width, 0), Section(errorRow, width, 1), Section(errorRow, width, 2)};
+  InverseMapLanes lanes;
+  FillInverseMapLanes(&lanes, entries, map->colours);
   return ForEachRow(state, height, [&](int32_t k) {
     if (width <= 0) return;
     const uint8_t* srcRow = src + static_cast<ptrdiff_t>(k) * srcRowBytes;
@@ -237,7 +239,8 @@ int32_t Serpentine(const GraphicsState* state, int16_t* errorRow, int32_t width,
     int32_t carry[3] = {0, 0, 0};
     auto quantise = [&](int32_t x, const int32_t* v) {
       const int32_t c[3] = {ClampByte(v[0]), ClampByte(v[1]), ClampByte(v[2])};
-      const uint16_t index = LookupInverseColorMap(map, c[2], c[1], c[0], entries);
+      uint8_t index = 0;  // stays 0 when the cell's list cannot be built, as the map's lookup gives
+      FindInverseColorMapIndexWide(map, c[2], c[1], c[0], entries, &lanes, &index);
       const uint8_t* entry = entries + 3 * index;
       for (int ch = 0; ch < 3; ++ch) carry[ch] = c[ch] - entry[ch];
       dstRow[x] = static_cast<uint8_t>(index);

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "raster/global_block.h"
 
 struct ColorPoolBlock {
@@ -172,18 +174,84 @@ void DisposeInverseColorMap(InverseColorMap* map) {
   FreeGlobalBlock(map);
 }
 
+namespace {
+
+// The candidate list of the colour's cell, built on first use; null when memory is short.
+const uint8_t* CellList(InverseColorMap* map, int32_t r, int32_t g, int32_t b, const uint8_t* entries) {
+  const int32_t cell = (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3);
+  uint8_t* list = map->cells[cell];
+  if (!list) {
+    list = BuildCellList(map, r & ~7, g & ~7, b & ~7, entries);
+    if (list) map->cells[cell] = list;
+  }
+  return list;
+}
+
+// The smaller of two keys in each 32-bit lane (both below 2^31).
+inline __m128i Min32(__m128i a, __m128i b) {
+  const __m128i less = _mm_cmplt_epi32(a, b);
+  return _mm_or_si128(_mm_and_si128(less, a), _mm_andnot_si128(less, b));
+}
+
+}  // namespace
+
+void FillInverseMapLanes(InverseMapLanes* lanes, const uint8_t* entries, int32_t colours) {
+  for (int32_t i = 0; i < colours && i < 256; ++i) {
+    const uint8_t* e = entries + 3 * i;
+    lanes->rgb[i][0] = e[2];
+    lanes->rgb[i][1] = e[1];
+    lanes->rgb[i][2] = e[0];
+    lanes->rgb[i][3] = 0;
+  }
+}
+
+bool FindInverseColorMapIndexWide(InverseColorMap* map, int32_t r, int32_t g, int32_t b, const uint8_t* entries,
+                                  const InverseMapLanes* lanes, uint8_t* indexOut) {
+  r &= 0xFF;
+  g &= 0xFF;
+  b &= 0xFF;
+  const uint8_t* list = CellList(map, r, g, b, entries);
+  if (!list) return false;
+  const int32_t count = list[0] + 1;
+  const uint8_t* candidates = list + 1;
+  if (count == 1) {
+    *indexOut = candidates[0];
+    return true;
+  }
+  // Each candidate's key is its squared distance times 256 plus its place in the list, so
+  // the least key is the nearest candidate and, among equally near ones, the first: the
+  // answer of the strict comparison in list order. The last group repeats the last one.
+  const __m128i colour = _mm_setr_epi16(static_cast<int16_t>(r), static_cast<int16_t>(g), static_cast<int16_t>(b), 0,
+                                        static_cast<int16_t>(r), static_cast<int16_t>(g), static_cast<int16_t>(b), 0);
+  auto lane = [&](int32_t i) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lanes->rgb[candidates[i < count ? i : count - 1]]));
+  };
+  // A repeated last candidate keeps the last one's place.
+  const __m128i last = _mm_set1_epi32(count - 1);
+  __m128i best = _mm_set1_epi32(0x7FFFFFFF);
+  __m128i place = _mm_setr_epi32(0, 1, 2, 3);
+  for (int32_t i = 0; i < count; i += 4) {
+    const __m128i d01 = _mm_sub_epi16(_mm_unpacklo_epi64(lane(i), lane(i + 1)), colour);
+    const __m128i d23 = _mm_sub_epi16(_mm_unpacklo_epi64(lane(i + 2), lane(i + 3)), colour);
+    const __m128 s01 = _mm_castsi128_ps(_mm_madd_epi16(d01, d01)), s23 = _mm_castsi128_ps(_mm_madd_epi16(d23, d23));
+    const __m128i distance = _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(s01, s23, _MM_SHUFFLE(2, 0, 2, 0))),
+                                           _mm_castps_si128(_mm_shuffle_ps(s01, s23, _MM_SHUFFLE(3, 1, 3, 1))));
+    best = Min32(best, _mm_or_si128(_mm_slli_epi32(distance, 8), Min32(place, last)));
+    place = _mm_add_epi32(place, _mm_set1_epi32(4));
+  }
+  best = Min32(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(1, 0, 3, 2)));
+  best = Min32(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(2, 3, 0, 1)));
+  *indexOut = candidates[_mm_cvtsi128_si32(best) & 0xFF];
+  return true;
+}
+
 bool FindInverseColorMapIndex(InverseColorMap* map, int32_t r, int32_t g, int32_t b, const uint8_t* entries,
                               uint8_t* indexOut) {
   r &= 0xFF;
   g &= 0xFF;
   b &= 0xFF;
-  int32_t cell = (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3);
-  uint8_t* list = map->cells[cell];
-  if (!list) {
-    list = BuildCellList(map, r & ~7, g & ~7, b & ~7, entries);
-    if (!list) return false;
-    map->cells[cell] = list;
-  }
+  const uint8_t* list = CellList(map, r, g, b, entries);
+  if (!list) return false;
   int32_t count = list[0] + 1;
   if (count == 1) {
     *indexOut = list[1];

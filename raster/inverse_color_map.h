@@ -42,3 +42,13 @@ uint16_t LookupInverseColorMap(InverseColorMap* map, int32_t r, int32_t g, int32
 // As LookupInverseColorMap, false when the cell's list cannot be built.
 bool FindInverseColorMapIndex(InverseColorMap* map, int32_t r, int32_t g, int32_t b, const uint8_t* entries,
                               uint8_t* indexOut);
+
+// A palette's entries as R, G, B, 0 in 16-bit lanes, for the wide search below.
+struct InverseMapLanes {
+  int16_t rgb[256][4];
+};
+void FillInverseMapLanes(InverseMapLanes* lanes, const uint8_t* entries, int32_t colours);
+// As FindInverseColorMapIndex (the same index, the first of the list among equally near
+// ones), measuring four candidates at a time; lanes are those of the same entries.
+bool FindInverseColorMapIndexWide(InverseColorMap* map, int32_t r, int32_t g, int32_t b, const uint8_t* entries,
+                                  const InverseMapLanes* lanes, uint8_t* indexOut);

@@ -81,6 +81,44 @@ TEST_F(DisplayRendererTest, OneToOneAndIntegerZoomsShowThePixelsAndTheBackground
   DisposePixmap(image);
 }
 
+TEST_F(DisplayRendererTest, DeepDisplaysShowTheSamePixelsAsTheDibOfTheImageType) {
+  // 24 and 32-bit displays get BGR tiles as 32-bit pixels; a 16-bit display without
+  // reduction takes the 24-bit DIB as it is. Odd widths (every tail of four pixels), a view
+  // scrolled to an odd image column, integer zooms with either scaler, the raster operations.
+  TestRandom random(31);
+  for (int w = 1; w <= 9; ++w) {
+    Pixmap* image = RandomBgr(random, w + 4, 5);
+    for (int n : {1, 3}) {
+      for (int mode : {1, 4}) {
+        for (int engine = 0; engine < 2; ++engine) {
+          std::vector<uint32_t> shown[3];
+          const int displays[3] = {16, 24, 32};
+          for (int d = 0; d < 3; ++d) {
+            RenderParams p = Params(displays[d]);
+            p.scaleUpInEngine = engine;
+            ZoomedView view(image, n, 1, {-3 * n, 1});
+            SetTransferMode(view.state, mode);
+            Picture pic(3 * n * w + 4, 3 * n * 5 + 2, 0x5A3C96);
+            ASSERT_EQ(DrawPixmapInWindow(&p, view.state, &pic.target, 0, 0, pic.target.width, pic.target.height,
+                                         image, &view.geometry, nullptr),
+                      1);
+            shown[d] = pic.pixels;
+          }
+          ASSERT_EQ(shown[1], shown[0]) << w << " wide, " << n << ":1, mode " << mode << ", engine " << engine;
+          ASSERT_EQ(shown[2], shown[0]) << w << " wide, " << n << ":1, mode " << mode << ", engine " << engine;
+          // And the picture is the image's (XOR over the fill for mode 4): window pixel
+          // (2n, 1 + n) shows image column 5 of row 1 from the top.
+          const uint32_t c = PixmapColorFromTop(image, 5, 1);
+          if (w >= 2) {
+            EXPECT_EQ(shown[0][(1 + n) * (3 * n * w + 4) + 2 * n], mode == 4 ? c ^ 0x5A3C96u : c);
+          }
+        }
+      }
+    }
+    DisposePixmap(image);
+  }
+}
+
 TEST_F(DisplayRendererTest, ColourTablesOfGreyIndexedAndMonoImages) {
   // A grey ramp without palette, tint 6: yellow from (0, 255, 255) to white.
   Pixmap* grey = NewPixmap(PixelGrey8, 256, 1, 0, 0);

@@ -167,4 +167,32 @@ TEST_F(InverseColorMapTest, NearestForRandomPalettesAgainstBruteForce) {
   }
 }
 
+TEST_F(InverseColorMapTest, TheWideSearchGivesTheSameIndexAsTheListWalk) {
+  // Random palettes with duplicate and equally near entries (a lattice palette puts many
+  // colours at equal distances), every colour of a stride through the cube.
+  TestRandom random(77);
+  for (int32_t trial = 0; trial < 10; ++trial) {
+    const int32_t count = trial == 0 ? 1 : trial < 3 ? random.Range(2, 9) : random.Range(10, 256);
+    Palette* p = NewRandomPalette(random, count);
+    uint8_t* e = PaletteEntries(p);
+    if (trial % 2 == 1) {
+      for (int32_t i = 0; i < count; ++i)
+        for (int32_t c = 0; c < 3; ++c) e[3 * i + c] = static_cast<uint8_t>(e[3 * i + c] / 64 * 64);
+    }
+    if (trial % 3 == 2 && count > 4) std::memcpy(e + 9, e + 3, 3);
+    ASSERT_EQ(AttachInverseColorMap(p, 1), 1);
+    InverseMapLanes lanes;
+    FillInverseMapLanes(&lanes, e, count);
+    for (int32_t r = 0; r < 256; r += 5)
+      for (int32_t g = 0; g < 256; g += 3)
+        for (int32_t b = 1; b < 256; b += 7) {
+          uint8_t walked = 0xEE, wide = 0xDD;
+          ASSERT_TRUE(FindInverseColorMapIndex(p->inverseMap, r, g, b, e, &walked));
+          ASSERT_TRUE(FindInverseColorMapIndexWide(p->inverseMap, r, g, b, e, &lanes, &wide));
+          ASSERT_EQ(wide, walked) << trial << ": " << r << "," << g << "," << b;
+        }
+    DisposePalette(p);
+  }
+}
+
 }  // namespace
