@@ -55,6 +55,18 @@ struct DisplayRenderer {
   int32_t convertAtViewSize;  // convertImage is of the view tile size, else of the image tile size
   uint32_t* wideBits;         // on 24 and 32-bit displays, a BGR dibImage's pixels widened to 32 bits
   DibHeader* wideHeader;      // the 32-bit header of wideBits
+  // On 24 and 32-bit displays the tiles put unscaled gather, widened to 32 bits, in a band of
+  // whole rows of the visible part, top row first, which goes to the display in one call.
+  uint32_t* bandBits;
+  DibHeader* bandHeader;
+  int32_t bandLeft, bandWidth, bandCapacityRows;
+  int32_t bandTop, bandRows;  // window y of the first row held, and how many rows are held
+  void* bandDc;
+  uint32_t bandRop;
+  // For BGR tiles that the engine scales straight into the band: per view column of a tile,
+  // the byte offset of its source pixel in the tile's source row.
+  int32_t* columnOffsets;
+  int32_t columnCapacity;
 };
 
 struct GraphicsState;
