@@ -166,6 +166,7 @@ void SetUpWideDib(DisplayRenderer* r, const RenderParams* params, int32_t viewTi
   FreeGlobalBlock(r->bandHeader);
   FreeGlobalBlock(r->bandBits);
   FreeGlobalBlock(r->columnOffsets);
+  FreeGlobalBlock(r->rowRepeats);
     FreeGlobalBlock(r->wideHeader);
     r->wideBits = nullptr;
     r->wideHeader = nullptr;
@@ -178,16 +179,16 @@ void SetUpWideDib(DisplayRenderer* r, const RenderParams* params, int32_t viewTi
 }
 
 // w B, G, R pixels as 32-bit words (B, G, R, 0). Four pixels a step from one 16-byte load
-// that stays inside the row's 3w bytes: each pixel's three bytes move up to its own lane.
+// that stays inside the row's 3w bytes: pixels 0, 1 (bytes 0..5) and 2, 3 (bytes 6..11) go
+// to the two 64-bit lanes, where the odd pixel of each moves up by one byte.
 void WidenBgrRow(uint32_t* dst, const uint8_t* src, int32_t w) {
-  const __m128i lane0 = _mm_set_epi32(0, 0, 0, 0xFFFFFF), lane1 = _mm_set_epi32(0, 0, 0xFFFFFF, 0);
-  const __m128i lane2 = _mm_set_epi32(0, 0xFFFFFF, 0, 0), lane3 = _mm_set_epi32(0xFFFFFF, 0, 0, 0);
+  const __m128i even = _mm_set_epi32(0, 0xFFFFFF, 0, 0xFFFFFF), odd = _mm_set_epi32(0xFFFFFF, 0, 0xFFFFFF, 0);
   int32_t x = 0;
   for (; x + 6 <= w; x += 4, src += 12) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-    const __m128i p01 = _mm_or_si128(_mm_and_si128(a, lane0), _mm_and_si128(_mm_slli_si128(a, 1), lane1));
-    const __m128i p23 = _mm_or_si128(_mm_and_si128(_mm_slli_si128(a, 2), lane2), _mm_and_si128(_mm_slli_si128(a, 3), lane3));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_or_si128(p01, p23));
+    const __m128i pairs = _mm_unpacklo_epi64(a, _mm_srli_si128(a, 6));
+    const __m128i p = _mm_or_si128(_mm_and_si128(pairs, even), _mm_and_si128(_mm_slli_epi64(pairs, 8), odd));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), p);
   }
   for (; x < w; ++x, src += 3) dst[x] = uint32_t{src[0]} | uint32_t{src[1]} << 8 | uint32_t{src[2]} << 16;
 }
@@ -226,12 +227,43 @@ void SetUpBand(DisplayRenderer* r, const TileLayout* layout) {
   r->bandCapacityRows = static_cast<int32_t>(bytes / rowBytes);
 }
 
-// The column table of tiles that the engine scales into the band.
-void SetUpColumnOffsets(DisplayRenderer* r, const RenderParams* params, const Pixmap* pixmap, int32_t viewTileW) {
+// The scale tables of tiles that the engine scales into the band.
+void SetUpScaleTables(DisplayRenderer* r, const RenderParams* params, const Pixmap* pixmap, int32_t viewTileW,
+                      int32_t imageTileH) {
   if (!r->bandBits || params->colorSettings || r->reductionCallback || pixmap->pixelType != PixelBgr24) return;
   if (r->tileDrawer != DrawTileScaled && r->tileDrawer != DrawTileTwoStage) return;
   r->columnOffsets = static_cast<int32_t*>(AllocGlobalBlockChecked(int64_t{viewTileW} * sizeof(int32_t)));
-  if (r->columnOffsets) r->columnCapacity = viewTileW;
+  r->rowRepeats = static_cast<int32_t*>(AllocGlobalBlockChecked(int64_t{imageTileH} * sizeof(int32_t)));
+  if (!r->columnOffsets || !r->rowRepeats) {
+    FreeGlobalBlock(r->columnOffsets);
+    FreeGlobalBlock(r->rowRepeats);
+    r->columnOffsets = nullptr;
+    r->rowRepeats = nullptr;
+    return;
+  }
+  r->columnCapacity = viewTileW;
+  r->rowCapacity = imageTileH;
+  r->columnsFor[0] = r->rowsFor[0] = -1;
+}
+
+// The scale tables for an sw x sh tile shown at dw x dh; false when the engine would leave
+// rows of it unwritten.
+bool MakeScaleTables(DisplayRenderer* r, int32_t sw, int32_t sh, int32_t dw, int32_t dh) {
+  if (r->columnsFor[0] != sw || r->columnsFor[1] != dw) {
+    for (int32_t j = 0; j < dw; ++j)
+      r->columnOffsets[j] = 3 * static_cast<int32_t>(((int64_t{j} + 1) * sw - 1) / dw);
+    r->columnsFor[0] = sw, r->columnsFor[1] = dw;
+  }
+  if (r->rowsFor[0] != sh || r->rowsFor[1] != dh) {
+    int32_t filled = 0;
+    for (int32_t i = 0; i < sh; ++i) {
+      r->rowRepeats[i] = std::min(RowRepeatCount(sh, dh, i), dh - filled);
+      filled += r->rowRepeats[i];
+    }
+    r->rowsFor[0] = filled == dh ? sh : -1;
+    r->rowsFor[1] = dh;
+  }
+  return r->rowsFor[0] == sh;
 }
 
 // Puts the rows held (a top-down 32-bit DIB of the band's width) and empties the band.
@@ -289,15 +321,13 @@ int32_t PutUnscaledInBand(DisplayRenderer* r, const TileJob* job, const uint8_t*
 // does not go this way (the engine would then leave rows unwritten, or it does not fit).
 int32_t PutEngineScaledInBand(DisplayRenderer* r, const TileJob* job) {
   const int32_t sw = job->imageW, sh = job->imageH, dw = job->viewW, dh = job->viewH;
-  if (!r->columnOffsets || dw > r->columnCapacity || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return -1;
-  int32_t filled = 0;
-  for (int32_t i = 0; i < sh && filled < dh; ++i) filled += std::min(RowRepeatCount(sh, dh, i), dh - filled);
-  if (filled != dh) return -1;
+  if (!r->columnOffsets || dw > r->columnCapacity || sh > r->rowCapacity || sw <= 0 || sh <= 0 || dw <= 0 ||
+      dh <= 0 || !MakeScaleTables(r, sw, sh, dw, dh)) {
+    return -1;
+  }
   int32_t put;
   uint32_t* top = BandPlace(r, job, &put);
   if (!top) return put ? -1 : 0;
-  for (int32_t j = 0; j < dw; ++j)
-    r->columnOffsets[j] = 3 * static_cast<int32_t>(((int64_t{j} + 1) * sw - 1) / dw);
   const Pixmap* pixmap = job->pixmap;
   // Four-byte reads end inside the pixmap's pixels.
   const uint8_t* end = pixmap->pixels + static_cast<ptrdiff_t>(pixmap->height - 1) * pixmap->rowBytes +
@@ -307,7 +337,7 @@ int32_t PutEngineScaledInBand(DisplayRenderer* r, const TileJob* job) {
   const int32_t* offsets = r->columnOffsets;
   int32_t done = 0;
   for (int32_t i = 0; i < sh && done < dh; ++i) {
-    const int32_t n = std::min(RowRepeatCount(sh, dh, i), dh - done);
+    const int32_t n = r->rowRepeats[i];
     if (n <= 0) continue;
     const uint8_t* s = GetPixelAddress(pixmap, job->imageX, job->imageY + i);
     if (sw == dw) {
@@ -626,7 +656,7 @@ DisplayRenderer* NewDisplayRenderer(const RenderParams* params, const ViewGeomet
     SetUpWideDib(r, params, vw, vh);
     // Only tiles put at their own size gather in the band.
     if (r->tileDrawer != DrawTileDirect || (sw == vw && sh == vh)) SetUpBand(r, layout);
-    SetUpColumnOffsets(r, params, pixmap, vw);
+    SetUpScaleTables(r, params, pixmap, vw, sh);
   }
   if (!ok) {
     DisposeDisplayRenderer(r);
@@ -643,6 +673,7 @@ void DisposeDisplayRenderer(DisplayRenderer* r) {
   FreeGlobalBlock(r->bandHeader);
   FreeGlobalBlock(r->bandBits);
   FreeGlobalBlock(r->columnOffsets);
+  FreeGlobalBlock(r->rowRepeats);
   FreeGlobalBlock(r->errorRow);
   DisposePixmap(r->unpackImage);
   DisposePixmap(r->workImage);

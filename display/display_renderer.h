@@ -63,10 +63,13 @@ struct DisplayRenderer {
   int32_t bandTop, bandRows;  // window y of the first row held, and how many rows are held
   void* bandDc;
   uint32_t bandRop;
-  // For BGR tiles that the engine scales straight into the band: per view column of a tile,
-  // the byte offset of its source pixel in the tile's source row.
+  // For BGR tiles that the engine scales straight into the band, kept for the last tile
+  // size: per view column the byte offset of its source pixel in the source row, per image
+  // row the number of view rows it fills (-1 in columnsFor / rowsFor: not made yet).
   int32_t* columnOffsets;
-  int32_t columnCapacity;
+  int32_t* rowRepeats;
+  int32_t columnCapacity, rowCapacity;
+  int32_t columnsFor[2], rowsFor[2];  // image and view width, image and view height
 };
 
 struct GraphicsState;
