@@ -1,7 +1,5 @@
 // The control gallery as the test host asks for it: relievo-host gallery loads the module and
 // writes the picture this returns. Not part of the host protocol.
-#include <cstring>
-
 #include "controls/control_gallery_win.h"
 
 // Fills rgb (rows top first, 3 bytes a pixel) when capacity holds the whole picture and
@@ -9,9 +7,5 @@
 extern "C" __declspec(dllexport) int RelievoControlGallery(unsigned char* rgb, int capacity, int* width, int* height) {
   GalleryPicture picture;
   if (!RenderControlGallery(picture)) return -1;
-  if (width != nullptr) *width = picture.width;
-  if (height != nullptr) *height = picture.height;
-  if (rgb == nullptr || capacity < 0 || static_cast<size_t>(capacity) < picture.rgb.size()) return 0;
-  std::memcpy(rgb, picture.rgb.data(), picture.rgb.size());
-  return 1;
+  return HandOverPicture(picture, rgb, capacity, width, height);
 }

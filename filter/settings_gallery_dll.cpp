@@ -25,9 +25,5 @@ extern "C" __declspec(dllexport) int RelievoSettingsDialogPicture(int index, uns
     if (!RenderSettingsDialogPicture(index, picture)) return -1;
     pictureIndex = index;
   }
-  if (width) *width = picture.width;
-  if (height) *height = picture.height;
-  if (!rgb || capacity < 0 || static_cast<size_t>(capacity) < picture.rgb.size()) return 0;
-  std::memcpy(rgb, picture.rgb.data(), picture.rgb.size());
-  return 1;
+  return HandOverPicture(picture, rgb, capacity, width, height);
 }

@@ -1,7 +1,8 @@
 // relievo-host gallery OUTDIR: loads relievo-gallery.dll beside the program (the test build of
 // the module: the product's objects plus the pictures) as the host loads the module, so that it
-// starts up its controls itself; asks it for the picture of its control gallery and of each
-// settings dialog and writes OUTDIR/controls.png and OUTDIR/NAME.png, one a dialog.
+// starts up its controls itself; asks it for the picture of its control gallery, of its image
+// view and of each settings dialog and writes OUTDIR/controls.png, OUTDIR/image-view.png and
+// OUTDIR/NAME.png, one a dialog.
 #include <windows.h>
 
 #include <cstdint>
@@ -52,31 +53,35 @@ Function Export(HMODULE module, const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
 }
 
-// controls.png: every control of the module in its states.
-int WriteControlGallery(HMODULE module, const std::string& dir) {
-  auto gallery = Export<GalleryFunction>(module, "RelievoControlGallery");
-  if (gallery == nullptr) return Fail(1, "the module has no control gallery");
+// STEM.png from the gallery export of that name: controls.png, every control of the module in
+// its states; image-view.png, the image view fitted, at 1:1 and magnified.
+int WriteGallery(HMODULE module, const std::string& dir, const char* exportName, const std::string& stem,
+                 const std::string& what) {
+  auto gallery = Export<GalleryFunction>(module, exportName);
+  if (gallery == nullptr) return Fail(1, "the module has no picture of its " + what);
   Image image;
   if (!FetchPicture([&](unsigned char* rgb, int capacity, int* w, int* h) { return gallery(rgb, capacity, w, h); },
                     image)) {
-    return Fail(1, "the module could not draw its controls");
+    return Fail(1, "the module could not draw its " + what);
   }
-  return WritePicture(dir + "\\controls.png", image) ? 0 : 1;
+  return WritePicture(dir + "\\" + stem + ".png", image) ? 0 : 1;
 }
 
-// NAME.png for each settings dialog, the name as the module gives it.
+// NAME.png for each settings dialog, the name as the module gives it. The module names its
+// pictures from index 0 on and none past the last; a count beyond any module's ends the list.
 int WriteSettingsDialogs(HMODULE module, const std::string& dir) {
   auto picture = Export<DialogPictureFunction>(module, "RelievoSettingsDialogPicture");
   if (picture == nullptr) return Fail(1, "the module has no pictures of its settings dialogs");
   int status = 0;
-  constexpr int kDialogCount = 5;
-  for (int index = 0; index < kDialogCount; ++index) {
+  constexpr int kMostDialogs = 64;
+  for (int index = 0; index < kMostDialogs; ++index) {
     char name[32] = {};
     Image image;
     const bool drawn = FetchPicture(
         [&](unsigned char* rgb, int capacity, int* w, int* h) { return picture(index, rgb, capacity, w, h, name); },
         image);
     name[sizeof name - 1] = 0;
+    if (!drawn && name[0] == 0 && index > 0) break;  // past the last picture
     // The name becomes a file name in OUTDIR: nothing that could leave it.
     const std::string stem = name;
     if (stem.empty() || stem.find_first_of("\\/:*?\"<>|.") != std::string::npos) {
@@ -110,8 +115,10 @@ int RunGalleryCommand(int argc, char** argv) {
   if (module == nullptr) {
     return Fail(1, "cannot load " + Utf8FromWide(path) + " (run relievo-host install DIR first)");
   }
-  const int controls = WriteControlGallery(module, dir);
-  const int dialogs = WriteSettingsDialogs(module, dir);
+  int status = WriteGallery(module, dir, "RelievoControlGallery", "controls", "controls");
+  if (const int view = WriteGallery(module, dir, "RelievoImageViewGallery", "image-view", "image view"); status == 0)
+    status = view;
+  if (const int dialogs = WriteSettingsDialogs(module, dir); status == 0) status = dialogs;
   ::FreeLibrary(module);
-  return controls != 0 ? controls : dialogs;
+  return status;
 }

@@ -97,7 +97,7 @@ TEST(ModuleExports, TheProductExportsTheThreeEntryPointsAlone) {
 TEST(ModuleExports, TheGalleryBuildAddsItsPictures) {
   EXPECT_EQ(ExportsOf("relievo-gallery.dll"),
             (std::set<std::string>{"FlowSmearEntry", "RefractionEntry", "ReliefEntry", "RelievoControlGallery",
-                                   "RelievoSettingsDialogPicture"}));
+                                   "RelievoImageViewGallery", "RelievoSettingsDialogPicture"}));
 }
 
 }  // namespace

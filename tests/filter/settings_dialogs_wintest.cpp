@@ -20,6 +20,7 @@
 #include "filter/filter_main.h"
 #include "filter/presets.h"
 #include "filter/settings_dialogs_win.h"
+#include "filter/settings_gallery_win.h"
 #include "framework/offscreen_dib.h"
 #include "resources/dialogs_ids.h"
 #include "resources/filter_ids.h"
@@ -105,15 +106,21 @@ constexpr uint16_t kFirstHostCommand = 41000;
 constexpr int16_t kHostCommandCount = 2;
 HMENU g_hostMenu = nullptr;
 
-void RELIEVO_HOSTCALL AnswerExtension(int32_t selector, void* data) {
+// The menu, and the preview image and display when the test offers them.
+void AnswerWith(int32_t selector, void* data, Pixmap* preview, RenderParams* display) {
   auto* block = static_cast<HostExtensionBlock*>(data);
   ExtensionCalls().push_back({selector, *block});
-  if (selector == HostExtensionQuery) {
-    block->hostMenu = g_hostMenu;
-    block->hostCommandCount = kHostCommandCount;
-    block->hostFirstCommand = kFirstHostCommand;
-  }
+  if (selector != HostExtensionQuery) return;
+  PreviewOffer offer;
+  offer.preview = preview;
+  offer.display = display;
+  offer.menu = g_hostMenu;
+  offer.commandCount = kHostCommandCount;
+  offer.firstCommand = kFirstHostCommand;
+  AnswerPreviewQuery(block, offer);
 }
+
+void RELIEVO_HOSTCALL AnswerExtension(int32_t selector, void* data) { AnswerWith(selector, data, nullptr, nullptr); }
 
 class SettingsDialogs : public ::testing::Test {
  protected:
@@ -890,12 +897,7 @@ Pixmap* g_previewImage = nullptr;
 RenderParams g_previewDisplay{};
 
 void RELIEVO_HOSTCALL AnswerWithPreview(int32_t selector, void* data) {
-  AnswerExtension(selector, data);
-  if (selector == HostExtensionQuery) {
-    auto* block = static_cast<HostExtensionBlock*>(data);
-    block->previewPixmap = g_previewImage;
-    block->renderParams = &g_previewDisplay;
-  }
+  AnswerWith(selector, data, g_previewImage, &g_previewDisplay);
 }
 
 // The inner area of a view as the window shows it.

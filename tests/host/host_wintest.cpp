@@ -353,13 +353,14 @@ TEST(HostRuns, DemoWritesTheSampleAndTheThreeResults) {
   }
 }
 
-TEST(HostRuns, GalleryWritesTheControlsAndEverySettingsDialog) {
+TEST(HostRuns, GalleryWritesTheControlsTheImageViewAndEverySettingsDialog) {
   REQUIRE_MODULE();
   ScratchDir dir;
   const std::string out = dir.File("gallery");
   const HostRun run = RunHost({"gallery", out});
   ASSERT_EQ(run.status, 0u) << run.output;
-  for (const char* name : {"controls", "relief", "refraction", "flow-smear", "preset-name", "delete-preset"}) {
+  for (const char* name : {"controls", "image-view", "relief", "refraction", "flow-smear", "preset-name",
+                           "delete-preset", "flow-smear-preview", "flow-smear-magnified"}) {
     const std::string png = out + "\\" + name + ".png";
     EXPECT_TRUE(Contains(run.output, "gallery written to " + png)) << run.output;
     Image image;
