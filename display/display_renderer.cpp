@@ -229,20 +229,24 @@ void SetUpBand(DisplayRenderer* r, const TileLayout* layout) {
 
 // The scale tables of tiles that the engine scales into the band.
 void SetUpScaleTables(DisplayRenderer* r, const RenderParams* params, const Pixmap* pixmap, int32_t viewTileW,
-                      int32_t imageTileH) {
+                      int32_t imageTileW, int32_t imageTileH) {
   if (!r->bandBits || params->colorSettings || r->reductionCallback || pixmap->pixelType != PixelBgr24) return;
   if (r->tileDrawer != DrawTileScaled && r->tileDrawer != DrawTileTwoStage) return;
   r->columnOffsets = static_cast<int32_t*>(AllocGlobalBlockChecked(int64_t{viewTileW} * sizeof(int32_t)));
   r->rowRepeats = static_cast<int32_t*>(AllocGlobalBlockChecked(int64_t{imageTileH} * sizeof(int32_t)));
-  if (!r->columnOffsets || !r->rowRepeats) {
+  r->sourceRow = static_cast<uint32_t*>(AllocGlobalBlockChecked(int64_t{imageTileW} * sizeof(uint32_t)));
+  if (!r->columnOffsets || !r->rowRepeats || !r->sourceRow) {
     FreeGlobalBlock(r->columnOffsets);
     FreeGlobalBlock(r->rowRepeats);
+    FreeGlobalBlock(r->sourceRow);
     r->columnOffsets = nullptr;
     r->rowRepeats = nullptr;
+    r->sourceRow = nullptr;
     return;
   }
   r->columnCapacity = viewTileW;
   r->rowCapacity = imageTileH;
+  r->sourceCapacity = imageTileW;
   r->columnsFor[0] = r->rowsFor[0] = -1;
 }
 
@@ -315,6 +319,28 @@ int32_t PutUnscaledInBand(DisplayRenderer* r, const TileJob* job, const uint8_t*
   return 1;
 }
 
+// The w pixels of src, each written k times.
+void RepeatPixels(uint32_t* dst, const uint32_t* src, int32_t w, int32_t k) {
+  int32_t i = 0;
+  if (k == 2) {
+    for (; i + 4 <= w; i += 4, dst += 8) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_unpacklo_epi32(v, v));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4), _mm_unpackhi_epi32(v, v));
+    }
+  } else if (k == 4) {
+    for (; i + 4 <= w; i += 4, dst += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_shuffle_epi32(v, 0x00));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4), _mm_shuffle_epi32(v, 0x55));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 8), _mm_shuffle_epi32(v, 0xAA));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 12), _mm_shuffle_epi32(v, 0xFF));
+    }
+  }
+  for (; i < w; ++i)
+    for (int32_t c = 0; c < k; ++c) *dst++ = src[i];
+}
+
 // A BGR tile scaled from the pixmap straight into the band by the engine's nearest-pixel
 // rule, the pixels the two-stage and scaled drawers would put: view column j shows image
 // column ((j + 1) S - 1) / D, and image row i fills RowRepeatCount rows. -1 when the tile
@@ -342,6 +368,10 @@ int32_t PutEngineScaledInBand(DisplayRenderer* r, const TileJob* job) {
     const uint8_t* s = GetPixelAddress(pixmap, job->imageX, job->imageY + i);
     if (sw == dw) {
       WidenBgrRow(row, s, dw);
+    } else if (dw % sw == 0 && sw <= r->sourceCapacity) {
+      // A whole-number magnification: view column j shows image column j / k.
+      WidenBgrRow(r->sourceRow, s, sw);
+      RepeatPixels(row, r->sourceRow, sw, dw / sw);
     } else {
       const ptrdiff_t safe = end - s - 4;
       for (int32_t j = 0; j < dw; ++j) {
@@ -656,7 +686,7 @@ DisplayRenderer* NewDisplayRenderer(const RenderParams* params, const ViewGeomet
     SetUpWideDib(r, params, vw, vh);
     // Only tiles put at their own size gather in the band.
     if (r->tileDrawer != DrawTileDirect || (sw == vw && sh == vh)) SetUpBand(r, layout);
-    SetUpScaleTables(r, params, pixmap, vw, sh);
+    SetUpScaleTables(r, params, pixmap, vw, sw, sh);
   }
   if (!ok) {
     DisposeDisplayRenderer(r);
@@ -674,6 +704,7 @@ void DisposeDisplayRenderer(DisplayRenderer* r) {
   FreeGlobalBlock(r->bandBits);
   FreeGlobalBlock(r->columnOffsets);
   FreeGlobalBlock(r->rowRepeats);
+  FreeGlobalBlock(r->sourceRow);
   FreeGlobalBlock(r->errorRow);
   DisposePixmap(r->unpackImage);
   DisposePixmap(r->workImage);

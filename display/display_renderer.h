@@ -68,7 +68,8 @@ struct DisplayRenderer {
   // row the number of view rows it fills (-1 in columnsFor / rowsFor: not made yet).
   int32_t* columnOffsets;
   int32_t* rowRepeats;
-  int32_t columnCapacity, rowCapacity;
+  uint32_t* sourceRow;  // a source row of the tile widened, for whole-number magnification
+  int32_t columnCapacity, rowCapacity, sourceCapacity;
   int32_t columnsFor[2], rowsFor[2];  // image and view width, image and view height
 };
 
