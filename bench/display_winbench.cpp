@@ -1,7 +1,8 @@
 // The drawing code's speed where it runs: a 1024 x 768 view of a 4000 x 3000 BGR pixmap (the
 // benches' scene) drawn into a 32-bit window at 1:1, 1:4 and 4:1 through DrawPixmapInWindow,
 // tile by tile, set against one SetDIBitsToDevice of a ready 32-bit DIB of the view's size,
-// the fastest a picture reaches the window. Best of the runs, in milliseconds per view and
+// the fastest a picture reaches the window. Each run ends with the pixels in the window; the
+// best of the runs (and the median), in milliseconds per view and
 // as the share of that limit's speed.
 //
 //   display_winbench [RUNS]     (a Windows program: bench/display_winbench.sh runs it under Wine)
