@@ -2,8 +2,8 @@
 // benches' scene) drawn into a 32-bit window at 1:1, 1:4 and 4:1 through DrawPixmapInWindow,
 // tile by tile, set against one SetDIBitsToDevice of a ready 32-bit DIB of the view's size,
 // the fastest a picture reaches the window. Each run ends with the pixels in the window; the
-// best of the runs (and the median), in milliseconds per view and
-// as the share of that limit's speed.
+// best of the runs (and the median), in milliseconds per view and as the share of the
+// limit's speed.
 //
 //   display_winbench [RUNS]     (a Windows program: bench/display_winbench.sh runs it under Wine)
 #include <windows.h>

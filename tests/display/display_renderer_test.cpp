@@ -125,14 +125,7 @@ TEST_F(DisplayRendererTest, BandsAndEngineScaledTilesShowWhatEachTileShowsAlone)
   // tile images and its own DIB. Zooms up, down and fractional, views wider than a band
   // holds rows for, scrolled to odd places, copy and XOR.
   TestRandom random(57);
-  struct Case {
-    int w, h, n, d, viewW, viewH;
-  };
-  const Case cases[] = {{13, 27, 1, 1, 20, 32},    {97, 61, 2, 1, 150, 100}, {97, 61, 4, 1, 150, 100},
-                        {97, 61, 5, 1, 150, 100}, {97, 61, 1, 2, 60, 40},   {97, 61, 1, 3, 40, 30},
-                        {97, 61, 1, 4, 40, 30},   {97, 61, 3, 2, 150, 100}, {97, 61, 2, 3, 70, 50},
-                        {1003, 150, 1, 1, 1001, 140}, {1003, 150, 2, 1, 1001, 140}, {1003, 150, 1, 4, 300, 40}};
-  for (const Case& c : cases) {
+  for (const BandCase& c : kBandCases) {
     Pixmap* image = RandomBgr(random, c.w, c.h);
     for (int mode : {1, 4}) {
       std::vector<uint32_t> shown[2];

@@ -52,13 +52,7 @@ TEST_F(DisplayRendererWinTest, BandsAndEngineScaledTilesMatchTheTileByTileDraw) 
   // A 32-bit display's bands of rows (top-down DIBs) and the engine scaling straight into
   // them, against a 16-bit display's tile-by-tile 24-bit DIBs, through real GDI.
   TestRandom random(44);
-  struct Case {
-    int w, h, n, d, viewW, viewH;
-  };
-  const Case cases[] = {{97, 61, 2, 1, 150, 100}, {97, 61, 4, 1, 150, 100}, {97, 61, 1, 2, 60, 40},
-                        {97, 61, 1, 4, 40, 30},   {97, 61, 3, 2, 150, 100}, {97, 61, 2, 3, 70, 50},
-                        {1003, 150, 1, 1, 1001, 140}, {1003, 150, 1, 4, 300, 40}};
-  for (const Case& c : cases) {
+  for (const BandCase& c : kBandCases) {
     Pixmap* image = NewPixmap(PixelBgr24, c.w, c.h, 0, 0);
     for (int i = 0; i < image->imageBytes; ++i) image->pixels[i] = random.Byte();
     for (int mode : {1, 4}) {
