@@ -30,9 +30,12 @@ set(RELIEVO_SHARED_HEADERS resources)
 # resources/ holds the resource script; it names the install layout in its texts.
 set(RELIEVO_USES_resources services)
 
-# The test host is a separate program: it includes only the public exchange headers and the
-# install layout it writes, the way a real host and installer would.
-set(RELIEVO_HOST_HEADERS filter/host_record.h services/install_layout.h)
+# The test host is a separate program: it includes only the public exchange headers (the host
+# record and extension block, the Pixmap and Palette records and the RenderParams it hands in
+# with its preview, the reduction tables it builds for its display) and the install layout it
+# writes, the way a real host and installer would.
+set(RELIEVO_HOST_HEADERS filter/host_record.h raster/pixmap_record.h display/render_params.h
+    display/reduction_tables.h services/install_layout.h)
 
 # Tests, fuzz targets, benchmarks and the command-line tools (tools/) may include every
 # subsystem, the resource ids and the fixtures under tests/; only the host's own tests include

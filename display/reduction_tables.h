@@ -1,13 +1,14 @@
 // Reduction tables as a host builds them for its display (the module only reads them): the
 // cube lookup block of the fixed 236-colour palette, ordered tables for 5-bit components and
-// for cube levels, and an 8 x 8 dither matrix. The tools and the tests build them so.
+// for cube levels, and an 8 x 8 dither matrix. The test host, the tools and the tests build
+// them so; the header is self-contained so that a host can include it.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "display/render_params.h"
-#include "raster/palette.h"
+#include "raster/pixmap_record.h"
 
 namespace tables {
 
@@ -53,5 +54,43 @@ inline DitherMatrix Bayer8Matrix(std::vector<uint8_t>* entries) {
   entries->assign(kBayer8, kBayer8 + 64);
   return DitherMatrix{8, 64, entries->data()};
 }
+
+// The display palette of a display of that depth: mono, the sixteen colours or the fixed
+// 236; 0 (none) above 8 bits.
+inline int16_t DisplayPaletteKind(int32_t bits) {
+  return bits == 1 ? PaletteMono : bits == 4 ? PaletteFixed16 : bits == 8 ? PaletteFixed236 : 0;
+}
+
+// The reduction record of a display of that depth with the user's mode and the table block
+// it points to: the dither matrix word on 1-bit displays, the cube lookup block or, for the
+// ordered dither, the cube-level ordered table on 8-bit ones, the 5-bit ordered table on 15-
+// and 16-bit ones, no block on the others. It points into itself, so it stays where it is made.
+struct DisplayReduction {
+  CubeLookup cube{};
+  std::vector<uint8_t> ordered;
+  std::vector<uint8_t> matrixEntries;
+  DitherMatrix matrix{};
+  DitherMatrix* matrixWord = nullptr;
+  ReductionMode record;
+
+  DisplayReduction(int32_t bits, int32_t mode) : record{mode, nullptr} {
+    if (bits == 1) {
+      matrix = Bayer8Matrix(&matrixEntries);
+      matrixWord = &matrix;
+      record.tables = &matrixWord;
+    } else if (bits == 8 && mode == ReduceOrdered) {
+      ordered = OrderedTable(true);
+      record.tables = ordered.data();
+    } else if (bits == 8) {
+      cube = FixedCube();
+      record.tables = &cube;
+    } else if (bits == 15 || bits == 16) {
+      ordered = OrderedTable(false);
+      record.tables = ordered.data();
+    }
+  }
+  DisplayReduction(const DisplayReduction&) = delete;
+  DisplayReduction& operator=(const DisplayReduction&) = delete;
+};
 
 }  // namespace tables

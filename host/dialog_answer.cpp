@@ -26,6 +26,7 @@ struct AnswerState {
   HHOOK hook = nullptr;
   UINT_PTR timer = 0;
   int settingsButton = IDOK;
+  std::function<void(HWND)> beforeAnswer;
   std::vector<AnsweredDialog>* log = nullptr;
   std::vector<TrackedDialog> tracked;
 };
@@ -61,6 +62,7 @@ void Answer(AnswerState& state, HWND dialog) {
     if (GetDlgItem(dialog, other)) button = other;
   }
   if (state.log) state.log->push_back({TextOf(dialog), textItem ? TextOf(textItem) : std::string(), button});
+  if (!textItem && state.beforeAnswer) state.beforeAnswer(dialog);
   Press(dialog, button);
 }
 
@@ -108,10 +110,12 @@ LRESULT CALLBACK WatchActivation(int code, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-DialogAnswerer::DialogAnswerer(int settingsButton, std::vector<AnsweredDialog>* log) {
+DialogAnswerer::DialogAnswerer(int settingsButton, std::vector<AnsweredDialog>* log,
+                               std::function<void(HWND)> beforeAnswer) {
   if (g_state) return;
   g_state = new AnswerState;
   g_state->settingsButton = settingsButton;
+  g_state->beforeAnswer = std::move(beforeAnswer);
   g_state->log = log;
   g_state->hook = SetWindowsHookExW(WH_CBT, WatchActivation, nullptr, GetCurrentThreadId());
   installed_ = true;

@@ -2,8 +2,11 @@
 // and keeps what they said.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+struct HWND__;  // HWND
 
 struct AnsweredDialog {
   std::string title;
@@ -13,10 +16,13 @@ struct AnsweredDialog {
 
 // While one lives, every dialog that becomes active on this thread is answered shortly after it
 // opens: notices (the module's error box, message boxes) with OK, any other dialog with
-// settingsButton (IDOK or IDCANCEL). Only one may exist at a time.
+// settingsButton (IDOK or IDCANCEL). beforeAnswer, when set, is called with a settings dialog
+// just before its answer is posted: what it posts, the dialog handles first. Only one may exist
+// at a time.
 class DialogAnswerer {
  public:
-  DialogAnswerer(int settingsButton, std::vector<AnsweredDialog>* log);
+  DialogAnswerer(int settingsButton, std::vector<AnsweredDialog>* log,
+                 std::function<void(HWND__*)> beforeAnswer = nullptr);
   ~DialogAnswerer();
   DialogAnswerer(const DialogAnswerer&) = delete;
   DialogAnswerer& operator=(const DialogAnswerer&) = delete;

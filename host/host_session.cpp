@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 
+#include "host/host_preview.h"
 #include "host/text_convert.h"
 
 #define RELIEVO_SETTING(field, low, high, fallback) \
@@ -170,8 +172,14 @@ struct ProgressBar {
 };
 ProgressBar g_progress;
 
+// The preview of the run, when the host offers one, and its refreshes.
+HostPreview* g_preview = nullptr;
+PreviewRefreshLog* g_refreshes = nullptr;
+
 void RELIEVO_HOSTCALL ReportProgress(int32_t done, int32_t total) {
-  if (!g_progress.enabled || total <= 0 || done < 0) return;  // negative values bracket a preview
+  // A preview refresh inside the dialog is no progress of the run.
+  if (g_refreshes && g_refreshes->Take(done, total)) return;
+  if (!g_progress.enabled || total <= 0 || done < 0) return;
   int64_t percent = static_cast<int64_t>(done) * 100 / total;
   if (percent > 100) percent = 100;
   percent -= percent % g_progress.step;
@@ -192,7 +200,8 @@ void EndProgress() {
   g_progress = ProgressBar{};
 }
 
-// The host extension: no preview image of its own, two menu commands, and a log of the chosen ones.
+// The host extension: the preview image and display when the run offers them, two menu
+// commands, and a log of the chosen ones.
 constexpr uint16_t kFirstHostCommand = 30000;
 constexpr int16_t kHostCommandCount = 2;
 HMENU g_hostMenu = nullptr;
@@ -204,8 +213,9 @@ void RELIEVO_HOSTCALL AnswerExtension(int32_t selector, void* data) {
     return;
   }
   if (selector == HostExtensionQuery) {
-    block->previewPixmap = nullptr;
-    block->renderParams = nullptr;
+    const bool preview = g_preview && g_preview->usable();
+    block->previewPixmap = preview ? g_preview->pixmap() : nullptr;
+    block->renderParams = preview ? g_preview->renderParams() : nullptr;
     block->hostMenu = g_hostMenu;
     block->hostCommandCount = g_hostMenu ? kHostCommandCount : 0;
     block->hostFirstCommand = kFirstHostCommand;
@@ -257,6 +267,8 @@ class HostSession {
     FreeParamsHandle();
     if (g_hostMenu) DestroyMenu(g_hostMenu);
     g_hostMenu = nullptr;
+    g_preview = nullptr;
+    g_refreshes = nullptr;
     EndProgress();
   }
 
@@ -266,7 +278,10 @@ class HostSession {
     // One answerer for the whole run: the module's boxes are answered whichever call shows them.
     std::optional<DialogAnswerer> answerer;
     if (options_.dialog != DialogMode::Show) {
-      answerer.emplace(options_.dialog == DialogMode::Cancel ? IDCANCEL : IDOK, &outcome_.dialogs);
+      // With the preview the flow smear's dialog refreshes it once before its answer.
+      const bool refresh = preview_ && preview_->usable() && options_.kind == FilterKindFlowSmear;
+      answerer.emplace(options_.dialog == DialogMode::Cancel ? IDCANCEL : IDOK, &outcome_.dialogs,
+                       refresh ? RefreshSmearPreviewOf : nullptr);
     }
     if (options_.dialog != DialogMode::Skip && !Call(SelectorParameters)) return Finish();
     if (!record_.paramsHandle && !CreateParamsHandle()) return Fail("cannot allocate the parameters handle");
@@ -302,7 +317,14 @@ class HostSession {
     record_.imageMode = options_.imageMode;
     platformData_[0] = nullptr;  // no host window: the module's dialogs stand alone
     record_.platform = platformData_;
-    if (options_.extension) {
+    if (options_.preview) {
+      preview_ = std::make_unique<HostPreview>(source_, options_.previewBits ? options_.previewBits : ScreenDepth(),
+                                               options_.reduction);
+      if (!preview_->usable()) outcome_.previewNote = preview_->why();
+      g_preview = preview_.get();
+      g_refreshes = &refreshes_;
+    }
+    if (options_.extension || options_.preview) {
       g_hostMenu = CreatePopupMenu();
       AppendMenuW(g_hostMenu, MF_STRING, kFirstHostCommand, L"Host command 1");
       AppendMenuW(g_hostMenu, MF_STRING, kFirstHostCommand + 1, L"Host command 2");
@@ -355,6 +377,13 @@ class HostSession {
       const bool finished = Call(SelectorFinish);
       if (!earlier.empty()) outcome_.failure = earlier;
       outcome_.ok = finished && earlier.empty();
+    }
+    if (preview_) {
+      outcome_.previewRefreshes = refreshes_.completed();
+      if (preview_->usable() && !preview_->Untouched()) {
+        if (outcome_.failure.empty()) outcome_.failure = "the module changed the host's preview image or display";
+        outcome_.ok = false;
+      }
     }
     return std::move(outcome_);
   }
@@ -536,6 +565,8 @@ class HostSession {
   int16_t deliveredFirst_ = 0;
   int16_t deliveredLast_ = 0;
   RunOutcome outcome_;
+  std::unique_ptr<HostPreview> preview_;
+  PreviewRefreshLog refreshes_;
 };
 
 }  // namespace

@@ -43,6 +43,11 @@ struct RunOptions {
   uint8_t colorB[3] = {255, 255, 255};
   DialogMode dialog = DialogMode::Ok;
   bool extension = false;
+  // The extension with the preview: the image, a display of previewBits (1, 4, 8, 16, 24 or
+  // 32; 0 the screen's) and the reduction mode.
+  bool preview = false;
+  int32_t previewBits = 0;
+  int32_t reduction = 0;
   bool progress = true;
 };
 
@@ -52,6 +57,8 @@ struct RunOutcome {
   int32_t moduleCalls = 0;              // QueryPerformanceCounter ticks, and the number of those calls
   std::string failure;                  // what went wrong, when not ok
   std::vector<AnsweredDialog> dialogs;  // dialogs answered automatically during the run
+  int32_t previewRefreshes = -1;        // refreshes of the preview that completed; -1 none offered
+  std::string previewNote;              // why the preview shows nothing, when it cannot
 };
 
 const char* KindName(FilterKind kind);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/demo_scene.h"
+#include "host/host_preview.h"
 #include "host/host_session.h"
 #include "host/image_io.h"
 #include "host/text_convert.h"
@@ -26,8 +27,13 @@ const char kUsage[] =
     "usage:\n"
     "  relievo-host run KIND IN OUT [--mask FILE] [--rect TOP,LEFT,BOTTOM,RIGHT] [--set NAME=VALUE]...\n"
     "               [--mode N] [--color-a B0,B1,B2] [--color-b B0,B1,B2] [--dialog skip|ok|cancel|show]\n"
-    "               [--extension] [--time]\n"
+    "               [--extension] [--preview [--display-bits 1|4|8|16|24|32] [--reduction 0|1|2|3|6]] [--time]\n"
     "      KIND is relief, refraction or smear; images are PNG, BMP, TIFF, PGM, PPM or PAM\n"
+    "      --extension offers the host extension (a menu of host commands); --preview offers it with the\n"
+    "      image as the flow smear's live preview, drawn for a display of --display-bits (default: the\n"
+    "      screen's) with the --reduction mode (0 the display's default, 1 the image's palette, 2 error\n"
+    "      diffusion, 3 ordered dither, 6 halftone); --dialog show for smear offers it always, and\n"
+    "      --dialog ok refreshes the preview once before it answers\n"
     "      --time prints the time spent inside the module, apart from reading and writing\n"
     "      Ctrl+C stops a run; OUT is then left as it was and the exit status is 130\n"
     "  relievo-host demo OUTDIR       the sample picture, its selection and the three filters' results\n"
@@ -116,6 +122,11 @@ bool RunAndTell(const FilterModule& module, const Image& source, const Image* ma
                  static_cast<double>(outcome.moduleTicks) / static_cast<double>(frequency.QuadPart),
                  static_cast<long>(outcome.moduleCalls), outcome.moduleCalls == 1 ? "" : "s");
   }
+  if (!outcome.previewNote.empty()) std::fprintf(stderr, "relievo-host: note: %s\n", outcome.previewNote.c_str());
+  if (outcome.previewRefreshes >= 0) {
+    std::fprintf(stderr, "relievo-host: the preview was refreshed %ld time%s\n",
+                 static_cast<long>(outcome.previewRefreshes), outcome.previewRefreshes == 1 ? "" : "s");
+  }
   if (outcome.ok) {
     // What the module said on the way is for the user even when the run went through.
     std::vector<AnsweredDialog> notices;
@@ -133,7 +144,7 @@ bool RunAndTell(const FilterModule& module, const Image& source, const Image* ma
 struct RunArguments {
   std::vector<std::string> positional;  // KIND IN OUT
   std::string maskPath;
-  bool haveRect = false, haveMode = false, haveDialog = false, time = false;
+  bool haveRect = false, haveMode = false, haveDialog = false, time = false, haveDisplay = false;
   int32_t rect[4] = {};
   RunOptions options;
 };
@@ -173,6 +184,15 @@ int ApplyRunOption(const std::string& name, const std::string& value, RunArgumen
     }
     uint8_t* color = name == "--color-a" ? options.colorA : options.colorB;
     for (int k = 0; k < 3; ++k) color[k] = static_cast<uint8_t>(bytes[k]);
+  } else if (name == "--display-bits" || name == "--reduction") {
+    const bool bits = name == "--display-bits";
+    int32_t number;
+    if (!ParseNumberList(value, 1, 0, 99, &number) || !(bits ? IsDisplayDepth(number) : IsReductionMode(number))) {
+      return UsageError(name + (bits ? " expects 1, 4, 8, 16, 24 or 32" : " expects 0, 1, 2, 3 or 6") + ", not \"" +
+                        value + "\"");
+    }
+    (bits ? options.previewBits : options.reduction) = number;
+    run.haveDisplay = true;
   } else if (name == "--dialog") {
     static const std::pair<const char*, DialogMode> kModes[] = {
         {"skip", DialogMode::Skip}, {"ok", DialogMode::Ok}, {"cancel", DialogMode::Cancel}, {"show", DialogMode::Show}};
@@ -196,9 +216,9 @@ int ParseRunArguments(int argc, char** argv, RunArguments& run) {
     }
     const size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
-    if (name == "--extension" || name == "--time") {
+    if (name == "--extension" || name == "--preview" || name == "--time") {
       if (equals != std::string::npos) return UsageError(name + " takes no value");
-      (name == "--time" ? run.time : run.options.extension) = true;
+      (name == "--time" ? run.time : name == "--preview" ? run.options.preview : run.options.extension) = true;
       continue;
     }
     std::string value;
@@ -207,8 +227,8 @@ int ParseRunArguments(int argc, char** argv, RunArguments& run) {
     } else if (i + 1 < argc) {
       value = Utf8FromAnsi(argv[++i]);
     } else {
-      static const char* const kValued[] = {"--mask",    "--rect",    "--set",   "--mode",
-                                            "--color-a", "--color-b", "--dialog"};
+      static const char* const kValued[] = {"--mask",    "--rect",   "--set",          "--mode",     "--color-a",
+                                            "--color-b", "--dialog", "--display-bits", "--reduction"};
       const bool known = std::find(std::begin(kValued), std::end(kValued), name) != std::end(kValued);
       return UsageError(known ? name + " needs a value" : "unknown option " + name);
     }
@@ -219,6 +239,13 @@ int ParseRunArguments(int argc, char** argv, RunArguments& run) {
     return UsageError("unknown filter kind \"" + run.positional[0] + "\" (relief, refraction or smear)");
   }
   if (!run.haveDialog) run.options.dialog = run.options.settings.empty() ? DialogMode::Ok : DialogMode::Skip;
+  // A person at the flow smear's dialog gets its live preview.
+  if (run.options.dialog == DialogMode::Show && run.options.kind == FilterKindFlowSmear) run.options.preview = true;
+  if (run.haveDisplay && !run.options.preview) {
+    std::fputs("relievo-host: note: --display-bits and --reduction describe the preview's display; without "
+               "--preview they change nothing\n",
+               stderr);
+  }
   return 0;
 }
 

@@ -4,28 +4,7 @@
 
 #include <cstdint>
 
-struct InverseColorMap;
-
-enum PaletteKind : int16_t {
-  PaletteMono = 1,      // 0 black, 1 white
-  PaletteCustom2 = 2,   // the caller's count, entries left to the caller
-  PaletteGrey256 = 3,   // entry i = grey i
-  PaletteCustom4 = 4,   // as kind 2
-  PaletteFixed236 = 5,  // 6 x 6 x 6 cube in steps of 51, then 20 greys; indexed arithmetically
-  PaletteFixed16 = 6,   // the 16 colours at levels 128 and 255, entry 8 light grey
-};
-
-struct Palette {
-  int16_t kind;
-  int16_t count;
-  int16_t mapFlag;  // 1 when inverseMap is attached and owned
-  int16_t unused;
-  InverseColorMap* inverseMap;
-};
-static_assert(sizeof(Palette) == 12, "the entries follow a 12-byte header");
-
-inline uint8_t* PaletteEntries(Palette* palette) { return reinterpret_cast<uint8_t*>(palette + 1); }
-inline const uint8_t* PaletteEntries(const Palette* palette) { return reinterpret_cast<const uint8_t*>(palette + 1); }
+#include "raster/pixmap_record.h"
 
 struct PaletteColor {
   uint8_t b, g, r;
@@ -55,5 +34,3 @@ int32_t DetachInverseColorMap(Palette* palette);
 // The index of the entry nearest to (r, g, b) through the palette's inverse map, attaching
 // one first when there is none; 0 when no map can be had.
 uint16_t NearestPaletteIndex(Palette* palette, int32_t r, int32_t g, int32_t b);
-// The index of (r, g, b) in the fixed 236-colour palette.
-uint8_t GetFixedPaletteIndex(int32_t r, int32_t g, int32_t b);

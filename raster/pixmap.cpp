@@ -31,19 +31,12 @@ Pixmap* MakePixmap(uint32_t pixelType, int32_t bitsPerPixel, int32_t planes, Pal
   if (imageBytes < 0) return nullptr;
   auto* pixmap = static_cast<Pixmap*>(AllocGlobalBlockChecked(sizeof(Pixmap) + (ownPixels ? imageBytes : 0)));
   if (!pixmap) return nullptr;
-  *pixmap = Pixmap{};
-  pixmap->pixelType = pixelType;
-  pixmap->reserved1 = 1;
-  pixmap->width = width;
-  pixmap->height = height;
+  *pixmap = PixmapHeader(pixelType, bitsPerPixel, width, height, palette,
+                         ownPixels ? reinterpret_cast<uint8_t*>(pixmap + 1) : static_cast<uint8_t*>(pixels));
   pixmap->planes = planes;
-  pixmap->bitsPerPixel = bitsPerPixel;
-  pixmap->rowBytes = PixmapRowBytes(width, bitsPerPixel);
   pixmap->imageBytes = static_cast<int32_t>(imageBytes);
   pixmap->creationValue1 = creationValue1;
   pixmap->creationValue2 = creationValue2;
-  pixmap->palette = palette;
-  pixmap->pixels = ownPixels ? reinterpret_cast<uint8_t*>(pixmap + 1) : static_cast<uint8_t*>(pixels);
   return pixmap;
 }
 
@@ -79,7 +72,7 @@ Pixmap* MakeOfType(uint32_t pixelType, int32_t width, int32_t height, uint32_t c
 
 int32_t PixmapRowBytes(int32_t width, int32_t bitsPerPixel) {
   if (width < 0 || bitsPerPixel < 1) return -1;
-  int64_t bytes = ((static_cast<int64_t>(width) * bitsPerPixel + 7) / 8 + 3) & ~int64_t{3};
+  const int64_t bytes = PixmapRowBytesOf(width, bitsPerPixel);
   return bytes <= static_cast<int64_t>(kMaxGlobalBlock) ? static_cast<int32_t>(bytes) : -1;
 }
 

@@ -7,45 +7,9 @@
 
 #include "raster/masks.h"
 #include "raster/palette.h"
+#include "raster/pixmap_record.h"
 
 struct ColorValue;
-
-enum PixelType : uint32_t {
-  PixelBgr24 = 1,
-  PixelCmyk32 = 3,  // C, M, Y, K ink amounts
-  PixelGrey8 = 5,
-  PixelMono1 = 6,     // most significant bit first; a set bit is white
-  PixelFixed236 = 8,  // creation request: indexed 8-bit with its own 236-colour palette
-  PixelFixed16 = 9,   // creation request: indexed 4-bit with its own 16-colour palette
-  PixelIndexed = 10,  // 1, 4 or 8 bits of palette index; at 4 bits the even x is the high nibble
-};
-
-// Flag bit 0: the palette is borrowed and not disposed with the pixmap.
-constexpr uint32_t kPixmapBorrowedPalette = 1;
-
-struct Pixmap {
-  uint32_t pixelType;
-  uint32_t reserved1;  // 1 at creation
-  int32_t width;
-  int32_t height;
-  int32_t planes;
-  int32_t bitsPerPixel;
-  int32_t rowBytes;
-  int32_t imageBytes;
-  uint32_t reserved2;  // 0 at creation
-  uint32_t creationValue1;
-  uint32_t creationValue2;
-  Palette* palette;  // null unless indexed
-  uint8_t* pixels;   // row 0, the bottom row
-  void* extraBlock;
-  MaskPlane* maskPlane;
-  MaskRuns* maskRuns;
-  uint32_t flags;
-};
-static_assert(sizeof(Pixmap) == 68);
-static_assert(offsetof(Pixmap, rowBytes) == 24 && offsetof(Pixmap, creationValue1) == 36);
-static_assert(offsetof(Pixmap, palette) == 44 && offsetof(Pixmap, pixels) == 48);
-static_assert(offsetof(Pixmap, maskPlane) == 56 && offsetof(Pixmap, maskRuns) == 60 && offsetof(Pixmap, flags) == 64);
 
 Pixmap* NewPixmapOverData(uint32_t pixelType, int32_t width, int32_t height, uint32_t creationValue1,
                           uint32_t creationValue2, void* pixels);

@@ -547,24 +547,16 @@ int RunReduce(int argc, char** argv) {
   if (image->pixelType != PixelBgr24 && image->pixelType != PixelGrey8) return Usage("reduce reads PPM and PGM files");
   // The display as the test host describes it.
   Palette* display = nullptr;
-  if (bits == 1) display = NewPalette(PaletteMono, 0);
-  if (bits == 4) display = NewPalette(PaletteFixed16, 0);
-  if (bits == 8) display = paletteName == "fixed236" ? NewPalette(PaletteFixed236, 0) : ReadPalette(paletteName);
+  if (bits == 8 && paletteName != "fixed236")
+    display = ReadPalette(paletteName);
+  else if (const int16_t kind = tables::DisplayPaletteKind(bits))
+    display = NewPalette(kind, 0);
   if (bits <= 8 && !display) return kUsage;
-  CubeLookup cube = tables::FixedCube();
-  const std::vector<uint8_t> orderedCube = tables::OrderedTable(true), orderedHigh = tables::OrderedTable(false);
-  std::vector<uint8_t> matrixEntries;
-  DitherMatrix matrix = tables::Bayer8Matrix(&matrixEntries);
-  DitherMatrix* matrixWord = &matrix;
-  ReductionMode reduction{mode, nullptr};
-  if (bits == 1) reduction.tables = &matrixWord;
-  if (bits == 8)
-    reduction.tables = mode == ReduceOrdered ? const_cast<uint8_t*>(orderedCube.data()) : static_cast<void*>(&cube);
-  if (bits >= 15) reduction.tables = const_cast<uint8_t*>(orderedHigh.data());
+  tables::DisplayReduction reduction(bits, mode);
   RenderParams params{};
   params.displayBits = bits;
   params.displayPalette = display;
-  params.reductionMode = &reduction;
+  params.reductionMode = &reduction.record;
   bool clear = false;
   const ReductionCallback callback = ChooseReductionCallback(&params, image->pixelType, nullptr, &clear);
   const int32_t w = image->width, h = image->height;
@@ -590,7 +582,7 @@ int RunReduce(int argc, char** argv) {
       }
       if (clear) std::fill(errors.begin(), errors.end(), int16_t{0});
       reduced &=
-          callback(nullptr, &reduction, errors.data(), cw, ch, dst, tileRowBytes, display, 0, bits >= 15 ? dst : src,
+          callback(nullptr, &reduction.record, errors.data(), cw, ch, dst, tileRowBytes, display, 0, bits >= 15 ? dst : src,
                    bits >= 15 ? tileRowBytes : image->rowBytes, nullptr, tx + originX, ty + ch - 1 + originY) == 1;
       for (int32_t k = 0; k < ch; ++k) {
         const uint8_t* row = dst + size_t(k) * size_t(tileRowBytes);

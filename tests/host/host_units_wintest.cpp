@@ -1,14 +1,24 @@
-// The host's own parts, built into the test: the PNM codec and the dialog answerer.
+// The host's own parts, built into the test: the PNM codec, the dialog answerer and the preview
+// the host offers.
 #include "host/dialog_answer.cpp"
+#include "host/host_preview.cpp"
 #include "host/pnm_codec.cpp"
 #include "host/text_convert.cpp"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "display/reduction.h"
+#include "raster/palette.h"
+#include "resources/dialogs_ids.h"
 #include "tests/host/host_process.h"
+
+static_assert(kSmearSourceView == IDC_SMEAR_SOURCE_VIEW && kSmearResultView == IDC_SMEAR_RESULT_VIEW &&
+                  kSmearRefreshButton == IDC_SMEAR_REFRESH,
+              "the host answers the flow smear's own dialog");
 
 namespace {
 
@@ -244,6 +254,182 @@ TEST(DialogAnswerer, OnlyOneAnswersAtATime) {
   EXPECT_EQ(ShowDialog(SettingsTemplate(), PlainDlgProc), IDOK);
   EXPECT_EQ(outer.size(), 1u);
   EXPECT_TRUE(inner.empty());
+}
+
+std::vector<int> g_commands;
+
+INT_PTR CALLBACK RecordingDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) g_commands.push_back(LOWORD(wParam));
+  return PlainDlgProc(dialog, message, wParam, lParam);
+}
+
+// The flow smear's dialog as far as the host sees it: two views and the refresh button.
+DialogTemplate SmearTemplate() {
+  DialogTemplate t(L"Flow smear", 5);
+  t.AddItem(kStaticAtom, kSmearSourceView, L"", SS_LEFT);
+  t.AddItem(kStaticAtom, kSmearResultView, L"", SS_LEFT);
+  t.AddItem(kButtonAtom, kSmearRefreshButton, L"Refresh", BS_PUSHBUTTON);
+  t.AddItem(kButtonAtom, IDOK, L"OK", BS_DEFPUSHBUTTON);
+  t.AddItem(kButtonAtom, IDCANCEL, L"Cancel", BS_PUSHBUTTON);
+  return t;
+}
+
+TEST(DialogAnswerer, HasTheSmearDialogRefreshItsPreviewBeforeTheAnswer) {
+  struct Case {
+    const char* what;
+    DialogTemplate dialog;
+    std::vector<int> commands;
+  };
+  const Case cases[] = {
+      {"the flow smear", SmearTemplate(), {kSmearRefreshButton, IDOK}},
+      {"another settings dialog", SettingsTemplate(), {IDOK}},
+      {"a notice", ErrorBoxTemplate(), {IDOK}},
+  };
+  for (const Case& c : cases) {
+    std::vector<AnsweredDialog> log;
+    DialogAnswerer answerer(IDOK, &log, RefreshSmearPreviewOf);
+    g_commands.clear();
+    EXPECT_EQ(ShowDialog(c.dialog, RecordingDlgProc), IDOK) << c.what;
+    EXPECT_EQ(g_commands, c.commands) << c.what;
+  }
+}
+
+TEST(HostPreview, HandsInItsImageBottomRowFirstInTheModulesLayout) {
+  for (int32_t planes : {1, 3}) {
+    const Image image = host_test::RandomImage(13, 5, planes, 90 + planes);
+    HostPreview preview(image, 32, ReduceDefault);
+    ASSERT_TRUE(preview.usable()) << preview.why();
+    const Pixmap* p = preview.pixmap();
+    EXPECT_EQ(p->pixelType, planes == 3 ? PixelBgr24 : PixelGrey8);
+    EXPECT_EQ(p->bitsPerPixel, 8 * planes);
+    EXPECT_EQ(p->width, 13);
+    EXPECT_EQ(p->height, 5);
+    EXPECT_EQ(p->planes, 1);
+    EXPECT_EQ(p->reserved1, 1u);
+    EXPECT_EQ(p->rowBytes, planes == 3 ? 40 : 16);
+    EXPECT_EQ(p->imageBytes, p->rowBytes * 5);
+    EXPECT_EQ(p->palette, nullptr);
+    for (int32_t y = 0; y < 5; ++y) {
+      for (int32_t x = 0; x < 13; ++x) {
+        const uint8_t* stored = p->pixels + p->rowBytes * (4 - y) + planes * x;
+        for (int32_t k = 0; k < planes; ++k)
+          ASSERT_EQ(stored[k], image.At(x, y)[planes - 1 - k]) << planes << " planes, " << x << "," << y;
+      }
+    }
+    EXPECT_TRUE(preview.Untouched());
+  }
+  HostPreview rgba(Image(4, 4, 4), 32, ReduceDefault);
+  EXPECT_FALSE(rgba.usable());
+  EXPECT_NE(rgba.why().find("one or three planes, not 4"), std::string::npos) << rgba.why();
+}
+
+TEST(HostPreview, DescribesEachDisplayWithItsPaletteAndTables) {
+  enum class Block { None, Matrix, Cube, CubeLevels, Components };
+  struct Case {
+    int32_t bits, mode;
+    int16_t paletteKind;
+    Block block;
+    bool reduces;  // for a BGR image
+  };
+  const Case cases[] = {
+      {1, ReduceDiffuse, PaletteMono, Block::Matrix, true},       {1, ReduceHalftone, PaletteMono, Block::Matrix, true},
+      {1, ReduceDefault, PaletteMono, Block::Matrix, false},      {4, ReduceDefault, PaletteFixed16, Block::None, true},
+      {8, ReduceDefault, PaletteFixed236, Block::Cube, true},     {8, ReduceOrdered, PaletteFixed236, Block::CubeLevels, true},
+      {16, ReduceOrdered, 0, Block::Components, true},            {16, ReduceHalftone, 0, Block::Components, false},
+      {24, ReduceDiffuse, 0, Block::None, false},                 {32, ReduceImagePalette, 0, Block::None, false},
+  };
+  const CubeLookup cube = tables::FixedCube();
+  for (const Case& c : cases) {
+    const std::string label = std::to_string(c.bits) + " bits, mode " + std::to_string(c.mode);
+    HostPreview preview(host_test::RandomImage(6, 6, 3, 5), c.bits, c.mode);
+    const RenderParams* r = preview.renderParams();
+    EXPECT_EQ(r->displayBits, c.bits) << label;
+    EXPECT_EQ(GetReductionModeKind(r->reductionMode), c.mode) << label;
+    EXPECT_EQ(r->colorSettings, nullptr) << label;
+    EXPECT_EQ(std::memcmp(r->background, kPreviewBackground, 3), 0) << label;
+    const Palette* palette = r->displayPalette;
+    ASSERT_EQ(palette != nullptr, c.paletteKind != 0) << label;
+    EXPECT_EQ(r->paletteHandle != nullptr, palette != nullptr) << label;
+    if (palette) {
+      Palette* module = NewPalette(c.paletteKind, 0);
+      ASSERT_NE(module, nullptr);
+      EXPECT_EQ(palette->kind, c.paletteKind) << label;
+      EXPECT_EQ(palette->count, module->count) << label;
+      EXPECT_EQ(std::memcmp(PaletteEntries(palette), PaletteEntries(module), 3 * module->count), 0) << label;
+      EXPECT_EQ(GetPaletteEntries(static_cast<HPALETTE>(r->paletteHandle), 0, 0, nullptr), UINT(module->count));
+      DisposePalette(module);
+    }
+    const void* tables = r->reductionMode->tables;
+    switch (c.block) {
+      case Block::None: EXPECT_EQ(tables, nullptr) << label; break;
+      case Block::Matrix: {
+        ASSERT_NE(tables, nullptr) << label;
+        const DitherMatrix* m = *static_cast<DitherMatrix* const*>(tables);
+        EXPECT_EQ(m->size, 8);
+        EXPECT_EQ(m->levels, 64);
+        break;
+      }
+      case Block::Cube:
+        ASSERT_NE(tables, nullptr) << label;
+        EXPECT_EQ(std::memcmp(tables, &cube, sizeof cube), 0) << label;
+        break;
+      case Block::CubeLevels:
+      case Block::Components: {
+        ASSERT_NE(tables, nullptr) << label;
+        const std::vector<uint8_t> want = tables::OrderedTable(c.block == Block::CubeLevels);
+        EXPECT_EQ(std::memcmp(tables, want.data(), want.size()), 0) << label;
+        break;
+      }
+    }
+    // The module's drawing code, handed these, reduces the preview where the display needs it.
+    bool clear = false;
+    EXPECT_EQ(ChooseReductionCallback(r, PixelBgr24, nullptr, &clear) != nullptr, c.reduces) << label;
+  }
+}
+
+TEST(HostPreview, NoticesAnyWriteIntoWhatItHandsIn) {
+  const std::pair<const char*, std::function<void(HostPreview&)>> writes[] = {
+      {"a pixel", [](HostPreview& p) { p.pixmap()->pixels[7] ^= 1; }},
+      {"the byte before the pixels", [](HostPreview& p) { p.pixmap()->pixels[-1] ^= 1; }},
+      {"the byte after the pixels", [](HostPreview& p) { p.pixmap()->pixels[p.pixmap()->imageBytes] ^= 1; }},
+      {"the pixmap's row bytes", [](HostPreview& p) { p.pixmap()->rowBytes += 4; }},
+      {"the pixmap's mask plane", [](HostPreview& p) { p.pixmap()->maskPlane = reinterpret_cast<MaskPlane*>(16); }},
+      {"a palette entry", [](HostPreview& p) { PaletteEntries(p.renderParams()->displayPalette)[30] ^= 1; }},
+      {"the palette's map", [](HostPreview& p) { p.renderParams()->displayPalette->mapFlag = 1; }},
+      {"the display depth", [](HostPreview& p) { p.renderParams()->displayBits = 4; }},
+      {"the reduction mode", [](HostPreview& p) { p.renderParams()->reductionMode->mode = ReduceOrdered; }},
+      {"the cube table", [](HostPreview& p) { static_cast<uint8_t*>(p.renderParams()->reductionMode->tables)[3] ^= 1; }},
+  };
+  const Image image = host_test::RandomImage(9, 4, 3, 1);
+  for (const auto& [what, write] : writes) {
+    HostPreview preview(image, 8, ReduceDiffuse);
+    ASSERT_TRUE(preview.Untouched()) << what;
+    write(preview);
+    EXPECT_FALSE(preview.Untouched()) << what;
+  }
+}
+
+TEST(PreviewRefreshLog, CountsTheRefreshesThatReachedTheirLastRow) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int32_t, int32_t>> calls;
+    int32_t started, completed;
+  };
+  const Case cases[] = {
+      {"a whole refresh", {{-1, 1}, {10, 20}, {20, 20}, {-3, 1}}, 1, 1},
+      {"one band", {{-1, 1}, {7, 7}, {-3, 1}}, 1, 1},
+      {"a stop in the bands", {{-1, 1}, {10, 20}, {-3, 1}}, 1, 0},
+      {"a source that could not be made", {{-1, 1}, {-3, 1}}, 1, 0},
+      {"two refreshes", {{-1, 1}, {5, 5}, {-3, 1}, {-1, 1}, {3, 5}, {5, 5}, {-3, 1}}, 2, 2},
+  };
+  for (const Case& c : cases) {
+    PreviewRefreshLog log;
+    for (const auto& [done, total] : c.calls) EXPECT_TRUE(log.Take(done, total)) << c.what;
+    EXPECT_EQ(log.started(), c.started) << c.what;
+    EXPECT_EQ(log.completed(), c.completed) << c.what;
+    // Outside a refresh, the values are the run's own progress.
+    EXPECT_FALSE(log.Take(3, 10)) << c.what;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/host_preview.h"
+#include "raster/palette.h"
 #include "tests/host/host_process.h"
 
 namespace {
@@ -102,6 +104,17 @@ TEST_F(HostCommandLine, RefusesBadArgumentsWithAClearMessage) {
       {{"--extension=1"}, "--extension takes no value"},
       {{"--frobnicate"}, "unknown option --frobnicate"},
       {{"--mask"}, "--mask needs a value"},
+      {{"--display-bits", "2"}, "--display-bits expects 1, 4, 8, 16, 24 or 32, not \"2\""},
+      {{"--display-bits", "15"}, "--display-bits expects 1, 4, 8, 16, 24 or 32, not \"15\""},
+      {{"--display-bits=-8"}, "--display-bits expects 1, 4, 8, 16, 24 or 32, not \"-8\""},
+      {{"--display-bits", "eight"}, "--display-bits expects"},
+      {{"--display-bits", "0"}, "--display-bits expects"},
+      {{"--reduction", "4"}, "--reduction expects 0, 1, 2, 3 or 6, not \"4\""},
+      {{"--reduction", "-1"}, "--reduction expects 0, 1, 2, 3 or 6, not \"-1\""},
+      {{"--reduction", "2x"}, "--reduction expects"},
+      {{"--preview=yes"}, "--preview takes no value"},
+      {{"--preview", "--display-bits"}, "--display-bits needs a value"},
+      {{"--reduction"}, "--reduction needs a value"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"run", "relief", in_, out_};
@@ -411,6 +424,168 @@ TEST(HostRuns, ReliefAndRefractionStayWithinTheReliefWidthOfTheSelection) {
     EXPECT_EQ(CountChangesOutside(source, result, 16 - 6, 20 - 6, 32 + 6, 44 + 6), 0) << kind;
     EXPECT_NE(result.pixels, source.pixels) << kind;
   }
+}
+
+// The preview the host offers: runs with --preview, the flow smear's two views written out by
+// the host right after each refresh.
+class HostPreviewRuns : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetEnvironmentVariableA("RELIEVO_HOST_PREVIEW_DUMP", dir_.File("view").c_str());
+  }
+  void TearDown() override {
+    SetEnvironmentVariableA("RELIEVO_HOST_PREVIEW_DUMP", nullptr);
+    SetEnvironmentVariableA("RELIEVO_HOST_TEST_ZOOM", nullptr);
+  }
+
+  // Runs the smear over in and returns what it wrote; the run must succeed.
+  Image Smear(const std::string& in, std::vector<std::string> options, std::string* output = nullptr) {
+    const std::string out = dir_.File("out.pam");
+    DeleteFileA(out.c_str());
+    options.insert(options.begin(), {"run", "smear", in, out});
+    const HostRun run = RunHost(options);
+    EXPECT_EQ(run.status, 0u) << run.output;
+    EXPECT_FALSE(Contains(run.output, "changed the host's preview")) << run.output;
+    if (output) *output = run.output;
+    return run.status == 0 ? host_test::ReadPnmFile(out) : Image();
+  }
+
+  Image View(const char* which) {
+    const std::string path = dir_.File(std::string("view-") + which + ".ppm");
+    Image image = host_test::ReadPnmFile(path);
+    DeleteFileA(path.c_str());
+    return image;
+  }
+
+  ScratchDir dir_;
+};
+
+// The pixels of a view inside its 3-pixel frame that are not the host's background.
+std::vector<const uint8_t*> ImagePixelsOf(const Image& view) {
+  std::vector<const uint8_t*> pixels;
+  for (int32_t y = 3; y < view.height - 3; ++y) {
+    for (int32_t x = 3; x < view.width - 3; ++x) {
+      const uint8_t* p = view.At(x, y);
+      const uint8_t* b = kPreviewBackground;  // blue, green, red
+      if (p[0] != b[2] || p[1] != b[1] || p[2] != b[0]) pixels.push_back(p);
+    }
+  }
+  return pixels;
+}
+
+// What a display shows after its reduction: mono, the sixteen colours, the 236-colour cube,
+// or 5-bit components; every colour on the others.
+enum class Shown { Mono, Sixteen, Cube, Components, All };
+
+bool Shows(Shown shown, const uint8_t* rgb) {
+  auto inPalette = [rgb](int16_t kind) {
+    Palette* palette = NewPalette(kind, 0);
+    bool found = false;
+    for (int32_t i = 0; i < palette->count && !found; ++i) {
+      const uint8_t* e = PaletteEntries(palette) + 3 * i;
+      found = e[2] == rgb[0] && e[1] == rgb[1] && e[0] == rgb[2];
+    }
+    DisposePalette(palette);
+    return found;
+  };
+  switch (shown) {
+    case Shown::Mono: return inPalette(PaletteMono);
+    case Shown::Sixteen: return inPalette(PaletteFixed16);
+    case Shown::Cube: return inPalette(PaletteFixed236);
+    case Shown::Components: return ((rgb[0] | rgb[1] | rgb[2]) & 7) == 0;
+    case Shown::All: return true;
+  }
+  return false;
+}
+
+TEST_F(HostPreviewRuns, RefreshAndPaintAtEveryDisplayAndLeaveTheOutputAsItWas) {
+  REQUIRE_FILTERS();
+  const std::string colour = dir_.File("colour.ppm"), grey = dir_.File("grey.pgm");
+  host_test::WritePnmFile(colour, host_test::RandomImage(96, 80, 3, 11));
+  host_test::WritePnmFile(grey, host_test::RandomImage(96, 80, 1, 12));
+  const Image plainColour = Smear(colour, {"--dialog", "ok"}), plainGrey = Smear(grey, {"--dialog", "ok"});
+  struct Case {
+    const char* bits;
+    const char* reduction;
+    bool grey;
+    Shown shown;
+  };
+  const Case cases[] = {
+      {"1", "2", false, Shown::Mono},        {"1", "6", false, Shown::Mono},         {"4", "0", false, Shown::Sixteen},
+      {"4", "2", false, Shown::Sixteen},     {"4", "6", true, Shown::Sixteen},       {"8", "0", false, Shown::Cube},
+      {"8", "2", false, Shown::Cube},        {"8", "3", false, Shown::Cube},         {"8", "6", false, Shown::Sixteen},
+      {"8", "2", true, Shown::Cube},         {"16", "2", false, Shown::Components}, {"16", "3", true, Shown::Components},
+      {"24", "0", false, Shown::All},        {"32", "1", false, Shown::All},
+  };
+  for (const Case& c : cases) {
+    const std::string label = std::string(c.bits) + " bits, reduction " + c.reduction + (c.grey ? ", grey" : "");
+    std::string output;
+    const Image out = Smear(c.grey ? grey : colour,
+                            {"--preview", "--dialog", "ok", "--display-bits", c.bits, "--reduction", c.reduction}, &output);
+    EXPECT_TRUE(Contains(output, "the preview was refreshed 1 time")) << label << ": " << output;
+    EXPECT_EQ(out.pixels, (c.grey ? plainGrey : plainColour).pixels) << label;
+    const Image source = View("source"), result = View("result");
+    ASSERT_EQ(source.width, result.width) << label;
+    ASSERT_EQ(source.height, result.height) << label;
+    EXPECT_NE(source.pixels, result.pixels) << label << ": the refresh painted nothing";
+    for (const Image* view : {&source, &result}) {
+      const std::vector<const uint8_t*> pixels = ImagePixelsOf(*view);
+      // The 96 x 80 image at 1:1; the zoom label over it may show other colours.
+      EXPECT_GT(pixels.size(), 96u * 80u * 9 / 10) << label;
+      size_t shown = 0;
+      for (const uint8_t* p : pixels) shown += Shows(c.shown, p);
+      EXPECT_GT(shown, pixels.size() * 9 / 10) << label << (view == &source ? ", source" : ", result");
+    }
+  }
+}
+
+TEST_F(HostPreviewRuns, LeaveTheHostsImageAsItWasAtEveryZoom) {
+  REQUIRE_FILTERS();
+  const std::string in = dir_.File("in.ppm");
+  host_test::WritePnmFile(in, host_test::RandomImage(120, 90, 3, 13));
+  const Image plain = Smear(in, {"--dialog", "ok"});
+  // In two steps the view magnifies (the smear reads the host's own pixels), out one it shrinks.
+  for (const char* zoom : {"2", "-1", "0"}) {
+    SetEnvironmentVariableA("RELIEVO_HOST_TEST_ZOOM", zoom);
+    std::string output;
+    const Image out = Smear(in, {"--preview", "--dialog", "ok", "--display-bits", "32"}, &output);
+    EXPECT_TRUE(Contains(output, "the preview was refreshed 1 time")) << zoom << ": " << output;
+    EXPECT_EQ(out.pixels, plain.pixels) << zoom;
+    const Image source = View("source"), result = View("result");
+    EXPECT_NE(source.pixels, result.pixels) << zoom;
+    const size_t inner = static_cast<size_t>(result.width - 6) * static_cast<size_t>(result.height - 6);
+    const size_t imagePixels = ImagePixelsOf(result).size();
+    if (std::string(zoom) == "2") {
+      EXPECT_EQ(imagePixels, inner) << "a magnified view is all image";
+    } else {
+      EXPECT_LT(imagePixels, inner) << zoom;
+    }
+  }
+}
+
+TEST_F(HostPreviewRuns, OfferNoPreviewOfAFourPlaneImageAndSaySo) {
+  REQUIRE_FILTERS();
+  const std::string in = dir_.File("in.pam");
+  host_test::WritePnmFile(in, host_test::RandomImage(20, 10, 4, 14));
+  std::string output;
+  const Image out = Smear(in, {"--preview", "--dialog", "ok"}, &output);
+  EXPECT_EQ(out.planes, 4);
+  EXPECT_TRUE(Contains(output, "the preview shows images of one or three planes, not 4")) << output;
+  EXPECT_TRUE(Contains(output, "the preview was refreshed 0 times")) << output;
+}
+
+TEST_F(HostCommandLine, ListsThePreviewFlags) {
+  const HostRun help = RunHost({"help"});
+  EXPECT_TRUE(Contains(help.output, "[--preview [--display-bits 1|4|8|16|24|32] [--reduction 0|1|2|3|6]]"))
+      << help.output;
+}
+
+TEST_F(HostCommandLine, SaysThatDisplayFlagsWithoutThePreviewChangeNothing) {
+  REQUIRE_FILTERS();
+  const HostRun run = RunHost({"run", "smear", in_, out_, "--dialog", "skip", "--display-bits", "8"});
+  EXPECT_EQ(run.status, 0u) << run.output;
+  EXPECT_TRUE(Contains(run.output, "without --preview they change nothing")) << run.output;
+  EXPECT_FALSE(Contains(run.output, "the preview was refreshed")) << run.output;
 }
 
 }  // namespace
