@@ -1,8 +1,9 @@
 // The drawing code's speed where it runs: a 1024 x 768 view of a 4000 x 3000 BGR pixmap (the
 // benches' scene) drawn into a 32-bit window at 1:1, 1:4 and 4:1 through DrawPixmapInWindow,
 // tile by tile, set against one SetDIBitsToDevice of a ready 32-bit DIB of the view's size,
-// the fastest a picture reaches the window. Best of the runs, in milliseconds per view and
-// as the share of that limit's speed.
+// the fastest a picture reaches the window. Each run ends with the pixels in the window; the
+// best of the runs (and the median), in milliseconds per view and as the share of the
+// limit's speed.
 //
 //   display_winbench [RUNS]     (a Windows program: bench/display_winbench.sh runs it under Wine)
 #include <windows.h>
@@ -35,16 +36,24 @@ double NowMs() {
   return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
+struct Timing {
+  double best, median;
+};
+
+// Each run ends with the pixels in the window: the batch flushed and a pixel read back
+// through the device, the same for the limit and the drawing.
 template <class F>
-double BestMs(int runs, F&& draw) {
-  double best = 1e30;
+Timing TimeRuns(int runs, HDC dc, F&& draw) {
+  std::vector<double> ms;
   for (int i = 0; i < runs; ++i) {
     const double t0 = NowMs();
     draw();
     ::GdiFlush();
-    best = std::min(best, NowMs() - t0);
+    ::GetPixel(dc, kViewW - 1, kViewH - 1);
+    ms.push_back(NowMs() - t0);
   }
-  return best;
+  std::sort(ms.begin(), ms.end());
+  return {ms.front(), ms[ms.size() / 2]};
 }
 
 HWND MakeWindow() {
@@ -109,16 +118,18 @@ int main(int argc, char** argv) {
       const uint8_t* p = image->pixels + static_cast<ptrdiff_t>(y) * image->rowBytes + 3 * x;
       ready[static_cast<size_t>(y) * kViewW + x] = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
     }
-  const double limit = BestMs(runs, [&] {
+  const Timing limitTime = TimeRuns(runs, dc, [&] {
     ::SetDIBitsToDevice(dc, 0, 0, kViewW, kViewH, 0, 0, 0, kViewH, ready.data(), &info, DIB_RGB_COLORS);
   });
+  const double limit = limitTime.best;
 
   RenderParams params{};
   params.displayBits = 32;
   params.background[0] = params.background[1] = params.background[2] = 128;
-  std::printf("display drawing under Wine, %d x %d view of a %d x %d BGR pixmap into a 32-bit window, best of %d\n",
+  std::printf("display drawing under Wine, %d x %d view of a %d x %d BGR pixmap into a 32-bit window, best of %d"
+              " (median in brackets); each run ends with GdiFlush and a GetPixel from the window\n",
               kViewW, kViewH, kImageW, kImageH, runs);
-  std::printf("display     %-40s %8.2f ms\n", "SetDIBitsToDevice of a ready 32-bit DIB", limit);
+  std::printf("display     %-40s %8.2f ms (%.2f)\n", "SetDIBitsToDevice of a ready 32-bit DIB", limit, limitTime.median);
   struct Zoom {
     const char* name;
     int32_t n, d;
@@ -133,9 +144,10 @@ int main(int argc, char** argv) {
     const int32_t shownW = kViewW * zoom.d / zoom.n, shownH = kViewH * zoom.d / zoom.n;
     View view(image, zoom.n, zoom.d, std::max(0, (kImageW - shownW) / 2), std::max(0, (kImageH - shownH) / 2));
     int32_t result = 1;
-    const double ms = BestMs(runs, [&] {
+    const Timing time = TimeRuns(runs, dc, [&] {
       result &= DrawPixmapInWindow(&params, view.state, dc, 0, 0, kViewW, kViewH, image, &view.geometry, nullptr);
     });
+    const double ms = time.best;
     // The view really reached the window: a few pixels of the 1:1 view against the pixmap.
     for (int32_t k = 0; zoom.n == zoom.d && k < 8; ++k) {
       const int32_t x = 97 + 131 * k, y = 41 + 89 * k;
@@ -145,7 +157,7 @@ int main(int argc, char** argv) {
     if (!result) status = 1;
     char what[64];
     std::snprintf(what, sizeof what, "DrawPixmapInWindow %s%s", zoom.name, engine ? " engine-scaled" : "");
-    std::printf("display     %-40s %8.2f ms  %.2f x the limit's speed%s\n", what, ms, limit / ms,
+    std::printf("display     %-40s %8.2f ms (%.2f)  %.2f x the limit's speed%s\n", what, ms, time.median, limit / ms,
                 result ? "" : "  (failed or wrong pixels)");
   }
   ::ReleaseDC(window, dc);

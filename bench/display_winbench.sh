@@ -59,7 +59,7 @@ fi
 out=$(mktemp)
 $PIN wine "$EXE" "$RUNS" </dev/null | tr -d '\r' | tee "$out"
 awk '
-  /SetDIBitsToDevice/ { limit = $(NF - 1) }
+  /SetDIBitsToDevice/ { limit = $(NF - 2) }
   /DrawPixmapInWindow/ && limit > 0 {
     scaled = $4 == "engine-scaled"; ms = scaled ? $5 : $4; share = limit / ms
     printf "drawing at %s%s %.2f x the speed of one SetDIBitsToDevice, target 0.5 x: %s\n", $3, (scaled ? " engine-scaled" : ""), share,

@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "color/color_rows.h"
 #include "display/display_target.h"
 #include "display/view_geometry.h"
+#include "raster/blit_driver.h"
 #include "raster/global_block.h"
 #include "raster/graphics_state.h"
 #include "raster/palette.h"
@@ -160,6 +163,10 @@ void SetUpWideDib(DisplayRenderer* r, const RenderParams* params, int32_t viewTi
   r->wideHeader = static_cast<DibHeader*>(AllocGlobalBlock(sizeof(DibHeader)));
   if (!r->wideBits || !r->wideHeader) {
     FreeGlobalBlock(r->wideBits);
+  FreeGlobalBlock(r->bandHeader);
+  FreeGlobalBlock(r->bandBits);
+  FreeGlobalBlock(r->columnOffsets);
+  FreeGlobalBlock(r->rowRepeats);
     FreeGlobalBlock(r->wideHeader);
     r->wideBits = nullptr;
     r->wideHeader = nullptr;
@@ -171,25 +178,219 @@ void SetUpWideDib(DisplayRenderer* r, const RenderParams* params, int32_t viewTi
   r->wideHeader->header.clrUsed = r->wideHeader->header.clrImportant = 0;
 }
 
-// w x h B, G, R pixels of rows rowBytes apart as 32-bit words (B, G, R, 0), rows dstWidth
-// words apart.
-void WidenBgrRows(uint32_t* dst, int32_t dstWidth, const uint8_t* src, int32_t rowBytes, int32_t w, int32_t h) {
-  for (int32_t y = 0; y < h; ++y) {
-    const uint8_t* s = src + static_cast<ptrdiff_t>(y) * rowBytes;
-    uint32_t* d = dst + static_cast<ptrdiff_t>(y) * dstWidth;
-    int32_t x = 0;
-    for (; x + 4 <= w; x += 4, s += 12) {
-      uint32_t a, b, c;
-      std::memcpy(&a, s, 4);
-      std::memcpy(&b, s + 4, 4);
-      std::memcpy(&c, s + 8, 4);
-      d[x] = a & 0xFFFFFF;
-      d[x + 1] = (a >> 24 | b << 8) & 0xFFFFFF;
-      d[x + 2] = (b >> 16 | c << 16) & 0xFFFFFF;
-      d[x + 3] = c >> 8;
-    }
-    for (; x < w; ++x, s += 3) d[x] = uint32_t{s[0]} | uint32_t{s[1]} << 8 | uint32_t{s[2]} << 16;
+// w B, G, R pixels as 32-bit words (B, G, R, 0). Four pixels a step from one 16-byte load
+// that stays inside the row's 3w bytes: pixels 0, 1 (bytes 0..5) and 2, 3 (bytes 6..11) go
+// to the two 64-bit lanes, where the odd pixel of each moves up by one byte.
+void WidenBgrRow(uint32_t* dst, const uint8_t* src, int32_t w) {
+  const __m128i even = _mm_set_epi32(0, 0xFFFFFF, 0, 0xFFFFFF), odd = _mm_set_epi32(0xFFFFFF, 0, 0xFFFFFF, 0);
+  int32_t x = 0;
+  for (; x + 6 <= w; x += 4, src += 12) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    const __m128i pairs = _mm_unpacklo_epi64(a, _mm_srli_si128(a, 6));
+    const __m128i p = _mm_or_si128(_mm_and_si128(pairs, even), _mm_and_si128(_mm_slli_epi64(pairs, 8), odd));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), p);
   }
+  for (; x < w; ++x, src += 3) dst[x] = uint32_t{src[0]} | uint32_t{src[1]} << 8 | uint32_t{src[2]} << 16;
+}
+
+// w x h pixels of rows rowBytes apart, widened into rows dstStride words apart.
+void WidenBgrRows(uint32_t* dst, ptrdiff_t dstStride, const uint8_t* src, int32_t rowBytes, int32_t w, int32_t h) {
+  for (int32_t y = 0; y < h; ++y) WidenBgrRow(dst + y * dstStride, src + static_cast<ptrdiff_t>(y) * rowBytes, w);
+}
+
+// The band: what a draw of unscaled puts keeps until a tile does not join it, the band is
+// full, or the draw ends. Up to 256 KB, or one row of tiles where that is more (up to 4 MB).
+constexpr int64_t kBandBytes = 256 * 1024;
+constexpr int64_t kMostBandBytes = 4 * 1024 * 1024;
+
+void SetUpBand(DisplayRenderer* r, const TileLayout* layout) {
+  const int32_t w = Width(layout->visibleView);
+  const int64_t rowBytes = int64_t{4} * w;
+  if (!r->wideBits || w <= 0 || rowBytes * layout->viewTileH > kMostBandBytes) return;
+  // No more rows than the visible part has, and no fewer than a row of tiles.
+  const int64_t rows =
+      std::min<int64_t>(std::max<int64_t>(layout->viewTileH, kBandBytes / rowBytes), Height(layout->visibleView));
+  if (rows <= 0) return;
+  const int64_t bytes = rows * rowBytes;
+  r->bandBits = static_cast<uint32_t*>(AllocGlobalBlock(static_cast<uint32_t>(bytes)));
+  r->bandHeader = static_cast<DibHeader*>(AllocGlobalBlock(sizeof(DibHeader)));
+  if (!r->bandBits || !r->bandHeader) {
+    FreeGlobalBlock(r->bandBits);
+    FreeGlobalBlock(r->bandHeader);
+    r->bandBits = nullptr;
+    r->bandHeader = nullptr;
+    return;
+  }
+  *r->bandHeader = *r->wideHeader;
+  r->bandLeft = layout->visibleView.left;
+  r->bandWidth = w;
+  r->bandCapacityRows = static_cast<int32_t>(bytes / rowBytes);
+}
+
+// The scale tables of tiles that the engine scales into the band.
+void SetUpScaleTables(DisplayRenderer* r, const RenderParams* params, const Pixmap* pixmap, int32_t viewTileW,
+                      int32_t imageTileW, int32_t imageTileH) {
+  if (!r->bandBits || params->colorSettings || r->reductionCallback || pixmap->pixelType != PixelBgr24) return;
+  if (r->tileDrawer != DrawTileScaled && r->tileDrawer != DrawTileTwoStage) return;
+  r->columnOffsets = static_cast<int32_t*>(AllocGlobalBlockChecked(int64_t{viewTileW} * sizeof(int32_t)));
+  r->rowRepeats = static_cast<int32_t*>(AllocGlobalBlockChecked(int64_t{imageTileH} * sizeof(int32_t)));
+  r->sourceRow = static_cast<uint32_t*>(AllocGlobalBlockChecked(int64_t{imageTileW} * sizeof(uint32_t)));
+  if (!r->columnOffsets || !r->rowRepeats || !r->sourceRow) {
+    FreeGlobalBlock(r->columnOffsets);
+    FreeGlobalBlock(r->rowRepeats);
+    FreeGlobalBlock(r->sourceRow);
+    r->columnOffsets = nullptr;
+    r->rowRepeats = nullptr;
+    r->sourceRow = nullptr;
+    return;
+  }
+  r->columnCapacity = viewTileW;
+  r->rowCapacity = imageTileH;
+  r->sourceCapacity = imageTileW;
+  r->columnsFor[0] = r->rowsFor[0] = -1;
+}
+
+// The scale tables for an sw x sh tile shown at dw x dh; false when the engine would leave
+// rows of it unwritten.
+bool MakeScaleTables(DisplayRenderer* r, int32_t sw, int32_t sh, int32_t dw, int32_t dh) {
+  if (r->columnsFor[0] != sw || r->columnsFor[1] != dw) {
+    for (int32_t j = 0; j < dw; ++j)
+      r->columnOffsets[j] = 3 * static_cast<int32_t>(((int64_t{j} + 1) * sw - 1) / dw);
+    r->columnsFor[0] = sw, r->columnsFor[1] = dw;
+  }
+  if (r->rowsFor[0] != sh || r->rowsFor[1] != dh) {
+    int32_t filled = 0;
+    for (int32_t i = 0; i < sh; ++i) {
+      r->rowRepeats[i] = std::min(RowRepeatCount(sh, dh, i), dh - filled);
+      filled += r->rowRepeats[i];
+    }
+    r->rowsFor[0] = filled == dh ? sh : -1;
+    r->rowsFor[1] = dh;
+  }
+  return r->rowsFor[0] == sh;
+}
+
+// Puts the rows held (a top-down 32-bit DIB of the band's width) and empties the band.
+int32_t FlushBand(DisplayRenderer* r) {
+  if (!r->bandBits || r->bandRows == 0) return 1;
+  const int32_t rows = r->bandRows;
+  r->bandRows = 0;
+  r->bandHeader->header.width = r->bandWidth;
+  r->bandHeader->header.height = -rows;
+  r->bandHeader->header.sizeImage = static_cast<uint32_t>(4 * r->bandWidth * rows);
+  return StretchDibToTarget(r->bandDc, r->bandLeft, r->bandTop, r->bandWidth, rows, r->bandWidth, rows, r->bandBits,
+                            r->bandHeader, r->bandRop) != 0;
+}
+
+// The band's pixel for the top-left window pixel of the job's view rectangle (rows
+// bandWidth apart), after putting what the band held when the tile does not join it; null
+// when the tile does not go through the band. *put is 0 when putting the band failed.
+uint32_t* BandPlace(DisplayRenderer* r, const TileJob* job, int32_t* put) {
+  *put = 1;
+  if (!r->bandBits || job->viewH > r->bandCapacityRows || job->viewX < r->bandLeft ||
+      job->viewX + job->viewW > r->bandLeft + r->bandWidth) {
+    return nullptr;
+  }
+  const int32_t end = r->bandTop + r->bandRows;
+  const bool inside = r->bandRows > 0 && job->viewY >= r->bandTop && job->viewY + job->viewH <= end;
+  const bool below = r->bandRows > 0 && job->viewY == end && end + job->viewH - r->bandTop <= r->bandCapacityRows &&
+                     job->dc == r->bandDc && job->rop == r->bandRop;
+  if (below) {
+    r->bandRows += job->viewH;
+  } else if (!inside) {
+    *put = FlushBand(r);
+    if (!*put) return nullptr;
+    r->bandTop = job->viewY;
+    r->bandRows = job->viewH;
+    r->bandDc = job->dc;
+    r->bandRop = job->rop;
+  }
+  return r->bandBits + static_cast<ptrdiff_t>(job->viewY - r->bandTop) * r->bandWidth + (job->viewX - r->bandLeft);
+}
+
+// The job's w x h BGR pixels (rows rowBytes apart, bottom row first) into the band; -1 when
+// the tile does not go through the band, else whether putting the band went well.
+int32_t PutUnscaledInBand(DisplayRenderer* r, const TileJob* job, const uint8_t* src, int32_t rowBytes) {
+  int32_t put;
+  uint32_t* top = BandPlace(r, job, &put);
+  if (!top) return put ? -1 : 0;
+  WidenBgrRows(top + static_cast<ptrdiff_t>(job->viewH - 1) * r->bandWidth, -r->bandWidth, src, rowBytes, job->viewW,
+               job->viewH);
+  return 1;
+}
+
+// The w pixels of src, each written k times.
+void RepeatPixels(uint32_t* dst, const uint32_t* src, int32_t w, int32_t k) {
+  int32_t i = 0;
+  if (k == 2) {
+    for (; i + 4 <= w; i += 4, dst += 8) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_unpacklo_epi32(v, v));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4), _mm_unpackhi_epi32(v, v));
+    }
+  } else if (k == 4) {
+    for (; i + 4 <= w; i += 4, dst += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_shuffle_epi32(v, 0x00));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4), _mm_shuffle_epi32(v, 0x55));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 8), _mm_shuffle_epi32(v, 0xAA));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 12), _mm_shuffle_epi32(v, 0xFF));
+    }
+  }
+  for (; i < w; ++i)
+    for (int32_t c = 0; c < k; ++c) *dst++ = src[i];
+}
+
+// A BGR tile scaled from the pixmap straight into the band by the engine's nearest-pixel
+// rule, the pixels the two-stage and scaled drawers would put: view column j shows image
+// column ((j + 1) S - 1) / D, and image row i fills RowRepeatCount rows. -1 when the tile
+// does not go this way (the engine would then leave rows unwritten, or it does not fit).
+int32_t PutEngineScaledInBand(DisplayRenderer* r, const TileJob* job) {
+  const int32_t sw = job->imageW, sh = job->imageH, dw = job->viewW, dh = job->viewH;
+  if (!r->columnOffsets || dw > r->columnCapacity || sh > r->rowCapacity || sw <= 0 || sh <= 0 || dw <= 0 ||
+      dh <= 0 || !MakeScaleTables(r, sw, sh, dw, dh)) {
+    return -1;
+  }
+  int32_t put;
+  uint32_t* top = BandPlace(r, job, &put);
+  if (!top) return put ? -1 : 0;
+  const Pixmap* pixmap = job->pixmap;
+  // Four-byte reads end inside the pixmap's pixels.
+  const uint8_t* end = pixmap->pixels + static_cast<ptrdiff_t>(pixmap->height - 1) * pixmap->rowBytes +
+                       3 * static_cast<ptrdiff_t>(pixmap->width);
+  const ptrdiff_t stride = r->bandWidth;
+  uint32_t* row = top + (dh - 1) * stride;  // the bottom row
+  const int32_t* offsets = r->columnOffsets;
+  int32_t done = 0;
+  for (int32_t i = 0; i < sh && done < dh; ++i) {
+    const int32_t n = r->rowRepeats[i];
+    if (n <= 0) continue;
+    const uint8_t* s = GetPixelAddress(pixmap, job->imageX, job->imageY + i);
+    if (sw == dw) {
+      WidenBgrRow(row, s, dw);
+    } else if (dw % sw == 0 && sw <= r->sourceCapacity) {
+      // A whole-number magnification: view column j shows image column j / k.
+      WidenBgrRow(r->sourceRow, s, sw);
+      RepeatPixels(row, r->sourceRow, sw, dw / sw);
+    } else {
+      const ptrdiff_t safe = end - s - 4;
+      for (int32_t j = 0; j < dw; ++j) {
+        const uint8_t* p = s + offsets[j];
+        uint32_t v;
+        if (p - s <= safe) {
+          std::memcpy(&v, p, 4);
+          v &= 0xFFFFFF;
+        } else {
+          v = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
+        }
+        row[j] = v;
+      }
+    }
+    for (int32_t k = 1; k < n; ++k) std::memcpy(row - k * stride, row, 4 * static_cast<size_t>(dw));
+    row -= n * stride;
+    done += n;
+  }
+  return 1;
 }
 
 // The tile's image rectangle, y up.
@@ -237,6 +438,11 @@ void Reduce(DisplayRenderer* r, const TileLayout* layout, const TileJob* job, co
 }
 
 int32_t Show(DisplayRenderer* r, const TileJob* job, int32_t srcW, int32_t srcH) {
+  if (r->wideBits && srcW == job->viewW && srcH == job->viewH) {
+    const int32_t banded = PutUnscaledInBand(r, job, r->dibImage->pixels, r->dibImage->rowBytes);
+    if (banded >= 0) return banded;
+  }
+  if (!FlushBand(r)) return 0;
   if (r->wideBits) {
     WidenBgrRows(r->wideBits, r->dibImage->width, r->dibImage->pixels, r->dibImage->rowBytes, srcW, srcH);
     return StretchDibToTarget(job->dc, job->viewX, job->viewY, job->viewW, job->viewH, srcW, srcH, r->wideBits,
@@ -407,8 +613,13 @@ int32_t DrawTileDirect(DisplayRenderer* r, const TileLayout* layout, const TileJ
   // A BGR tile that no colour hook changes goes from the pixmap straight into the 32-bit
   // pixels: the first stage would only copy it.
   if (r->wideBits && job->pixmap->pixelType == PixelBgr24 && !r->renderParams->colorSettings) {
-    WidenBgrRows(r->wideBits, r->dibImage->width, GetPixelAddress(job->pixmap, job->imageX, job->imageY),
-                 job->pixmap->rowBytes, job->imageW, job->imageH);
+    const uint8_t* pixels = GetPixelAddress(job->pixmap, job->imageX, job->imageY);
+    if (job->imageW == job->viewW && job->imageH == job->viewH) {
+      const int32_t banded = PutUnscaledInBand(r, job, pixels, job->pixmap->rowBytes);
+      if (banded >= 0) return banded;
+    }
+    if (!FlushBand(r)) return 0;
+    WidenBgrRows(r->wideBits, r->dibImage->width, pixels, job->pixmap->rowBytes, job->imageW, job->imageH);
     return StretchDibToTarget(job->dc, job->viewX, job->viewY, job->viewW, job->viewH, job->imageW, job->imageH,
                               r->wideBits, r->wideHeader, job->rop);
   }
@@ -418,12 +629,16 @@ int32_t DrawTileDirect(DisplayRenderer* r, const TileLayout* layout, const TileJ
 }
 
 int32_t DrawTileScaled(DisplayRenderer* r, const TileLayout* layout, const TileJob* job) {
+  const int32_t banded = PutEngineScaledInBand(r, job);
+  if (banded >= 0) return banded;
   if (!ConvertTile(r, job)) return 0;
   ApplyHooks(r, job, job->viewH);
   return Show(r, job, job->viewW, job->viewH);
 }
 
 int32_t DrawTileTwoStage(DisplayRenderer* r, const TileLayout* layout, const TileJob* job) {
+  const int32_t banded = PutEngineScaledInBand(r, job);
+  if (banded >= 0) return banded;
   if (!ConvertTile(r, job)) return 0;
   ApplyHooks(r, job, job->imageH);
   const IntRect from = {0, job->imageH - 1, job->imageW - 1, 0};
@@ -467,7 +682,12 @@ DisplayRenderer* NewDisplayRenderer(const RenderParams* params, const ViewGeomet
     ok = false;
   }
   if (ok) ok = (r->dibHeader = NewDibHeader(params, r->dibImage)) != nullptr;
-  if (ok) SetUpWideDib(r, params, vw, vh);
+  if (ok) {
+    SetUpWideDib(r, params, vw, vh);
+    // Only tiles put at their own size gather in the band.
+    if (r->tileDrawer != DrawTileDirect || (sw == vw && sh == vh)) SetUpBand(r, layout);
+    SetUpScaleTables(r, params, pixmap, vw, sw, sh);
+  }
   if (!ok) {
     DisposeDisplayRenderer(r);
     return nullptr;
@@ -480,6 +700,11 @@ void DisposeDisplayRenderer(DisplayRenderer* r) {
   FreeGlobalBlock(r->dibHeader);
   FreeGlobalBlock(r->wideHeader);
   FreeGlobalBlock(r->wideBits);
+  FreeGlobalBlock(r->bandHeader);
+  FreeGlobalBlock(r->bandBits);
+  FreeGlobalBlock(r->columnOffsets);
+  FreeGlobalBlock(r->rowRepeats);
+  FreeGlobalBlock(r->sourceRow);
   FreeGlobalBlock(r->errorRow);
   DisposePixmap(r->unpackImage);
   DisposePixmap(r->workImage);
@@ -527,6 +752,8 @@ int32_t DrawTiles(const RenderParams* params, const GraphicsState* state, void* 
       job.viewW = t.viewW, job.viewH = t.viewH, job.imageW = t.imageW, job.imageH = t.imageH;
       return renderer->tileDrawer(renderer, layout, &job) != 0;
     });
+    // What the band holds goes out even after a failed tile: the tiles before it stay drawn.
+    if (!FlushBand(renderer)) result = 0;
   }
   EndTileDrawing(dc, &saved);
   DisposeDisplayRenderer(renderer);

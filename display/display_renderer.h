@@ -55,6 +55,22 @@ struct DisplayRenderer {
   int32_t convertAtViewSize;  // convertImage is of the view tile size, else of the image tile size
   uint32_t* wideBits;         // on 24 and 32-bit displays, a BGR dibImage's pixels widened to 32 bits
   DibHeader* wideHeader;      // the 32-bit header of wideBits
+  // On 24 and 32-bit displays the tiles put unscaled gather, widened to 32 bits, in a band of
+  // whole rows of the visible part, top row first, which goes to the display in one call.
+  uint32_t* bandBits;
+  DibHeader* bandHeader;
+  int32_t bandLeft, bandWidth, bandCapacityRows;
+  int32_t bandTop, bandRows;  // window y of the first row held, and how many rows are held
+  void* bandDc;
+  uint32_t bandRop;
+  // For BGR tiles that the engine scales straight into the band, kept for the last tile
+  // size: per view column the byte offset of its source pixel in the source row, per image
+  // row the number of view rows it fills (-1 in columnsFor / rowsFor: not made yet).
+  int32_t* columnOffsets;
+  int32_t* rowRepeats;
+  uint32_t* sourceRow;  // a source row of the tile widened, for whole-number magnification
+  int32_t columnCapacity, rowCapacity, sourceCapacity;
+  int32_t columnsFor[2], rowsFor[2];  // image and view width, image and view height
 };
 
 struct GraphicsState;

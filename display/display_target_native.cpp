@@ -5,11 +5,13 @@
 
 namespace {
 
-// The colour of DIB pixel (x, y), y counted from the bottom row.
+// The colour of DIB pixel (x, y), y counted from the bottom row (the last stored row of a
+// top-down DIB, whose height is negative).
 uint32_t DibPixel(const DibHeader* dib, const uint8_t* bits, int32_t x, int32_t y) {
   const DibInfoHeader& h = dib->header;
   const int32_t stride = ((h.width * h.bitCount + 31) / 32) * 4;
-  const uint8_t* row = bits + static_cast<ptrdiff_t>(y) * stride;
+  const int32_t stored = h.height < 0 ? -h.height - 1 - y : y;
+  const uint8_t* row = bits + static_cast<ptrdiff_t>(stored) * stride;
   uint32_t index;
   switch (h.bitCount) {
     case 32: return uint32_t{row[4 * x + 2]} << 16 | uint32_t{row[4 * x + 1]} << 8 | row[4 * x];

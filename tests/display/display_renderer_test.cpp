@@ -119,6 +119,37 @@ TEST_F(DisplayRendererTest, DeepDisplaysShowTheSamePixelsAsTheDibOfTheImageType)
   }
 }
 
+TEST_F(DisplayRendererTest, BandsAndEngineScaledTilesShowWhatEachTileShowsAlone) {
+  // On 24 and 32-bit displays unscaled puts gather in bands of rows and BGR tiles are scaled
+  // by the engine straight into them; a 16-bit display still draws every tile through the
+  // tile images and its own DIB. Zooms up, down and fractional, views wider than a band
+  // holds rows for, scrolled to odd places, copy and XOR.
+  TestRandom random(57);
+  for (const BandCase& c : kBandCases) {
+    Pixmap* image = RandomBgr(random, c.w, c.h);
+    for (int mode : {1, 4}) {
+      std::vector<uint32_t> shown[2];
+      int32_t calls[2];
+      const int displays[2] = {16, 32};
+      for (int k = 0; k < 2; ++k) {
+        RenderParams p = Params(displays[k]);
+        p.scaleUpInEngine = p.scaleDownInEngine = 1;
+        ZoomedView view(image, c.n, c.d, {-5, 3});
+        SetTransferMode(view.state, mode);
+        Picture pic(c.viewW, c.viewH, 0x5A3C96);
+        ASSERT_EQ(DrawPixmapInWindow(&p, view.state, &pic.target, 1, 0, c.viewW - 1, c.viewH, image, &view.geometry,
+                                     nullptr),
+                  1);
+        shown[k] = pic.pixels;
+        calls[k] = pic.target.stretchCalls;
+      }
+      ASSERT_EQ(shown[1], shown[0]) << c.w << " x " << c.h << " at " << c.n << ":" << c.d << ", mode " << mode;
+      EXPECT_LT(calls[1], calls[0]) << c.w << " x " << c.h << " at " << c.n << ":" << c.d;
+    }
+    DisposePixmap(image);
+  }
+}
+
 TEST_F(DisplayRendererTest, ColourTablesOfGreyIndexedAndMonoImages) {
   // A grey ramp without palette, tint 6: yellow from (0, 255, 255) to white.
   Pixmap* grey = NewPixmap(PixelGrey8, 256, 1, 0, 0);

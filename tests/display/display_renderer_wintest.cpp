@@ -48,6 +48,35 @@ TEST_F(DisplayRendererWinTest, IntegerZoomsDrawThePixelsExactly) {
   DisposePixmap(image);
 }
 
+TEST_F(DisplayRendererWinTest, BandsAndEngineScaledTilesMatchTheTileByTileDraw) {
+  // A 32-bit display's bands of rows (top-down DIBs) and the engine scaling straight into
+  // them, against a 16-bit display's tile-by-tile 24-bit DIBs, through real GDI.
+  TestRandom random(44);
+  for (const BandCase& c : kBandCases) {
+    Pixmap* image = NewPixmap(PixelBgr24, c.w, c.h, 0, 0);
+    for (int i = 0; i < image->imageBytes; ++i) image->pixels[i] = random.Byte();
+    for (int mode : {1, 4}) {
+      std::vector<uint32_t> shown[2];
+      const int displays[2] = {16, 32};
+      for (int k = 0; k < 2; ++k) {
+        RenderParams p = Params(displays[k]);
+        p.scaleUpInEngine = p.scaleDownInEngine = 1;
+        ZoomedView view(image, c.n, c.d, {-5, 3});
+        SetTransferMode(view.state, mode);
+        OffscreenDib dib(c.viewW, c.viewH);
+        ASSERT_TRUE(dib.Ok());
+        ASSERT_EQ(
+            DrawPixmapInWindow(&p, view.state, dib.Dc(), 1, 0, c.viewW - 1, c.viewH, image, &view.geometry, nullptr),
+            1);
+        shown[k] = dib.PixelWords();
+        for (uint32_t& word : shown[k]) word &= 0xFFFFFF;
+      }
+      ASSERT_EQ(shown[1], shown[0]) << c.w << " x " << c.h << " at " << c.n << ":" << c.d << ", mode " << mode;
+    }
+    DisposePixmap(image);
+  }
+}
+
 TEST_F(DisplayRendererWinTest, ReducedAndIndexedImagesThroughTheirColourTables) {
   // Flat grey into a 1-bit display: every strip's bottom row starts white, black, ...
   Pixmap* grey = NewPixmap(PixelGrey8, 16, 25, 0, 0);

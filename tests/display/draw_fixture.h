@@ -46,3 +46,14 @@ inline uint32_t PixmapColorFromTop(const Pixmap* p, int32_t x, int32_t yFromTop)
     }
   }
 }
+
+// Views for holding the bands and the engine's direct scaling to the tile-by-tile draw: an
+// image of w x h drawn at n:d into a picture of viewW x viewH (zooms up, down and
+// fractional; views wider than a band holds rows for).
+struct BandCase {
+  int w, h, n, d, viewW, viewH;
+};
+inline constexpr BandCase kBandCases[] = {
+    {13, 27, 1, 1, 20, 32},    {97, 61, 2, 1, 150, 100},     {97, 61, 4, 1, 150, 100},     {97, 61, 5, 1, 150, 100},
+    {97, 61, 1, 2, 60, 40},    {97, 61, 1, 3, 40, 30},       {97, 61, 1, 4, 40, 30},       {97, 61, 3, 2, 150, 100},
+    {97, 61, 2, 3, 70, 50},    {1003, 150, 1, 1, 1001, 140}, {1003, 150, 2, 1, 1001, 140}, {1003, 150, 1, 4, 300, 40}};
