@@ -216,6 +216,7 @@ if [ -n "${RELIEVO_HOST_EXE:-}" ]; then
     say "product path skipped: wine is not on PATH"
   else
     make_ellipse
+    PRODUCT=1
     say "the DLL as a host runs it: wine relievo-host run KIND IMAGE OUT [--mask ELLIPSE --rect $ELLIPSE_RECT] --time, best of $RUNS, the module's own time"
     for planes in 1 3; do
       image=$(image_of "$planes")
@@ -234,6 +235,7 @@ if [ -n "${RELIEVO_HOST_EXE:-}" ]; then
       smear=$(product_us smear "$image") || smear=""
       if [ -z "$relief" ] || [ -z "$refraction" ] || [ -z "$smear" ]; then
         say "product path: a host run failed; its figures are left out"
+        PRODUCT=""
         break
       fi
       eval "DLL_US_relief_$planes=$relief DLL_US_refraction_$planes=$refraction DLL_US_smear_$planes=$smear"
@@ -244,7 +246,6 @@ if [ -n "${RELIEVO_HOST_EXE:-}" ]; then
           "$(awk -v p="$px" -v t="$t" 'BEGIN { printf "%.2f", p / t }')" "$(seconds "$t")"
       done
     done
-    PRODUCT=1
   fi
 fi
 
