@@ -29,8 +29,11 @@ std::string ToolPath(const TempDir& dir, const char* name) {
   return path;
 }
 
+// A path as one shell word: the checkout and build folders may have spaces in them.
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
 int RunTool(const std::string& args) {
-  std::string command = BuildDir() + "/relievo-raster " + args + " 2>/dev/null";
+  std::string command = Quoted(BuildDir() + "/relievo-raster") + " " + args + " 2>/dev/null";
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -118,8 +121,8 @@ TEST(RelievoRaster, ColourTableCommands) {
   TempDir dir("relievo_raster");
   auto Scratch = [&](const char* name) { return ToolPath(dir, name); };
   const std::string data = std::string(RELIEVO_SOURCE_DIR) + "/tests/color/data/";
-  const std::string table = Scratch("separation.tbl"), image = data + "small.ppm";
-  ASSERT_EQ(RunTool("make-table " + data + "separation_table.txt " + table), 0);
+  const std::string table = Scratch("separation.tbl"), image = Quoted(data + "small.ppm");
+  ASSERT_EQ(RunTool("make-table " + Quoted(data + "separation_table.txt") + " " + table), 0);
   ASSERT_FALSE(ReadFile(table).empty());
   // RGB to CMYK at the grid's corners: white takes no ink, black only K, red M and Y.
   const std::string ppm = Scratch("corners.ppm"), pam = Scratch("corners.pam");
@@ -146,7 +149,7 @@ TEST(RelievoRaster, ColourTableCommands) {
   EXPECT_EQ(RunTool("table " + Scratch("missing.tbl") + " " + image + " " + refused), 2);
   EXPECT_EQ(RunTool("table " + table + " " + Scratch("missing.ppm") + " " + refused), 2);
   EXPECT_EQ(RunTool("make-table " + Scratch("missing.txt") + " " + badTable), 2);
-  EXPECT_EQ(RunTool("make-table " + data + "small.ppm " + badTable), 2);
+  EXPECT_EQ(RunTool("make-table " + image + " " + badTable), 2);
 }
 
 const std::string kGreyHeader = "P5\n4 2\n255\n";  // 4 x 2 grey
