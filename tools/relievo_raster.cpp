@@ -5,7 +5,7 @@
 //                  [--dst-palette FILE] [--src-palette FILE]
 //                  [--dst-runs FILE] [--src-runs FILE] [--dst-plane FILE] [--src-plane FILE]
 //   relievo-raster fill DST OUT --color B0[,B1,B2,B3] [--rect X,Y,W,H] [--mode N]
-//                  [--opacity 0..255] [--plane FILE] [--palette FILE]
+//                  [--opacity 0..255] [--plane FILE] [--palette fixed236|FILE]
 //   relievo-raster reduce IN OUT --bits 1|4|8|15|16 [--reduction N] [--palette fixed236|FILE]
 //                  [--origin X,Y] [--tile W,H]
 //   relievo-raster table TABLEFILE IN OUT [options]   the colour row processor over an image
@@ -14,8 +14,8 @@
 // reduce runs the reduction the drawing code would choose for a display of that depth over
 // IN (PPM or PGM), tile by tile with the error row cleared per tile where the choice says
 // so, with the tables a host builds. OUT is a PGM of display palette indices (OUT.pal.ppm
-// holds the palette) or, for 15 and 16 bits, a PPM. Exit status 3 when no reduction is
-// chosen or a tile was not reduced.
+// holds the palette they index) or, for 15 and 16 bits, a PPM. --palette is the 8-bit
+// display's. Exit status 3 when no reduction is chosen or a tile was not reduced.
 //
 // fill paints the rectangle (clipped to DST) with one colour through the fill kernels: the
 // colour's component bytes (grey; B, G, R; C, M, Y, K; 1-bit: not 0 is white; indexed: the
@@ -23,8 +23,9 @@
 // kernel refused or nothing lay inside DST.
 // PBM (P4) is 1-bit, PGM grey, PPM BGR, PAM with DEPTH 4 and TUPLTYPE CMYK is CMYK; a PGM
 // with a palette (a PPM whose pixels are the entries) is indexed. OUT is written in DST's
-// format. Exit status: 0 when CopyBits returned 1, 3 when it returned 0 (OUT holds DST
-// unchanged), 2 for usage errors and unreadable files.
+// format, beside it first: OUT is replaced only when all of it was written. Exit status: 0
+// when CopyBits returned 1, 3 when it returned 0 (OUT holds DST unchanged), 2 for usage
+// errors, unreadable files and failed writes.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -226,7 +227,7 @@ int Usage(const char* message) {
                "[--mode N] [--opacity 0..255] [--scaling N] [--no-state] [--dst-palette FILE] [--src-palette FILE] "
                "[--dst-runs FILE] [--src-runs FILE] [--dst-plane FILE] [--src-plane FILE]\n"
                "       relievo-raster fill DST OUT --color B0[,B1,B2,B3] [--rect X,Y,W,H] [--mode N] "
-               "[--opacity 0..255] [--plane FILE] [--palette FILE]\n"
+               "[--opacity 0..255] [--plane FILE] [--palette fixed236|FILE]\n"
                "       relievo-raster reduce IN OUT --bits 1|4|8|15|16 [--reduction N] [--palette fixed236|FILE] "
                "[--origin X,Y] [--tile W,H]\n");
   return kUsage;
