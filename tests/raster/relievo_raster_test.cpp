@@ -235,7 +235,7 @@ TEST(RelievoRasterFill, UsageAndRefusals) {
   EXPECT_EQ(ReadFile(out), ReadFile(grey));
 }
 
-// A 32 x 32 PPM of varied pixels: its outputs are larger than the 512-byte file limit below.
+// A 32 x 32 PPM of varied pixels: its outputs are larger than the file limit below.
 std::string VariedPpm() {
   std::string rgb;
   for (int i = 0; i < 32 * 32 * 3; ++i) rgb.push_back(static_cast<char>((i * 37 + i / 96 * 11) & 255));
@@ -305,8 +305,8 @@ TEST(RelievoRasterFiles, FailedWritesKeepTheOldOutput) {
       "table " + table + " " + ppm + " OUT",      "make-table " + description + " OUT",
   };
   auto With = [](std::string command, const std::string& path) { return command.replace(command.find("OUT"), 3, path); };
-  // Files are limited to 512 bytes (the limit's signal ignored, a longer write fails); the
-  // outputs are longer.
+  // Files are limited to one block of 512 or 1024 bytes, by shell (the limit's signal ignored,
+  // a longer write fails); the outputs are longer.
   const std::string limited = "trap '' XFSZ; ulimit -f 1; ";
   for (const std::string& command : commands) {
     ASSERT_TRUE(WriteWholeFile(out, "old") && WriteWholeFile(out + ".pal.ppm", "old palette"));
@@ -315,7 +315,7 @@ TEST(RelievoRasterFiles, FailedWritesKeepTheOldOutput) {
     EXPECT_EQ(ReadFile(out), "old") << command;
     EXPECT_EQ(ReadFile(out + ".pal.ppm"), "old palette") << command;
     ASSERT_EQ(RunTool(With(command, out)), 0) << command;  // and without the limit
-    EXPECT_GT(ReadFile(out).size(), 512u) << command;
+    EXPECT_GT(ReadFile(out).size(), 1024u) << command;
   }
   // No temporary file is left beside OUT.
   DIR* listing = opendir(Scratch(".").c_str());
