@@ -5,7 +5,7 @@
 //                  [--dst-palette FILE] [--src-palette FILE]
 //                  [--dst-runs FILE] [--src-runs FILE] [--dst-plane FILE] [--src-plane FILE]
 //   relievo-raster fill DST OUT --color B0[,B1,B2,B3] [--rect X,Y,W,H] [--mode N]
-//                  [--opacity 0..255] [--plane FILE] [--palette FILE]
+//                  [--opacity 0..255] [--plane FILE] [--palette fixed236|FILE]
 //   relievo-raster reduce IN OUT --bits 1|4|8|15|16 [--reduction N] [--palette fixed236|FILE]
 //                  [--origin X,Y] [--tile W,H]
 //   relievo-raster table TABLEFILE IN OUT [options]   the colour row processor over an image
@@ -14,8 +14,8 @@
 // reduce runs the reduction the drawing code would choose for a display of that depth over
 // IN (PPM or PGM), tile by tile with the error row cleared per tile where the choice says
 // so, with the tables a host builds. OUT is a PGM of display palette indices (OUT.pal.ppm
-// holds the palette) or, for 15 and 16 bits, a PPM. Exit status 3 when no reduction is
-// chosen or a tile was not reduced.
+// holds the palette they index) or, for 15 and 16 bits, a PPM. --palette is the 8-bit
+// display's. Exit status 3 when no reduction is chosen or a tile was not reduced.
 //
 // fill paints the rectangle (clipped to DST) with one colour through the fill kernels: the
 // colour's component bytes (grey; B, G, R; C, M, Y, K; 1-bit: not 0 is white; indexed: the
@@ -23,8 +23,9 @@
 // kernel refused or nothing lay inside DST.
 // PBM (P4) is 1-bit, PGM grey, PPM BGR, PAM with DEPTH 4 and TUPLTYPE CMYK is CMYK; a PGM
 // with a palette (a PPM whose pixels are the entries) is indexed. OUT is written in DST's
-// format. Exit status: 0 when CopyBits returned 1, 3 when it returned 0 (OUT holds DST
-// unchanged), 2 for usage errors and unreadable files.
+// format, beside it first: OUT is replaced only when all of it was written. Exit status: 0
+// when CopyBits returned 1, 3 when it returned 0 (OUT holds DST unchanged), 2 for usage
+// errors, unreadable files and failed writes.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -42,130 +43,30 @@
 #include "raster/masks.h"
 #include "raster/palette.h"
 #include "raster/pixmap.h"
+#include "tools/pnm_file.h"
 #include "tools/table_commands.h"
 
 namespace {
 
 constexpr int kDone = 0, kUsage = 2, kRefused = 3;
 
-struct Image {
-  std::string magic;  // P4, P5, P6 or P7 (CMYK)
-  int32_t width = 0, height = 0;
-  std::vector<uint8_t> bytes;  // file order: top row first
-};
+using Image = pnm::File;
 
 bool Fail(const std::string& message) {
   std::fprintf(stderr, "relievo-raster: %s\n", message.c_str());
   return false;
 }
 
-class Reader {
- public:
-  explicit Reader(std::vector<uint8_t> data) : data_(std::move(data)) {}
-  // The next header token, skipping white space and comments.
-  bool Token(std::string* out) {
-    while (pos_ < data_.size()) {
-      if (data_[pos_] == '#') {
-        while (pos_ < data_.size() && data_[pos_] != '\n') ++pos_;
-      } else if (std::strchr(" \t\r\n", data_[pos_])) {
-        ++pos_;
-      } else {
-        break;
-      }
-    }
-    out->clear();
-    while (pos_ < data_.size() && !std::strchr(" \t\r\n#", data_[pos_]) && out->size() < 32)
-      out->push_back(char(data_[pos_++]));
-    return !out->empty();
-  }
-  bool Number(int32_t* out, int32_t max) {
-    std::string t;
-    if (!Token(&t)) return false;
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(t.c_str(), &end, 10);
-    if (*end != 0 || errno != 0 || v < 1 || v > max) return false;
-    *out = static_cast<int32_t>(v);
-    return true;
-  }
-  // One white-space byte ends a PNM header.
-  bool Bytes(size_t n, std::vector<uint8_t>* out) {
-    if (pos_ >= data_.size()) return false;
-    ++pos_;
-    if (data_.size() - pos_ < n) return false;
-    out->assign(data_.begin() + static_cast<ptrdiff_t>(pos_), data_.begin() + static_cast<ptrdiff_t>(pos_ + n));
-    return true;
-  }
-  // PAM: the header ends at its own line ENDHDR.
-  bool PamBytes(size_t n, std::vector<uint8_t>* out) {
-    if (data_.size() - pos_ < n) return false;
-    out->assign(data_.begin() + static_cast<ptrdiff_t>(pos_), data_.begin() + static_cast<ptrdiff_t>(pos_ + n));
-    return true;
-  }
-  void SkipLine() {
-    while (pos_ < data_.size() && data_[pos_] != '\n') ++pos_;
-    if (pos_ < data_.size()) ++pos_;
-  }
-
- private:
-  std::vector<uint8_t> data_;
-  size_t pos_ = 0;
-};
-
-constexpr int32_t kMaxSide = 1 << 15;
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>* out) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return Fail("cannot read " + path);
-  out->clear();
-  uint8_t buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out->insert(out->end(), buffer, buffer + n);
-  std::fclose(f);
-  return true;
-}
+constexpr int32_t kMaxSide = 1 << 15, kMaxOrigin = 1 << 30;
 
 bool ReadImage(const std::string& path, Image* image) {
-  std::vector<uint8_t> data;
-  if (!ReadFile(path, &data)) return false;
-  Reader r(std::move(data));
-  if (!r.Token(&image->magic)) return Fail(path + ": not a PNM file");
-  int32_t maxval = 255;
-  if (image->magic == "P7") {
-    int32_t depth = 0;
-    std::string key, value;
-    bool cmyk = false;
-    while (r.Token(&key) && key != "ENDHDR") {
-      if (key == "WIDTH" && !r.Number(&image->width, kMaxSide)) return Fail(path + ": bad WIDTH");
-      if (key == "HEIGHT" && !r.Number(&image->height, kMaxSide)) return Fail(path + ": bad HEIGHT");
-      if (key == "DEPTH" && !r.Number(&depth, 4)) return Fail(path + ": bad DEPTH");
-      if (key == "MAXVAL" && !r.Number(&maxval, 65535)) return Fail(path + ": bad MAXVAL");
-      if (key == "TUPLTYPE") cmyk = r.Token(&value) && value == "CMYK";
-    }
-    r.SkipLine();
-    if (key != "ENDHDR" || depth != 4 || !cmyk || maxval != 255 || image->width == 0 || image->height == 0) {
-      return Fail(path + ": only PAM files of DEPTH 4, TUPLTYPE CMYK and MAXVAL 255 are read");
-    }
-    return r.PamBytes(size_t(image->width) * size_t(image->height) * 4, &image->bytes) || Fail(path + ": short");
-  }
-  if (image->magic != "P4" && image->magic != "P5" && image->magic != "P6") {
-    return Fail(path + ": only P4, P5, P6 and CMYK P7 files are read");
-  }
-  if (!r.Number(&image->width, kMaxSide) || !r.Number(&image->height, kMaxSide)) return Fail(path + ": bad size");
-  if (image->magic != "P4" && (!r.Number(&maxval, 65535) || maxval != 255)) return Fail(path + ": MAXVAL must be 255");
-  size_t rowBytes =
-      image->magic == "P4" ? (size_t(image->width) + 7) / 8 : size_t(image->width) * (image->magic == "P6" ? 3 : 1);
-  return r.Bytes(rowBytes * size_t(image->height), &image->bytes) || Fail(path + ": short");
-}
-
-size_t FileRowBytes(const Image& image) {
-  if (image.magic == "P4") return (size_t(image.width) + 7) / 8;
-  return size_t(image.width) * (image.magic == "P6" ? 3 : image.magic == "P7" ? 4 : 1);
+  std::string error;
+  return pnm::Read(path, kMaxSide, image, &error) || Fail(error);
 }
 
 // File rows (top first, RGB, PBM 1 = black) to pixmap rows (bottom first, BGR, 1 = white).
 void ImageToPixmap(const Image& image, Pixmap* p) {
-  const size_t fileRow = FileRowBytes(image);
+  const size_t fileRow = pnm::RowBytes(image);
   for (int32_t y = 0; y < image.height; ++y) {
     const uint8_t* in = image.bytes.data() + fileRow * size_t(image.height - 1 - y);
     uint8_t* out = p->pixels + size_t(y) * size_t(p->rowBytes);
@@ -182,29 +83,22 @@ void ImageToPixmap(const Image& image, Pixmap* p) {
 }
 
 bool WriteImage(const std::string& path, const Image& like, const Pixmap* p) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return Fail("cannot write " + path);
-  if (like.magic == "P7") {
-    std::fprintf(f, "P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE CMYK\nENDHDR\n", like.width, like.height);
-  } else if (like.magic == "P4") {
-    std::fprintf(f, "P4\n%d %d\n", like.width, like.height);
-  } else {
-    std::fprintf(f, "%s\n%d %d\n255\n", like.magic.c_str(), like.width, like.height);
-  }
-  const size_t fileRow = FileRowBytes(like);
-  std::vector<uint8_t> row(fileRow);
+  std::string file = pnm::Header(like.magic, like.width, like.height);
+  const size_t fileRow = pnm::RowBytes(like);
+  std::string row(fileRow, '\0');
   for (int32_t y = like.height - 1; y >= 0; --y) {
     const uint8_t* in = p->pixels + size_t(y) * size_t(p->rowBytes);
     for (size_t i = 0; i < fileRow; ++i) {
-      row[i] = like.magic == "P4"   ? static_cast<uint8_t>(~in[i])
-               : like.magic == "P6" ? in[i - i % 3 + 2 - i % 3]
-                                    : in[i];
+      row[i] = static_cast<char>(like.magic == "P4"   ? static_cast<uint8_t>(~in[i])
+                                 : like.magic == "P6" ? in[i - i % 3 + 2 - i % 3]
+                                                      : in[i]);
     }
-    if (like.magic == "P4" && like.width % 8) row[fileRow - 1] &= static_cast<uint8_t>(0xFF << (8 - like.width % 8));
-    std::fwrite(row.data(), 1, row.size(), f);
+    if (like.magic == "P4" && like.width % 8)
+      row[fileRow - 1] = static_cast<char>(row[fileRow - 1] & (0xFF << (8 - like.width % 8)));
+    file += row;
   }
-  bool ok = std::fclose(f) == 0;
-  return ok || Fail("cannot write " + path);
+  std::string error;
+  return pnm::WriteReplacing(path, file, &error) || Fail(error);
 }
 
 Palette* ReadPalette(const std::string& path) {
@@ -227,6 +121,14 @@ Palette* ReadPalette(const std::string& path) {
     e[1] = rgb[1];
     e[2] = rgb[0];
   }
+  return palette;
+}
+
+// fixed236 is the 236-colour display palette (re-indexed without an inverse map), else a PPM.
+Palette* LoadPalette(const std::string& name) {
+  if (name != "fixed236") return ReadPalette(name);
+  Palette* palette = NewPalette(PaletteFixed236, 0);
+  if (!palette) Fail("out of memory");
   return palette;
 }
 
@@ -255,12 +157,13 @@ struct Side {
   }
 };
 
-bool LoadSide(const std::string& path, const std::string& palettePath, Side* side) {
+// With byName, the palette may also be fixed236.
+bool LoadSide(const std::string& path, const std::string& palettePath, Side* side, bool byName = false) {
   if (!ReadImage(path, &side->image)) return false;
   const Image& im = side->image;
   if (!palettePath.empty()) {
     if (im.magic != "P5") return Fail(path + ": an indexed image is a PGM");
-    if (!(side->palette = ReadPalette(palettePath))) return false;
+    if (!(side->palette = byName ? LoadPalette(palettePath) : ReadPalette(palettePath))) return false;
     side->pixmap = NewIndexedPixmap(side->palette, im.width, im.height, 8, 1, 0, 0);
   } else {
     uint32_t type = im.magic == "P4"   ? PixelMono1
@@ -324,7 +227,7 @@ int Usage(const char* message) {
                "[--mode N] [--opacity 0..255] [--scaling N] [--no-state] [--dst-palette FILE] [--src-palette FILE] "
                "[--dst-runs FILE] [--src-runs FILE] [--dst-plane FILE] [--src-plane FILE]\n"
                "       relievo-raster fill DST OUT --color B0[,B1,B2,B3] [--rect X,Y,W,H] [--mode N] "
-               "[--opacity 0..255] [--plane FILE] [--palette FILE]\n"
+               "[--opacity 0..255] [--plane FILE] [--palette fixed236|FILE]\n"
                "       relievo-raster reduce IN OUT --bits 1|4|8|15|16 [--reduction N] [--palette fixed236|FILE] "
                "[--origin X,Y] [--tile W,H]\n");
   return kUsage;
@@ -392,7 +295,7 @@ int RunFill(int argc, char** argv) {
   }
   if (!haveColor) return Usage("fill needs --color");
   Side dst;
-  if (!LoadSide(dstPath, palettePath, &dst) || !AttachMasks(dst.pixmap, "", planePath)) return kUsage;
+  if (!LoadSide(dstPath, palettePath, &dst, true) || !AttachMasks(dst.pixmap, "", planePath)) return kUsage;
   Pixmap* p = dst.pixmap;
   if (!haveRect) {
     rect[2] = p->width;
@@ -521,6 +424,7 @@ int RunReduce(int argc, char** argv) {
   const std::string inPath = argv[2], outPath = argv[3];
   int32_t bits = 0, mode = 0, originX = 0, originY = 0, tileW = 0, tileH = 0;
   std::string paletteName = "fixed236";
+  bool havePalette = false;
   for (int i = 4; i < argc; ++i) {
     const std::string flag = argv[i];
     if (i + 1 >= argc) return Usage(("missing value of " + flag).c_str());
@@ -531,9 +435,10 @@ int RunReduce(int argc, char** argv) {
     else if (flag == "--reduction")
       ok = ParseInt(v, &mode);
     else if (flag == "--palette")
-      paletteName = v;
-    else if (flag == "--origin")
-      ok = ParsePair(v, &originX, &originY);
+      paletteName = v, havePalette = true;
+    else if (flag == "--origin")  // within 2^30 of 0, so that tile corners stay in 32 bits
+      ok = ParsePair(v, &originX, &originY) && originX >= -kMaxOrigin && originX <= kMaxOrigin &&
+           originY >= -kMaxOrigin && originY <= kMaxOrigin;
     else if (flag == "--tile")
       ok = ParsePair(v, &tileW, &tileH) && tileW > 0 && tileH > 0;
     else
@@ -541,17 +446,18 @@ int RunReduce(int argc, char** argv) {
     if (!ok) return Usage(("bad value of " + flag).c_str());
   }
   if (!bits) return Usage("reduce needs --bits");
+  if (havePalette && bits != 8) return Usage("--palette is the palette of an 8-bit display");
   Side in;
   if (!LoadSide(inPath, "", &in)) return kUsage;
   Pixmap* image = in.pixmap;
   if (image->pixelType != PixelBgr24 && image->pixelType != PixelGrey8) return Usage("reduce reads PPM and PGM files");
   // The display as the test host describes it.
   Palette* display = nullptr;
-  if (bits == 8 && paletteName != "fixed236")
-    display = ReadPalette(paletteName);
+  if (bits == 8)
+    display = LoadPalette(paletteName);
   else if (const int16_t kind = tables::DisplayPaletteKind(bits))
     display = NewPalette(kind, 0);
-  if (bits <= 8 && !display) return kUsage;
+  if (bits <= 8 && !display) return Fail("cannot make the display palette"), kUsage;
   tables::DisplayReduction reduction(bits, mode);
   RenderParams params{};
   params.displayBits = bits;
@@ -561,10 +467,18 @@ int RunReduce(int argc, char** argv) {
   const ReductionCallback callback = ChooseReductionCallback(&params, image->pixelType, nullptr, &clear);
   const int32_t w = image->width, h = image->height;
   if (!tileW) tileW = w, tileH = h;
+  // A tile larger than the image is the image.
+  tileW = std::min(tileW, w);
+  tileH = std::min(tileH, h);
   const int32_t bpp = image->pixelType == PixelBgr24 ? 3 : 1;
   // Tiles in window order; each reduces into a tile buffer whose pixels go to the output.
   const int32_t outBits = bits >= 15 ? 8 * bpp : bits;
-  const int32_t tileRowBytes = (tileW * outBits + 7) / 8 + 4;
+  const int64_t tileRowBytes64 = (int64_t{tileW} * outBits + 7) / 8 + 4;
+  if (tileRowBytes64 * tileH > int64_t{INT32_MAX} || int64_t{w} * h > int64_t{INT32_MAX}) {
+    DisposePalette(display);
+    return Fail(inPath + ": too large"), kUsage;
+  }
+  const int32_t tileRowBytes = static_cast<int32_t>(tileRowBytes64);
   std::vector<uint8_t> tile(size_t(tileRowBytes) * size_t(tileH));
   std::vector<int16_t> errors(size_t(ErrorRowEntries(tileW)));
   std::vector<uint8_t> indices(size_t(w) * size_t(h));
@@ -604,22 +518,23 @@ int RunReduce(int argc, char** argv) {
   } else {
     Image out{"P5", w, h, indices};
     Pixmap* grey = NewPixmap(PixelGrey8, w, h, 0, 0);
-    written = grey != nullptr;
+    written = grey != nullptr || Fail("out of memory");
     if (grey) {
       ImageToPixmap(out, grey);
       written = WriteImage(outPath, out, grey);
       DisposePixmap(grey);
     }
-    const int32_t count = bits == 8 && callback && (mode == ReduceHalftone) ? 16 : display->count;
-    Image pal{"P6", count, 1, {}};
-    Pixmap* entries = NewPixmap(PixelBgr24, count, 1, 0, 0);
+    // The halftone's code bytes are sixteen-colour codes whatever the display palette.
+    Palette* shown = bits == 8 && callback && mode == ReduceHalftone ? NewPalette(PaletteFixed16, 0) : display;
+    Pixmap* entries = shown ? NewPixmap(PixelBgr24, shown->count, 1, 0, 0) : nullptr;
     if (entries) {
-      Palette* shown = count == 16 && bits == 8 ? NewPalette(PaletteFixed16, 0) : display;
-      std::memcpy(entries->pixels, PaletteEntries(shown), size_t(count) * 3);
-      if (shown != display) DisposePalette(shown);
-      written &= WriteImage(outPath + ".pal.ppm", pal, entries);
+      std::memcpy(entries->pixels, PaletteEntries(shown), size_t(shown->count) * 3);
+      written = written && WriteImage(outPath + ".pal.ppm", Image{"P6", shown->count, 1, {}}, entries);
       DisposePixmap(entries);
+    } else {
+      written = Fail("out of memory");
     }
+    if (shown != display) DisposePalette(shown);
   }
   DisposePalette(display);
   if (!written) return kUsage;

@@ -1,5 +1,6 @@
 #include "tools/table_commands.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "color/color_table.h"
 #include "color/row_processor.h"
 #include "tests/support/color_files.h"
+#include "tools/pnm_file.h"
 
 namespace {
 
@@ -17,81 +19,43 @@ struct Image {
   std::vector<uint8_t> pixels;              // interleaved
 };
 
-bool ReadToken(std::istream& in, std::string& token) {
-  token.clear();
-  for (int c; (c = in.get()) != EOF;) {
-    if (c == '#') {
-      while ((c = in.get()) != EOF && c != '\n') {}
-      continue;
-    }
-    if (std::isspace(c)) {
-      if (!token.empty()) return true;
-      continue;
-    }
-    token.push_back(static_cast<char>(c));
-  }
-  return !token.empty();
-}
-
 bool ToInt(const std::string& s, int& out) {
   char* end = nullptr;
+  errno = 0;
   const long v = std::strtol(s.c_str(), &end, 10);
-  if (s.empty() || *end || v < -2147483647 || v > 2147483647) return false;
+  if (s.empty() || *end || errno != 0 || v < -2147483647 || v > 2147483647) return false;
   out = static_cast<int>(v);
   return true;
 }
 
 // P5, P6, or P7 with DEPTH 4 and TUPLTYPE CMYK; maxval 255.
-bool ReadImage(const std::string& path, Image& image) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic, token;
-  if (!in || !ReadToken(in, magic)) return false;
-  int maxval = 0;
-  if (magic == "P5" || magic == "P6") {
-    std::string w, h, m;
-    if (!ReadToken(in, w) || !ReadToken(in, h) || !ReadToken(in, m) || !ToInt(w, image.width) ||
-        !ToInt(h, image.height) || !ToInt(m, maxval))
-      return false;
-    image.channels = magic == "P5" ? 1 : 3;
-  } else if (magic == "P7") {
-    std::string type;
-    while (ReadToken(in, token) && token != "ENDHDR") {
-      std::string value;
-      if (!ReadToken(in, value)) return false;
-      if (token == "WIDTH" && !ToInt(value, image.width)) return false;
-      if (token == "HEIGHT" && !ToInt(value, image.height)) return false;
-      if (token == "DEPTH" && !ToInt(value, image.channels)) return false;
-      if (token == "MAXVAL" && !ToInt(value, maxval)) return false;
-      if (token == "TUPLTYPE") type = value;
-    }
-    if (token != "ENDHDR" || image.channels != 4 || type != "CMYK") return false;
-  } else {
+bool ReadImage(const std::string& path, Image& image, std::string& error) {
+  pnm::File file;
+  if (!pnm::Read(path, 1 << 16, &file, &error)) return false;
+  if (file.magic == "P4") {
+    error = path + " is no 8-bit PPM, PGM or CMYK PAM";
     return false;
   }
-  if (maxval != 255 || image.width <= 0 || image.height <= 0 || image.width > 1 << 16 || image.height > 1 << 16)
-    return false;
-  image.pixels.resize(static_cast<size_t>(image.width) * image.height * image.channels);
-  in.read(reinterpret_cast<char*>(image.pixels.data()), static_cast<std::streamsize>(image.pixels.size()));
-  return in.gcount() == static_cast<std::streamsize>(image.pixels.size());
+  image.width = file.width;
+  image.height = file.height;
+  image.channels = file.magic == "P5" ? 1 : file.magic == "P6" ? 3 : 4;
+  image.pixels = std::move(file.bytes);
+  return true;
 }
 
-bool WriteImage(const std::string& path, const Image& image) {
-  std::ofstream out(path, std::ios::binary);
-  if (!out) return false;
-  if (image.channels == 4)
-    out << "P7\nWIDTH " << image.width << "\nHEIGHT " << image.height
-        << "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE CMYK\nENDHDR\n";
-  else
-    out << (image.channels == 1 ? "P5\n" : "P6\n") << image.width << " " << image.height << "\n255\n";
-  out.write(reinterpret_cast<const char*>(image.pixels.data()), static_cast<std::streamsize>(image.pixels.size()));
-  return static_cast<bool>(out);
+bool WriteImage(const std::string& path, const Image& image, std::string& error) {
+  const char* magic = image.channels == 4 ? "P7" : image.channels == 1 ? "P5" : "P6";
+  return pnm::WriteReplacing(path, pnm::Header(magic, image.width, image.height) +
+                                       std::string(image.pixels.begin(), image.pixels.end()),
+                             &error);
 }
 
+// Two different values of 0..255: the engine has no empty range.
 bool ParseRange(const std::string& s, uint8_t& low, uint8_t& high) {
   const size_t comma = s.find(',');
   int lo, hi;
   if (comma == std::string::npos || !ToInt(s.substr(0, comma), lo) || !ToInt(s.substr(comma + 1), hi) || lo < 0 ||
-      lo > 255 || hi < 0 || hi > 255)
+      lo > 255 || hi < 0 || hi > 255 || lo == hi)
     return false;
   low = static_cast<uint8_t>(lo);
   high = static_cast<uint8_t>(hi);
@@ -136,21 +100,30 @@ int RunTableCommand(const std::vector<std::string>& args) {
   spec.channelOrder = 0xE4;
   for (size_t i = 3; i < args.size(); ++i) {
     const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    int v;
     if (a == "--planar") {
       spec.planar = 1;
-    } else if (a == "--sharpen" && hasValue && ToInt(args[i + 1], v)) {
-      spec.sharpenAmount = v, ++i;
-    } else if (a == "--sharpen-channel" && hasValue && ToInt(args[i + 1], v)) {
-      spec.sharpenChannel = v, ++i;
-    } else if (a == "--order" && hasValue && ToInt(args[i + 1], v)) {
-      spec.order = v, ++i;
-    } else if (a == "--in-range" && hasValue && ParseRange(args[i + 1], spec.inputLow, spec.inputHigh)) {
-      ++i;
-    } else if (a == "--out-range" && hasValue && ParseRange(args[i + 1], spec.outputLow, spec.outputHigh)) {
-      ++i;
-    } else {
+      continue;
+    }
+    const char* problem = "bad value of";
+    int v = 0;
+    bool ok = i + 1 < args.size();
+    const std::string value = ok ? args[++i] : "";
+    if (!ok)
+      problem = "missing value of";
+    else if (a == "--sharpen")
+      ok = ToInt(value, v) && v >= 0 && v <= 24 && (spec.sharpenAmount = v, true);
+    else if (a == "--sharpen-channel")
+      ok = ToInt(value, v) && v >= -1 && v <= 3 && (spec.sharpenChannel = v, true);
+    else if (a == "--order")
+      ok = ToInt(value, v) && v >= 0 && v <= 2 && (spec.order = v, true);
+    else if (a == "--in-range")
+      ok = ParseRange(value, spec.inputLow, spec.inputHigh);
+    else if (a == "--out-range")
+      ok = ParseRange(value, spec.outputLow, spec.outputHigh);
+    else
+      ok = false, problem = "unknown option";
+    if (!ok) {
+      std::fprintf(stderr, "relievo-raster: %s %s\n", problem, a.c_str());
       TableUsage();
       return kToolUsage;
     }
@@ -162,8 +135,14 @@ int RunTableCommand(const std::vector<std::string>& args) {
     return kToolUsage;
   }
   Image in;
-  if (!ReadImage(args[1], in)) {
-    std::fprintf(stderr, "relievo-raster: %s is no 8-bit PPM, PGM or CMYK PAM\n", args[1].c_str());
+  std::string error;
+  if (!ReadImage(args[1], in, error)) {
+    std::fprintf(stderr, "relievo-raster: %s\n", error.c_str());
+    return kToolUsage;
+  }
+  // Rows of up to four channels are stored: the output's size is checked in 64 bits.
+  if (uint64_t{4} * uint64_t(in.width) * uint64_t(in.height) > pnm::kMaxFileBytes) {
+    std::fprintf(stderr, "relievo-raster: %s is too large\n", args[1].c_str());
     return kToolUsage;
   }
   spec.rowWidth = in.width;
@@ -200,8 +179,8 @@ int RunTableCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "relievo-raster: a row was refused (code %d)\n", code);
     return kToolRefused;
   }
-  if (!WriteImage(args[2], out)) {
-    std::fprintf(stderr, "relievo-raster: cannot write %s\n", args[2].c_str());
+  if (!WriteImage(args[2], out, error)) {
+    std::fprintf(stderr, "relievo-raster: %s\n", error.c_str());
     return kToolUsage;
   }
   return kToolOk;
@@ -361,10 +340,9 @@ int RunMakeTableCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "relievo-raster: the engine refuses this table (code %d)\n", code);
     return kToolRefused;
   }
-  std::ofstream out(args[1], std::ios::binary);
-  out.write(file.data(), static_cast<std::streamsize>(file.size()));
-  if (!out) {
-    std::fprintf(stderr, "relievo-raster: cannot write %s\n", args[1].c_str());
+  std::string error;
+  if (!pnm::WriteReplacing(args[1], file, &error)) {
+    std::fprintf(stderr, "relievo-raster: %s\n", error.c_str());
     return kToolUsage;
   }
   return kToolOk;

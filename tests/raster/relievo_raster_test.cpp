@@ -1,19 +1,27 @@
 // The command-line tool over small PNM files (native tree, where the tool is built).
 #if RELIEVO_NATIVE
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+// The tool is built beside this test binary, wherever the test runs from.
 std::string BuildDir() {
-  const char* dir = std::getenv("RELIEVO_BUILD_DIR");
-  return dir ? dir : ".";
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  const std::string path(self, n > 0 ? size_t(n) : 0);
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
 void WriteFile(const std::string& path, const std::string& header, const std::string& bytes) {
@@ -32,8 +40,11 @@ std::string ToolPath(const TempDir& dir, const char* name) {
 // A path as one shell word: the checkout and build folders may have spaces in them.
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
-int RunTool(const std::string& args) {
-  std::string command = Quoted(BuildDir() + "/relievo-raster") + " " + args + " 2>/dev/null";
+// The tool's exit status; its messages go to errPath when one is given. A shell prefix (such
+// as a limit) can come before the tool.
+int RunTool(const std::string& args, const std::string& errPath = "", const std::string& prefix = "") {
+  const std::string command = prefix + Quoted(BuildDir() + "/relievo-raster") + " " + args + " 2>" +
+                              (errPath.empty() ? "/dev/null" : Quoted(errPath));
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -134,9 +145,9 @@ TEST(RelievoRaster, ColourTableCommands) {
   const std::string sharpened = Scratch("small_separated.pam");
   ASSERT_EQ(RunTool("table " + table + " " + image + " " + sharpened + " --sharpen 6 --order 2"), 0);
   EXPECT_EQ(ReadFile(sharpened).rfind("P7\nWIDTH 9\nHEIGHT 7\nDEPTH 4\n", 0), 0u);
-  // The engine refuses an empty input range: status 3 and no OUT.
+  // The engine refuses a table file that is none: status 3 and no OUT.
   const std::string refused = Scratch("refused.pam");
-  EXPECT_EQ(RunTool("table " + table + " " + image + " " + refused + " --in-range 9,9"), 3);
+  EXPECT_EQ(RunTool("table " + image + " " + image + " " + refused), 3);
   EXPECT_TRUE(ReadFile(refused).empty());
   // A description the engine refuses writes nothing either.
   const std::string badDescription = Scratch("refused.txt"), badTable = Scratch("refused.tbl");
@@ -222,6 +233,158 @@ TEST(RelievoRasterFill, UsageAndRefusals) {
   // A rectangle outside the pixmap fills nothing: refused, OUT holds DST.
   EXPECT_EQ(RunTool("fill " + grey + " " + out + " --color 1 --rect 10,10,2,2"), 3);
   EXPECT_EQ(ReadFile(out), ReadFile(grey));
+}
+
+// A 32 x 32 PPM of varied pixels: its outputs are larger than the file limit below.
+std::string VariedPpm() {
+  std::string rgb;
+  for (int i = 0; i < 32 * 32 * 3; ++i) rgb.push_back(static_cast<char>((i * 37 + i / 96 * 11) & 255));
+  return "P6\n32 32\n255\n" + rgb;
+}
+
+std::string MakeSeparationTable(const TempDir& dir) {
+  const std::string table = ToolPath(dir, "separation.tbl");
+  const std::string description = std::string(RELIEVO_SOURCE_DIR) + "/tests/color/data/separation_table.txt";
+  EXPECT_EQ(RunTool("make-table " + Quoted(description) + " " + table), 0);
+  return table;
+}
+
+TEST(RelievoRasterFiles, HugeDeclaredSizesAndACommentAfterTheHeader) {
+  TempDir dir("relievo_raster_input");
+  auto Scratch = [&](const char* name) { return ToolPath(dir, name); };
+  const std::string table = MakeSeparationTable(dir), out = Scratch("out.pam");
+  // Sizes whose byte counts wrap in 32 bits are short files, not short buffers.
+  WriteFile(Scratch("wraps.ppm"), "P6\n65536 21846\n255\n", std::string(128 * 1024, '\0'));
+  WriteFile(Scratch("zero.ppm"), "P6 65536 65536 255\n", "");
+  for (const char* name : {"wraps.ppm", "zero.ppm"})
+    EXPECT_EQ(RunTool("table " + table + " " + Scratch(name) + " " + out), 2) << name;
+  // A comment right after the maxval: the line end that closes it ends the header.
+  const std::string pgm = Scratch("comment.pgm"), pgmOut = Scratch("comment_out.pgm");
+  WriteFile(pgm, "P5\n2 1\n255#c\n", "AB");
+  EXPECT_EQ(RunTool("fill " + pgm + " " + pgmOut + " --color 1 --rect 5,5,1,1"), 3);
+  EXPECT_EQ(ReadFile(pgmOut), "P5\n2 1\n255\nAB");
+  WriteFile(Scratch("comment.ppm"), "P6\n1 1\n255#c\n", std::string(3, '\xff'));
+  ASSERT_EQ(RunTool("table " + table + " " + Scratch("comment.ppm") + " " + out), 0);
+  EXPECT_EQ(ReadFile(out), "P7\nWIDTH 1\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE CMYK\nENDHDR\n" + std::string(4, '\0'));
+}
+
+// Tiles larger than the image, or whose buffers would not fit 32 bits, are clipped to it.
+TEST(RelievoRasterFiles, TilesAreClippedToTheImage) {
+  TempDir dir("relievo_raster_tiles");
+  auto Scratch = [&](const char* name) { return ToolPath(dir, name); };
+  const std::string ppm = Scratch("varied.ppm"), clipped = Scratch("clipped.out"), tiled = Scratch("tiled.out");
+  WriteFile(ppm, "", VariedPpm());
+  const struct {
+    const char* reduction;
+    const char* tile;
+    const char* same;  // the tile it is clipped to
+  } cases[] = {
+      {"--bits 16 --reduction 3", "21844,65537", "32,32"}, {"--bits 8", "65532,65536", "32,32"},
+      {"--bits 8", "2147483647,1", "32,1"},                 {"--bits 8", "1000000,1000000", "32,32"},
+  };
+  for (const auto& c : cases) {
+    auto Reduce = [&](const std::string& path, const char* tile) {
+      return RunTool("reduce " + ppm + " " + path + " " + c.reduction + " --tile " + tile);
+    };
+    ASSERT_EQ(Reduce(clipped, c.tile), 0) << c.tile;
+    ASSERT_EQ(Reduce(tiled, c.same), 0);
+    EXPECT_EQ(ReadFile(clipped), ReadFile(tiled)) << c.tile;
+  }
+}
+
+// A write that fails exits 2 and leaves the old OUT (and OUT.pal.ppm) as they were.
+TEST(RelievoRasterFiles, FailedWritesKeepTheOldOutput) {
+  TempDir dir("relievo_raster_full");
+  auto Scratch = [&](const char* name) { return ToolPath(dir, name); };
+  const std::string table = MakeSeparationTable(dir), ppm = Scratch("varied.ppm"), out = Scratch("out");
+  WriteFile(ppm, "", VariedPpm());
+  const std::string description = Quoted(std::string(RELIEVO_SOURCE_DIR) + "/tests/color/data/separation_table.txt");
+  const std::vector<std::string> commands = {
+      "copy " + ppm + " " + ppm + " OUT",         "fill " + ppm + " OUT --color 1,2,3",
+      "reduce " + ppm + " OUT --bits 8",          "reduce " + ppm + " OUT --bits 16 --reduction 2",
+      "table " + table + " " + ppm + " OUT",      "make-table " + description + " OUT",
+  };
+  auto With = [](std::string command, const std::string& path) { return command.replace(command.find("OUT"), 3, path); };
+  // Files are limited to one block of 512 or 1024 bytes, by shell (the limit's signal ignored,
+  // a longer write fails); the outputs are longer.
+  const std::string limited = "trap '' XFSZ; ulimit -f 1; ";
+  for (const std::string& command : commands) {
+    ASSERT_TRUE(WriteWholeFile(out, "old") && WriteWholeFile(out + ".pal.ppm", "old palette"));
+    EXPECT_EQ(RunTool(With(command, "/dev/full")), 2) << command;
+    EXPECT_EQ(RunTool(With(command, out), "", limited), 2) << command;
+    EXPECT_EQ(ReadFile(out), "old") << command;
+    EXPECT_EQ(ReadFile(out + ".pal.ppm"), "old palette") << command;
+    ASSERT_EQ(RunTool(With(command, out)), 0) << command;  // and without the limit
+    EXPECT_GT(ReadFile(out).size(), 1024u) << command;
+  }
+  // No temporary file is left beside OUT.
+  DIR* listing = opendir(Scratch(".").c_str());
+  ASSERT_NE(listing, nullptr);
+  while (const dirent* entry = readdir(listing)) EXPECT_EQ(std::strstr(entry->d_name, ".relievo-"), nullptr);
+  closedir(listing);
+}
+
+TEST(RelievoRasterFiles, PalettesOfTheReduction) {
+  TempDir dir("relievo_raster_palettes");
+  auto Scratch = [&](const char* name) { return ToolPath(dir, name); };
+  const std::string ppm = Scratch("varied.ppm"), out = Scratch("indices.pgm"), palette = Scratch("p16.ppm");
+  WriteFile(ppm, "", VariedPpm());
+  std::string entries;
+  for (int i = 0; i < 48; ++i) entries.push_back(static_cast<char>(i * 5));
+  WriteFile(palette, "P6\n16 1\n255\n", entries);
+  // The indices are P's: P is the palette written.
+  ASSERT_EQ(RunTool("reduce " + ppm + " " + out + " --bits 8 --palette " + palette), 0);
+  EXPECT_EQ(ReadFile(out + ".pal.ppm"), ReadFile(palette));
+  // The halftone's codes are the sixteen colours' whatever the palette.
+  const std::string sixteen = Scratch("sixteen.pgm");
+  ASSERT_EQ(RunTool("reduce " + ppm + " " + sixteen + " --bits 4"), 0);
+  ASSERT_EQ(RunTool("reduce " + ppm + " " + out + " --bits 8 --reduction 6 --palette " + palette), 0);
+  EXPECT_EQ(ReadFile(out + ".pal.ppm"), ReadFile(sixteen + ".pal.ppm"));
+}
+
+// An indexed fill weighted by a plane re-indexes through the 236 colours: weight 0 keeps the
+// index, 255 stores the colour's, 128 finds another.
+TEST(RelievoRasterFill, WeightedIntoTheFixedPalette) {
+  TempDir dir("relievo_raster_fill_fixed");
+  auto Scratch = [&](const char* name) { return ToolPath(dir, name); };
+  const std::string indexed = Scratch("indexed.pgm"), plane = Scratch("plane.pgm"), out = Scratch("out.pgm");
+  WriteFile(indexed, "P5\n3 1\n255\n", std::string(3, '\0'));
+  WriteFile(plane, "P5\n3 1\n255\n", std::string("\x00\x80\xff", 3));
+  ASSERT_EQ(RunTool("fill " + indexed + " " + out + " --color 215 --palette fixed236 --plane " + plane), 0);
+  const std::string pixels = ReadFile(out).substr(11);
+  ASSERT_EQ(pixels.size(), 3u);
+  EXPECT_EQ(pixels[0], '\0');
+  EXPECT_NE(pixels[1], '\0');
+  EXPECT_NE(pixels[1], '\xd7');
+  EXPECT_EQ(pixels[2], '\xd7');
+}
+
+// Bad arguments name the option (or line) at fault and exit 2.
+TEST(RelievoRasterFiles, BadArgumentsAreNamed) {
+  TempDir dir("relievo_raster_arguments");
+  auto Scratch = [&](const char* name) { return ToolPath(dir, name); };
+  const std::string table = MakeSeparationTable(dir), ppm = Scratch("varied.ppm"), out = Scratch("out");
+  const std::string errors = Scratch("errors.txt"), description = Scratch("description.txt");
+  WriteFile(ppm, "", VariedPpm());
+  ASSERT_TRUE(WriteWholeFile(description, "type 99999999999999999\ninputs 1\noutputs 1\n"));
+  const struct {
+    std::string args;
+    const char* message;
+  } cases[] = {
+      {"table " + table + " " + ppm + " " + out + " --sharpen 256", "bad value of --sharpen"},
+      {"table " + table + " " + ppm + " " + out + " --order 3", "bad value of --order"},
+      {"table " + table + " " + ppm + " " + out + " --out-range 0,0", "bad value of --out-range"},
+      {"table " + table + " " + ppm + " " + out + " --in-range -5,300", "bad value of --in-range"},
+      {"table " + table + " " + ppm + " " + out + " --sharpen-channel 4", "bad value of --sharpen-channel"},
+      {"make-table " + description + " " + out, "line 1: not understood"},
+      {"reduce " + ppm + " " + out + " --bits 4 --palette " + ppm, "--palette"},
+      {"reduce " + ppm + " " + out + " --bits 8 --origin 2147483647,0", "bad value of --origin"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RunTool(c.args, errors), 2) << c.args;
+    EXPECT_NE(ReadFile(errors).find(c.message), std::string::npos) << c.args << ": " << ReadFile(errors);
+  }
+  EXPECT_TRUE(ReadFile(out).empty());
 }
 
 }  // namespace
