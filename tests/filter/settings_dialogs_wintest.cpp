@@ -688,11 +688,13 @@ TEST_F(SettingsDialogs, APresetsFileThatCannotBeWrittenOrListedStillOpensOnTheBu
   Prepare(host);
   DialogDriver driver;
   driver.Then([](HWND d) {
-    EXPECT_EQ(Entries(d, IDC_RELIEF_PRESETS), std::vector<std::string>{"Mine"});
+    const std::vector<std::string> shown = {"Mine", "Default", "Soft Bevel", "Sharp Edge", "Pillow", "Chisel"};
+    EXPECT_EQ(Entries(d, IDC_RELIEF_PRESETS), shown);
+    ChooseEntry(d, IDC_RELIEF_PRESETS, IndexOf(d, IDC_RELIEF_PRESETS, "Mine"));
     ExpectSliders(d, {{IDC_RELIEF_WIDTH, 20}, {IDC_RELIEF_DEPTH, 30}});
     Click(d, IDC_RELIEF_DELETE);
     Click(d, IDC_RELIEF_SAVE);
-    EXPECT_EQ(Entries(d, IDC_RELIEF_PRESETS), std::vector<std::string>{"Mine"});
+    EXPECT_EQ(Entries(d, IDC_RELIEF_PRESETS), shown);
     Click(d, IDOK);
   });
   driver.Then([](HWND d) { Click(d, IDYES); });
@@ -703,6 +705,43 @@ TEST_F(SettingsDialogs, APresetsFileThatCannotBeWrittenOrListedStillOpensOnTheBu
   EXPECT_EQ(host.Send(SelectorParameters), ResultOk);
   EXPECT_EQ(host.Params()->reliefWidth, 20);
   EXPECT_EQ(presets.Text(), text);
+}
+
+// A file that cannot be written and holds only a preset of the user's: the built-ins are
+// shown beside it, as the notice says, and the run takes what the list selects.
+TEST_F(SettingsDialogs, AFileThatCannotBeWrittenShowsTheBuiltinsBesideWhatItHolds) {
+  presets.Write("[Relief]\r\nMine=20,30,4,1,60,70,80,20\r\n", true);
+  ResetPresetsNotKeptNoticeForTest();
+  FakeHost host(24, 20, 3, FilterKindRelief);
+  Prepare(host);
+  DialogDriver driver;
+  driver.Then([](HWND d) {
+    EXPECT_EQ(ItemText(d, IDC_ERROR_TEXT),
+              "Presets cannot be kept: the presets file cannot be read or written. "
+              "The built-in presets are shown.");
+    Click(d, IDOK);
+  });
+  driver.Then([](HWND d) {
+    EXPECT_EQ(Entries(d, IDC_RELIEF_PRESETS),
+              (std::vector<std::string>{"Mine", "Default", "Soft Bevel", "Sharp Edge", "Pillow", "Chisel"}));
+    EXPECT_EQ(Selected(d, IDC_RELIEF_PRESETS), "Default");
+    ExpectSliders(d, {{IDC_RELIEF_WIDTH, 10}, {IDC_RELIEF_DEPTH, 10}});
+    Click(d, IDOK);
+  });
+  ASSERT_EQ(host.Send(SelectorParameters), ResultOk);
+  const FilterParams chosen = *host.Params();
+  ExpectSettings(chosen, {{&FilterParams::reliefWidth, 10},
+                          {&FilterParams::reliefDepth, 10},
+                          {&FilterParams::softness, 2},
+                          {&FilterParams::profileShape, 0},
+                          {&FilterParams::highlightStrength, 50},
+                          {&FilterParams::highlightSharpness, 50},
+                          {&FilterParams::lightAzimuth, 135},
+                          {&FilterParams::lightElevation, 45}});
+  EXPECT_EQ(chosen.presetIndex, 1);
+  ASSERT_EQ(host.Run(true), ResultOk);
+  EXPECT_EQ(host.image, RunWith(chosen, FilterKindRelief));
+  EXPECT_EQ(presets.Text(), "[Relief]\r\nMine=20,30,4,1,60,70,80,20\r\n");
 }
 
 TEST_F(SettingsDialogs, TheDialogIsPlacedOverTheHostWindow) {
