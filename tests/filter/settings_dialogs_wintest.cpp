@@ -162,6 +162,18 @@ void ExpectSettings(const FilterParams& p, std::initializer_list<std::pair<Field
   for (const auto& [field, value] : values) EXPECT_EQ(p.*field, value) << "setting " << i++;
 }
 
+// The relief's built-in Default.
+void ExpectReliefDefault(const FilterParams& p) {
+  ExpectSettings(p, {{&FilterParams::reliefWidth, 10},
+                     {&FilterParams::reliefDepth, 10},
+                     {&FilterParams::softness, 2},
+                     {&FilterParams::profileShape, 0},
+                     {&FilterParams::highlightStrength, 50},
+                     {&FilterParams::highlightSharpness, 50},
+                     {&FilterParams::lightAzimuth, 135},
+                     {&FilterParams::lightElevation, 45}});
+}
+
 void ExpectDial(HWND dialog, int dial, int box, int value) {
   EXPECT_EQ(GetDlgDialValue(dialog, dial), value) << "dial " << dial;
   EXPECT_EQ(ItemText(dialog, box), std::to_string(value)) << "number box " << box;
@@ -202,14 +214,7 @@ TEST_F(SettingsDialogs, ReliefOpensOnTheDefaultPresetAndOkStoresItAsLastUsed) {
   ASSERT_EQ(host.Send(SelectorParameters), ResultOk);
   const FilterParams* p = host.Params();
   ASSERT_NE(p, nullptr);
-  ExpectSettings(*p, {{&FilterParams::reliefWidth, 10},
-                      {&FilterParams::reliefDepth, 10},
-                      {&FilterParams::softness, 2},
-                      {&FilterParams::profileShape, 0},
-                      {&FilterParams::highlightStrength, 50},
-                      {&FilterParams::highlightSharpness, 50},
-                      {&FilterParams::lightAzimuth, 135},
-                      {&FilterParams::lightElevation, 45}});
+  ExpectReliefDefault(*p);
   EXPECT_EQ(p->presetIndex, 0);
   EXPECT_EQ(p->previewMode, 1);
   EXPECT_EQ(p->bitmapCache, 0u);
@@ -730,14 +735,7 @@ TEST_F(SettingsDialogs, AFileThatCannotBeWrittenShowsTheBuiltinsBesideWhatItHold
   });
   ASSERT_EQ(host.Send(SelectorParameters), ResultOk);
   const FilterParams chosen = *host.Params();
-  ExpectSettings(chosen, {{&FilterParams::reliefWidth, 10},
-                          {&FilterParams::reliefDepth, 10},
-                          {&FilterParams::softness, 2},
-                          {&FilterParams::profileShape, 0},
-                          {&FilterParams::highlightStrength, 50},
-                          {&FilterParams::highlightSharpness, 50},
-                          {&FilterParams::lightAzimuth, 135},
-                          {&FilterParams::lightElevation, 45}});
+  ExpectReliefDefault(chosen);
   EXPECT_EQ(chosen.presetIndex, 1);
   ASSERT_EQ(host.Run(true), ResultOk);
   EXPECT_EQ(host.image, RunWith(chosen, FilterKindRelief));
