@@ -137,7 +137,8 @@ static_assert(static_cast<int>(PixelKind::Indexed) == 3 && static_cast<int>(Pixe
 FillFunction SelectFillFunction(const GraphicsState* state, const Pixmap* dst, const uint8_t* weightA,
                                 const uint8_t* weightB) {
   int32_t kind = dst ? PixelKindOf(dst) : -1;
-  if (kind < 0) return FillNone;
+  // The one-row fills read row A: a row B alone has no fill that would read it.
+  if (kind < 0 || (!weightA && weightB)) return FillNone;
   uint32_t opacity = state ? static_cast<uint32_t>(GetOpacity(state)) : 255;
   return kFills[kind][ChooseWeightTier(weightA != nullptr, weightB != nullptr, opacity)];
 }

@@ -29,7 +29,7 @@ int32_t FillIndexedMask(RELIEVO_FILL_PARAMS);
 int32_t FillNone(RELIEVO_FILL_PARAMS);
 
 // The fill for a destination pixmap by the weight rows present and the opacity (the state's,
-// 255 without one); FillNone for a pixmap that has no fill and for indexed at other depths
-// than 8 bits or with opacity.
+// 255 without one); FillNone for a pixmap that has no fill, for indexed at other depths
+// than 8 bits or with opacity, and for a row B without a row A (one row goes as A).
 FillFunction SelectFillFunction(const GraphicsState* state, const Pixmap* dst, const uint8_t* weightA,
                                 const uint8_t* weightB);

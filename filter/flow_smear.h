@@ -10,7 +10,8 @@
 #include "filter/work_field.h"
 
 constexpr int32_t kSmearBandRows = 10;
-// The longest stroke the band code takes (the settings' upper bound).
+// The longest stroke the band code takes, whose sums' bounds are shown for every length up
+// to it; the smear length's slider and the settings' clamp end here too.
 constexpr int32_t kMaxSmearLength = 30;
 constexpr int32_t kNoisePermutationSize = 4096;
 constexpr int32_t kNoiseGradientCount = 264;

@@ -75,11 +75,12 @@ INT_PTR RunDialog(uint32_t templateId, DLGPROC procedure, HWND parent, LPARAM pa
 int ListPresets(HWND dialog, SettingsDialog* s) {
   HWND list = PresetList(dialog, s);
   SendMessageA(list, CB_RESETCONTENT, 0, 0);
-  if (!ForEachListedPreset(s->kind->sectionString, AddToList, list)) {
-    s->presetsKept = false;
-    ForEachBuiltinPreset(s->kind->firstBuiltin, AddToList, list);
+  if (!ForEachListedPreset(s->kind->sectionString, AddToList, list)) s->presetsKept = false;
+  // As the notice says: the built-ins beside whatever the file gave, as if installed.
+  if (!s->presetsKept) {
+    ForEachMissingBuiltinPreset(s->kind->sectionString, s->kind->firstBuiltin, AddToList, list);
+    if (TakePresetsNotKeptNotice()) ShowFilterError(IDS_PRESETS_NOT_KEPT);
   }
-  if (!s->presetsKept && TakePresetsNotKeptNotice()) ShowFilterError(IDS_PRESETS_NOT_KEPT);
   int i = SelectReservedName(list, IDS_PRESET_LAST_USED);
   if (i < 0) i = SelectReservedName(list, IDS_PRESET_DEFAULT);
   SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(i >= 0 ? i : 0), 0);

@@ -196,9 +196,14 @@ bool TakePresetsNotKeptNotice() {
 
 void ResetPresetsNotKeptNoticeForTest() { g_presetsNotKeptTold = false; }
 
-void ForEachBuiltinPreset(uint32_t firstBuiltin, void (*add)(const char* name, void* user), void* user) {
+void ForEachMissingBuiltinPreset(uint32_t sectionString, uint32_t firstBuiltin,
+                                 void (*add)(const char* name, void* user), void* user) {
+  const ShortText section(sectionString);
+  const char* file = GetPresetsIniPath();
+  ProfileFileLock lock(file);
   ForEachBuiltinText(firstBuiltin, kPresetNameCapacity, [&](const char* name, const char*) {
-    add(name, user);
+    char stored[2];
+    if (ReadPrivateProfileText(section.text, name, "", stored, sizeof stored, file) == 0) add(name, user);
     return true;
   });
 }

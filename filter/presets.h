@@ -55,9 +55,12 @@ int InstallBuiltinPresets(uint32_t sectionString, uint32_t firstBuiltin);
 // told once, not at every dialog. Tests: the reset makes the next one the first again.
 bool TakePresetsNotKeptNotice();
 void ResetPresetsNotKeptNoticeForTest();
-// Calls add with every built-in name, in string-table order: the list of a dialog whose
-// presets file cannot be read.
-void ForEachBuiltinPreset(uint32_t firstBuiltin, void (*add)(const char* name, void* user), void* user);
+// Calls add with every built-in name that the kind's section lacks (an empty value counts
+// as none; a hidden one is there), in string-table order: what installing the built-ins
+// would have added, for the list of a dialog whose presets file cannot be written. Every
+// built-in when the file cannot be read.
+void ForEachMissingBuiltinPreset(uint32_t sectionString, uint32_t firstBuiltin,
+                                 void (*add)(const char* name, void* user), void* user);
 // The values of the built-in called name (at most 255 characters); returns their length, 0
 // when name is no built-in.
 int ReadBuiltinPresetValue(uint32_t firstBuiltin, const char* name, char* out, int capacity);

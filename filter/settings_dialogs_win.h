@@ -29,9 +29,9 @@ void SetControls(HWND dialog, const SettingsDialogKind& kind, const FilterParams
 void FillChoiceList(HWND dialog, int listId, uint32_t firstString, uint32_t lastString, int32_t index);
 void CenterDialogOnHost(HWND dialog, HWND hostWindow);
 
-// The preset list (a combo box) of a settings dialog. A presets file that cannot be read
-// or written gives the built-in presets instead, and the user is told once why presets
-// cannot be kept; returns 1.
+// The preset list (a combo box) of a settings dialog. Beside what a presets file that
+// cannot be read or written holds, the list shows the built-ins it lacks, and the user is
+// told once why presets cannot be kept; returns 1.
 int ListPresets(HWND dialog, SettingsDialog* state);
 int LoadSelectedPreset(HWND dialog, SettingsDialog* state);
 int SavePreset(HWND dialog, SettingsDialog* state);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "filter/dialog_bindings.h"
+#include "filter/flow_smear.h"
 #include "resources/dialogs_ids.h"
 #include "resources/filter_ids.h"
 
@@ -97,7 +98,7 @@ inline constexpr SettingRow kRefractionSettings[] = {
 
 inline constexpr SettingRow kSmearSettings[] = {
     settings_table::Slider(IDC_SMEAR_SCALE, &FilterParams::smearScale, 5, 200, 0),
-    settings_table::Slider(IDC_SMEAR_LENGTH, &FilterParams::smearLength, 3, 30, 1),
+    settings_table::Slider(IDC_SMEAR_LENGTH, &FilterParams::smearLength, 3, kMaxSmearLength, 1),
     settings_table::Slider(IDC_SMEAR_ANGLE, &FilterParams::smearAngle, 0, 90, 2),
     settings_table::Slider(IDC_SMEAR_GRAIN, &FilterParams::grainAmount, 0, 100, 3),
     settings_table::Check(IDC_SMEAR_ONE_SIDED, &FilterParams::oneSided, 4),
@@ -138,6 +139,8 @@ constexpr bool RangesAgree(const SettingRow (&rows)[N]) {
   return true;
 }
 static_assert(RangesAgree(kReliefSettings) && RangesAgree(kRefractionSettings) && RangesAgree(kSmearSettings));
+// The band code cancels a longer stroke: the settings may not offer one.
+static_assert(RangeOfField(&FilterParams::smearLength).high <= kMaxSmearLength);
 
 // Every preset slot of a kind is taken exactly once.
 template <size_t N>

@@ -9,8 +9,9 @@
 
 namespace {
 
-// Widths and heights beyond this would overflow the 32-bit sums of 255 x count.
-constexpr int64_t kMaxSmoothCount = 0xFFFFFFFFll / 255;
+// The area averages keep 32-bit sums of up to 255 x the source side of their pass; a longer
+// source side would overflow them. Interpolation works in 64 bits and needs no limit.
+constexpr int64_t kMaxBoxSource = 0xFFFFFFFFll / 255;
 
 // Area average of C-byte pixels, each channel on its own: every source pixel weighs D,
 // every output pixel spans S.
@@ -111,7 +112,7 @@ class RowResampler {
       srcArg_ = s == static_cast<int32_t>(PixelKind::Indexed) ? PaletteArg(src->palette)
                                                               : BitArg(sourceContext->srcBitOffset);
     }
-    BuildMultiples(multiples_, outW);
+    if (outW < srcW) BuildMultiples(multiples_, outW);  // only the area average reads them
   }
   void operator()(uint8_t* out, const uint8_t* srcRow) {
     const uint8_t* row = srcRow;
@@ -174,10 +175,9 @@ int32_t BlitSmooth(const GraphicsState* state, Pixmap* dst, const IntRect* dstRe
   if (!callback || (working != PixelKind::Grey && working != PixelKind::Bgr && working != PixelKind::Cmyk)) return 0;
   const int32_t outW = dstRect->right - dstRect->left + 1, H = dstRect->top - dstRect->bottom + 1;
   const int32_t srcW = srcRect->right - srcRect->left + 1, R = srcRect->top - srcRect->bottom + 1;
-  if (outW <= 0 || H <= 0 || srcW <= 0 || R <= 0 || outW > kMaxSmoothCount || H > kMaxSmoothCount ||
-      srcW > kMaxSmoothCount || R > kMaxSmoothCount) {
-    return 0;
-  }
+  if (outW <= 0 || H <= 0 || srcW <= 0 || R <= 0) return 0;
+  // A box sum adds weights up to its pass's source side, each times at most 255: bounded here.
+  if ((outW < srcW && srcW > kMaxBoxSource) || (H < R && R > kMaxBoxSource)) return 0;
   ScaledCopy copy;
   if (!PrepareScaledCopy(&copy, working, state, dst, dstRect, src, srcRect, flags)) return 0;
 

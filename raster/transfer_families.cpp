@@ -88,7 +88,7 @@ const SpanCallback kSourcePlaneMembers[kPixelPairCount] = {RELIEVO_PIXEL_PAIRS(R
 int32_t BlitTransfer(const GraphicsState* state, Pixmap* dst, const IntRect* dstRect, const Pixmap* src,
                      const IntRect* srcRect, int32_t flags) {
   if (ChoosePixelPair(dst, src) == PixelPair::GreyFromMono && BlitInputsAreSound(dst, dstRect, src, srcRect, flags)) {
-    if (int32_t done = BoxReduceMonoToGrey(dst, dstRect, src, srcRect)) return done;
+    if (BoxReduceMonoToGrey(dst, dstRect, src, srcRect)) return 1;  // done, whatever count it answers
   }
   return RunBlitFamily(state, dst, dstRect, src, srcRect, flags, kCopyMembers);
 }

@@ -213,4 +213,26 @@ TEST_F(FillPaintTest, SelectorsFollowTheWeightsAndTheOpacity) {
   DisposeGraphicsState(state);
 }
 
+// A one-row fill reads row A: a row B given alone selects no fill, so nothing reads the
+// missing row A; with opacity too, and for every pixel type.
+TEST_F(FillPaintTest, ARowBAloneSelectsNoFill) {
+  GraphicsState* state = NewGraphicsState();
+  ASSERT_NE(state, nullptr);
+  const uint8_t plane[1] = {255};
+  Palette* palette = NewPalette(PaletteGrey256, 256);
+  Pixmap* pixmaps[] = {NewPixmap(PixelGrey8, 4, 4, 0, 0), NewPixmap(PixelBgr24, 4, 4, 0, 0),
+                       NewPixmap(PixelCmyk32, 4, 4, 0, 0), NewPixmap(PixelMono1, 4, 4, 0, 0),
+                       NewIndexedPixmap(palette, 4, 4, 8, 1, 0, 0)};
+  for (Pixmap* p : pixmaps) {
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(SelectFillFunction(nullptr, p, nullptr, plane), &FillNone) << p->pixelType;
+    EXPECT_NE(SelectFillFunction(nullptr, p, plane, nullptr), &FillNone) << p->pixelType;
+    state->opacity = 128;
+    EXPECT_EQ(SelectFillFunction(state, p, nullptr, plane), &FillNone) << p->pixelType;
+  }
+  for (Pixmap* p : pixmaps) DisposePixmap(p);
+  DisposePalette(palette);
+  DisposeGraphicsState(state);
+}
+
 }  // namespace

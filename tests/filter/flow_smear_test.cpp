@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "filter/effects.h"
+#include "filter/filter_params.h"
 #include "filter/fixed_point.h"
 #include "filter/run_state.h"
+#include "filter/settings_table.h"
 #include "platform/global_memory.h"
 #include "platform/global_memory_testing.h"
 
@@ -532,6 +534,20 @@ TEST(FlowSmear, KernelWeightsStayBelowOne) {
       FreeWorkBlock(kernel);
     }
   }
+}
+
+// The settings end where the band code does: the longest stroke they offer, stored or
+// clamped, is smeared rather than cancelled.
+TEST(FlowSmear, TheLongestStrokeTheSettingsOfferIsSmeared) {
+  FilterParams p;
+  std::memset(&p, 0, sizeof p);
+  p.smearLength = 32767;
+  ClampFilterParams(&p);
+  EXPECT_EQ(p.smearLength, RangeOfField(&FilterParams::smearLength).high);
+  const Image image = RandomImage(13, 25, 3, 61);
+  const SmearSettings s{10, 20, 5, p.smearLength, 0};
+  const Image out = RunModule(image, s);
+  EXPECT_TRUE(out.pixels == ReferenceFlowSmear(image, s).pixels) << Describe(image, s);
 }
 
 TEST(FlowSmear, NoiseStepIsRoundedToNearest) {

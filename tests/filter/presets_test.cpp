@@ -186,8 +186,8 @@ TEST_F(Presets, AFileThatCannotBeKeptStillOffersTheBuiltins) {
   EXPECT_EQ(InstallBuiltinPresets(IDS_PRESETS_RELIEF, IDS_BUILTIN_RELIEF), 0);
   EXPECT_EQ(Listed(IDS_PRESETS_RELIEF), std::vector<std::string>{"<no names>"});
   std::vector<std::string> builtins;
-  ForEachBuiltinPreset(
-      IDS_BUILTIN_RELIEF,
+  ForEachMissingBuiltinPreset(
+      IDS_PRESETS_RELIEF, IDS_BUILTIN_RELIEF,
       [](const char* name, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(name); }, &builtins);
   EXPECT_EQ(builtins, (std::vector<std::string>{"Default", "Soft Bevel", "Sharp Edge", "Pillow", "Chisel"}));
   char value[kPresetTextCapacity];
@@ -332,6 +332,22 @@ TEST_F(Presets, AReadOnlyFileIsReadAndNeverLosesItsPresets) {
   char value[kPresetTextCapacity];
   EXPECT_EQ(ReadPresetValue(IDS_PRESETS_RELIEF, "Mine", value, sizeof value), 21);
   EXPECT_EQ(file.Text(), text);
+}
+
+// What a dialog shows beside a file that cannot be written: the built-ins that installing
+// would have added. One held under another case, or hidden, is there; an empty one is not.
+TEST_F(Presets, TheMissingBuiltinsAreThoseInstallingWouldAdd) {
+  file.Write("[Relief]\r\nMine=20,30,4,1,60,70,80,20\r\ndefault=1,2,3\r\nPillow=<hidden-value>\r\nChisel=\r\n", true);
+  EXPECT_EQ(InstallBuiltinPresets(IDS_PRESETS_RELIEF, IDS_BUILTIN_RELIEF), 0);
+  std::vector<std::string> missing;
+  const auto add = [](const char* name, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(name); };
+  ForEachMissingBuiltinPreset(IDS_PRESETS_RELIEF, IDS_BUILTIN_RELIEF, add, &missing);
+  EXPECT_EQ(missing, (std::vector<std::string>{"Soft Bevel", "Sharp Edge", "Chisel"}));
+  EXPECT_EQ(Listed(IDS_PRESETS_RELIEF), (std::vector<std::string>{"Mine", "default"}));
+  // Another kind's section is missing all of its own.
+  missing.clear();
+  ForEachMissingBuiltinPreset(IDS_PRESETS_SMEAR, IDS_BUILTIN_SMEAR, add, &missing);
+  EXPECT_EQ(missing, (std::vector<std::string>{"Default", "Silk", "Swirl", "Brushed", "Fine Grain"}));
 }
 
 TEST_F(Presets, CutAndGarbageFilesNeverBreakTheOtherPresets) {

@@ -162,6 +162,18 @@ void ExpectSettings(const FilterParams& p, std::initializer_list<std::pair<Field
   for (const auto& [field, value] : values) EXPECT_EQ(p.*field, value) << "setting " << i++;
 }
 
+// The relief's built-in Default.
+void ExpectReliefDefault(const FilterParams& p) {
+  ExpectSettings(p, {{&FilterParams::reliefWidth, 10},
+                     {&FilterParams::reliefDepth, 10},
+                     {&FilterParams::softness, 2},
+                     {&FilterParams::profileShape, 0},
+                     {&FilterParams::highlightStrength, 50},
+                     {&FilterParams::highlightSharpness, 50},
+                     {&FilterParams::lightAzimuth, 135},
+                     {&FilterParams::lightElevation, 45}});
+}
+
 void ExpectDial(HWND dialog, int dial, int box, int value) {
   EXPECT_EQ(GetDlgDialValue(dialog, dial), value) << "dial " << dial;
   EXPECT_EQ(ItemText(dialog, box), std::to_string(value)) << "number box " << box;
@@ -202,14 +214,7 @@ TEST_F(SettingsDialogs, ReliefOpensOnTheDefaultPresetAndOkStoresItAsLastUsed) {
   ASSERT_EQ(host.Send(SelectorParameters), ResultOk);
   const FilterParams* p = host.Params();
   ASSERT_NE(p, nullptr);
-  ExpectSettings(*p, {{&FilterParams::reliefWidth, 10},
-                      {&FilterParams::reliefDepth, 10},
-                      {&FilterParams::softness, 2},
-                      {&FilterParams::profileShape, 0},
-                      {&FilterParams::highlightStrength, 50},
-                      {&FilterParams::highlightSharpness, 50},
-                      {&FilterParams::lightAzimuth, 135},
-                      {&FilterParams::lightElevation, 45}});
+  ExpectReliefDefault(*p);
   EXPECT_EQ(p->presetIndex, 0);
   EXPECT_EQ(p->previewMode, 1);
   EXPECT_EQ(p->bitmapCache, 0u);
@@ -688,11 +693,13 @@ TEST_F(SettingsDialogs, APresetsFileThatCannotBeWrittenOrListedStillOpensOnTheBu
   Prepare(host);
   DialogDriver driver;
   driver.Then([](HWND d) {
-    EXPECT_EQ(Entries(d, IDC_RELIEF_PRESETS), std::vector<std::string>{"Mine"});
+    const std::vector<std::string> shown = {"Mine", "Default", "Soft Bevel", "Sharp Edge", "Pillow", "Chisel"};
+    EXPECT_EQ(Entries(d, IDC_RELIEF_PRESETS), shown);
+    ChooseEntry(d, IDC_RELIEF_PRESETS, IndexOf(d, IDC_RELIEF_PRESETS, "Mine"));
     ExpectSliders(d, {{IDC_RELIEF_WIDTH, 20}, {IDC_RELIEF_DEPTH, 30}});
     Click(d, IDC_RELIEF_DELETE);
     Click(d, IDC_RELIEF_SAVE);
-    EXPECT_EQ(Entries(d, IDC_RELIEF_PRESETS), std::vector<std::string>{"Mine"});
+    EXPECT_EQ(Entries(d, IDC_RELIEF_PRESETS), shown);
     Click(d, IDOK);
   });
   driver.Then([](HWND d) { Click(d, IDYES); });
@@ -703,6 +710,36 @@ TEST_F(SettingsDialogs, APresetsFileThatCannotBeWrittenOrListedStillOpensOnTheBu
   EXPECT_EQ(host.Send(SelectorParameters), ResultOk);
   EXPECT_EQ(host.Params()->reliefWidth, 20);
   EXPECT_EQ(presets.Text(), text);
+}
+
+// A file that cannot be written and holds only a preset of the user's: the built-ins are
+// shown beside it, as the notice says, and the run takes what the list selects.
+TEST_F(SettingsDialogs, AFileThatCannotBeWrittenShowsTheBuiltinsBesideWhatItHolds) {
+  presets.Write("[Relief]\r\nMine=20,30,4,1,60,70,80,20\r\n", true);
+  ResetPresetsNotKeptNoticeForTest();
+  FakeHost host(24, 20, 3, FilterKindRelief);
+  Prepare(host);
+  DialogDriver driver;
+  driver.Then([](HWND d) {
+    EXPECT_EQ(ItemText(d, IDC_ERROR_TEXT),
+              "Presets cannot be kept: the presets file cannot be read or written. "
+              "The built-in presets are shown.");
+    Click(d, IDOK);
+  });
+  driver.Then([](HWND d) {
+    EXPECT_EQ(Entries(d, IDC_RELIEF_PRESETS),
+              (std::vector<std::string>{"Mine", "Default", "Soft Bevel", "Sharp Edge", "Pillow", "Chisel"}));
+    EXPECT_EQ(Selected(d, IDC_RELIEF_PRESETS), "Default");
+    ExpectSliders(d, {{IDC_RELIEF_WIDTH, 10}, {IDC_RELIEF_DEPTH, 10}});
+    Click(d, IDOK);
+  });
+  ASSERT_EQ(host.Send(SelectorParameters), ResultOk);
+  const FilterParams chosen = *host.Params();
+  ExpectReliefDefault(chosen);
+  EXPECT_EQ(chosen.presetIndex, 1);
+  ASSERT_EQ(host.Run(true), ResultOk);
+  EXPECT_EQ(host.image, RunWith(chosen, FilterKindRelief));
+  EXPECT_EQ(presets.Text(), "[Relief]\r\nMine=20,30,4,1,60,70,80,20\r\n");
 }
 
 TEST_F(SettingsDialogs, TheDialogIsPlacedOverTheHostWindow) {

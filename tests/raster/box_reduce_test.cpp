@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "raster/copy_bits.h"
 #include "tests/raster/raster_test_support.h"
 
 namespace {
@@ -133,6 +134,26 @@ TEST_F(BoxReduceTest, MatchesCountingByHand) {
         << "trial " << trial << " rx " << rx << " ry " << ry << " width " << dw << " left " << srcLeft;
     DisposePixmap(src);
     DisposePixmap(dst);
+  }
+}
+
+// A copy that the box reduction serves answers 1 like every other copy, whatever count the
+// reduction itself gives.
+TEST_F(BoxReduceTest, CopyBitsAnswersOneForAReducedCopy) {
+  struct Case {
+    int32_t dw, dh, sw, sh;
+  } const cases[] = {{3, 5, 9, 15}, {2, 4, 10, 8}, {4, 3, 8, 12}, {5, 1, 20, 3}};
+  for (const Case& c : cases) {
+    Pixmap* src = NewPixmap(PixelMono1, c.sw, c.sh, 0, 0);
+    Pixmap* grey = NewPixmap(PixelGrey8, c.dw, c.dh, 0, 0);
+    ASSERT_TRUE(src && grey);
+    std::memset(src->pixels, 0xFF, src->imageBytes);
+    std::memset(grey->pixels, 7, grey->imageBytes);
+    EXPECT_EQ(CopyBits(nullptr, grey, 0, 0, c.dw, c.dh, src, 0, 0, c.sw, c.sh, 1), 1) << c.dw << "x" << c.dh;
+    for (int32_t y = 0; y < c.dh; ++y)
+      for (int32_t x = 0; x < c.dw; ++x) EXPECT_EQ(*GetPixelAddress(grey, x, y), 255) << x << "," << y;
+    DisposePixmap(grey);
+    DisposePixmap(src);
   }
 }
 
