@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,15 +37,19 @@ std::string CmykToRgb() {
     for (int k = 0; k < 3; ++k) out[k] = 255 - in[k];
   }));
 }
-std::string GamutOfRed() {
+// A gamut table: three inputs, one output, corners only.
+std::string Gamut(const std::function<void(const int* in, int* out)>& f) {
   TableDesc d;
   d.type = 2;
   d.inputs = 3;
   d.outputs = 1;
   for (auto& b : d.nodeBytes) b = 2;
   d.breakpoints = {{0, 255}, {0, 255}, {0, 255}};
-  d.data = colorfiles::GridData(d, [](const int* in, int* out) { out[0] = in[0]; });
+  d.data = colorfiles::GridData(d, f);
   return Table(d);
+}
+std::string GamutOfRed() {
+  return Gamut([](const int* in, int* out) { out[0] = in[0]; });
 }
 
 struct ColorRowsTest : ::testing::Test {
@@ -94,16 +99,7 @@ struct ColorRowsTest : ::testing::Test {
     auto constant = [tag](const int*, int* out) {
       for (int k = 0; k < 4; ++k) out[k] = tag;
     };
-    if (id == kTransformGamut) {
-      TableDesc d;
-      d.type = 2;
-      d.inputs = 3;
-      d.outputs = 1;
-      for (auto& b : d.nodeBytes) b = 2;
-      d.breakpoints = {{0, 255}, {0, 255}, {0, 255}};
-      d.data = colorfiles::GridData(d, constant);
-      return Table(d);
-    }
+    if (id == kTransformGamut) return Gamut(constant);
     if (id == kTransformSeparateA || id == kTransformSeparateB)
       return Table(colorfiles::GridTable(1, 3, 4, 0, constant));
     const bool fromCmyk = id == kTransformCmykToRgbA || id == kTransformCmykToRgbB || id == kTransformProofCmykA ||
