@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,15 +37,19 @@ std::string CmykToRgb() {
     for (int k = 0; k < 3; ++k) out[k] = 255 - in[k];
   }));
 }
-std::string GamutOfRed() {
+// A gamut table: three inputs, one output, corners only.
+std::string Gamut(const std::function<void(const int* in, int* out)>& f) {
   TableDesc d;
   d.type = 2;
   d.inputs = 3;
   d.outputs = 1;
   for (auto& b : d.nodeBytes) b = 2;
   d.breakpoints = {{0, 255}, {0, 255}, {0, 255}};
-  d.data = colorfiles::GridData(d, [](const int* in, int* out) { out[0] = in[0]; });
+  d.data = colorfiles::GridData(d, f);
   return Table(d);
+}
+std::string GamutOfRed() {
+  return Gamut([](const int* in, int* out) { out[0] = in[0]; });
 }
 
 struct ColorRowsTest : ::testing::Test {
@@ -70,6 +75,36 @@ struct ColorRowsTest : ::testing::Test {
     const std::string identity = Table(colorfiles::GridTable(0, 3, 3, 1, colorfiles::Identity));
     ASSERT_TRUE(WriteWholeFile(bed.dir().File(LoadStr(14858)), identity));
     ASSERT_TRUE(WriteWholeFile(bed.dir().File(LoadStr(14859)), identity));
+  }
+  // A database in which every transform's table gives one constant, its tag, whatever the
+  // input; the two file tables likewise.
+  void WriteTaggedDatabase(int32_t direct, uint8_t display, uint8_t separation) {
+    std::vector<std::pair<std::string, std::string>> chunks = {
+        {ColorBed::HeaderChunk(), colorfiles::DatabaseHeader(direct, 0, display, separation)}};
+    for (int32_t id = 1; id < kColorTransformCount; ++id) {
+      const uint32_t type = ColorTransformType(id);
+      if (!type) continue;
+      const std::string table = Tagged(id);
+      if (id == kTransformProfileToRgb || id == kTransformRgbToProfile)
+        ASSERT_TRUE(WriteWholeFile(bed.dir().File(LoadStr(type == 14834 ? 14858 : 14859)), table));
+      else
+        chunks.push_back({ColorBed::ChunkOf(type), table});
+    }
+    bed.WriteDatabase(colorfiles::Database(ColorBed::Form(), chunks));
+  }
+  static uint8_t TagOf(int32_t id) { return static_cast<uint8_t>(10 * id + 3); }
+  // The table of the id's shape: RGB to CMYK, CMYK to RGB, the gamut's one channel, else three.
+  static std::string Tagged(int32_t id) {
+    const int tag = TagOf(id);
+    auto constant = [tag](const int*, int* out) {
+      for (int k = 0; k < 4; ++k) out[k] = tag;
+    };
+    if (id == kTransformGamut) return Gamut(constant);
+    if (id == kTransformSeparateA || id == kTransformSeparateB)
+      return Table(colorfiles::GridTable(1, 3, 4, 0, constant));
+    const bool fromCmyk = id == kTransformCmykToRgbA || id == kTransformCmykToRgbB || id == kTransformProofCmykA ||
+                          id == kTransformProofCmykB;
+    return Table(colorfiles::GridTable(0, fromCmyk ? 4 : 3, 3, 0, constant));
   }
 };
 
@@ -115,30 +150,118 @@ TEST_F(ColorRowsTest, EveryRowFunctionThroughTheEngine) {
   EXPECT_EQ(gamut[0], 30) << "the gamut table gives R";
 }
 
-TEST_F(ColorRowsTest, EveryTransformNumberIsReached) {
-  WriteDatabase(0, 2, 2);
-  ColorSettings settings = {};
-  const Bytes rgb = {10, 20, 30, 0, 200, 100, 50, 0};
+// What a row function gives for two pixels: a transform's tag, the source copied, the
+// plain formula of the source, or the plain separation of a transform's grey tag.
+enum Outcome { kTag, kCopy, kPlain, kPlainOfTag };
+enum Shape { kRgbToRgb, kRgbToCmyk, kCmykToRgb };
+struct Route {
+  const char* name;
+  RowFunction f;
+  Shape shape;
+  int32_t idA, idB;  // the transform of each set
+};
+const Route kRoutes[] = {
+    {"display", CorrectDisplayRgbRows, kRgbToRgb, kTransformDisplay, kTransformDisplay},
+    {"correct", CorrectRgbRows, kRgbToRgb, kTransformCorrectA, kTransformCorrectB},
+    {"separate", ConvertRgbRowsToCmyk, kRgbToCmyk, kTransformSeparateA, kTransformSeparateB},
+    {"proof", ProofRgbRows, kRgbToRgb, kTransformProofA, kTransformProofB},
+    {"proof via CMYK", ProofRgbRowsViaCmyk, kRgbToRgb, kTransformProofViaCmykA, kTransformProofViaCmykB},
+    {"correct plain CMYK", CorrectPlainCmykRgbRows, kRgbToRgb, kTransformCorrectPlainCmykA,
+     kTransformCorrectPlainCmykB},
+    {"CMYK on screen", ConvertCmykRowsToRgb, kCmykToRgb, kTransformCmykToRgbA, kTransformCmykToRgbB},
+    {"proof of CMYK", ProofCmykRowsToRgb, kCmykToRgb, kTransformProofCmykA, kTransformProofCmykB},
+    {"proof after plain CMYK", ProofPlainCmykRgbRows, kRgbToRgb, kTransformProofPlainCmykA, kTransformProofPlainCmykB},
+    {"profile to RGB", ProfileToRgbRows, kRgbToRgb, kTransformProfileToRgb, kTransformProfileToRgb},
+    {"RGB to profile", RgbToProfileRows, kRgbToRgb, kTransformRgbToProfile, kTransformRgbToProfile},
+};
+
+// Runs a route over two pixels and compares the pixels it writes with the outcome.
+void ExpectOutcome(const Route& r, const ColorSettings* settings, Outcome outcome, int32_t id, int32_t result,
+                   const std::string& where) {
+  const Bytes rgb = {10, 20, 30, 200, 100, 50, 0, 0};  // two B, G, R pixels and the pad
   const Bytes cmyk = {10, 20, 30, 40, 50, 60, 70, 80};
-  for (int set = 0; set <= 1; ++set)
-    for (int method = 1; method <= 2; ++method) {
-      for (int32_t& e : settings.entry) e = method;
-      settings.entry[kColorSettingsActiveSet] = set;
-      Bytes out(8), four(8);
-      for (RowFunction f : {CorrectDisplayRgbRows, CorrectRgbRows, ProofRgbRows, ProofRgbRowsViaCmyk,
-                            CorrectPlainCmykRgbRows, ProofPlainCmykRgbRows, RgbToProfileRows, ProfileToRgbRows})
-        f(&settings, out.data(), rgb.data(), 2, 1);
-      ConvertRgbRowsToCmyk(&settings, four.data(), rgb.data(), 2, 1);
-      ConvertCmykRowsToRgb(&settings, out.data(), cmyk.data(), 2, 1);
-      ProofCmykRowsToRgb(&settings, out.data(), cmyk.data(), 2, 1);
+  const bool cmykIn = r.shape == kCmykToRgb, cmykOut = r.shape == kRgbToCmyk;
+  const Bytes& src = cmykIn ? cmyk : rgb;
+  Bytes dst(8, 0xEE);
+  EXPECT_EQ(r.f(settings, dst.data(), src.data(), 2, 1), result) << r.name << where;
+  const uint8_t tag = ColorRowsTest::TagOf(id), black = static_cast<uint8_t>(255 - tag);
+  Bytes want(8, tag);
+  if (outcome == kCopy)
+    want = src;
+  else if (outcome == kPlainOfTag)  // a grey: black ink only
+    want = {0, 0, 0, black, 0, 0, 0, black};
+  else if (outcome == kPlain && cmykOut)
+    want = {0, 10, 20, 225, 150, 100, 0, 55};
+  else if (outcome == kPlain)
+    want = {185, 195, 205, 105, 115, 125, 0, 0};
+  const size_t written = cmykOut ? 8 : 6;  // RGB rows: the pad is not a pixel
+  EXPECT_EQ(Bytes(dst.begin(), dst.begin() + written), Bytes(want.begin(), want.begin() + written)) << r.name << where;
+}
+
+// Every row function reaches its own transform, for each set and method: each table gives a
+// tag of its own, so a transform number swapped for another shows.
+TEST_F(ColorRowsTest, EveryRowFunctionReachesItsTransform) {
+  WriteTaggedDatabase(0, 2, 2);
+  for (int32_t id = 1; id < kColorTransformCount; ++id) {
+    for (int32_t other = 1; other < id && ColorTransformType(id); ++other)
+      ASSERT_NE(ColorTransformType(id), ColorTransformType(other)) << id << ", " << other;
+  }
+  for (const Route& r : kRoutes) {
+    ExpectOutcome(r, nullptr, kTag, r.idB, 1, ": no settings");
+    for (int32_t set = 0; set <= 1; ++set) {
+      const int32_t id = set ? r.idB : r.idA;
+      for (int32_t method = 0; method <= 2; ++method) {
+        // Only the id's own entry holds the method; the others another one.
+        ColorSettings settings = {};
+        for (int32_t& e : settings.entry) e = method == 0 ? 1 : 0;
+        settings.entry[id] = method;
+        settings.entry[kColorSettingsActiveSet] = set;
+        const bool profile = id == kTransformProfileToRgb || id == kTransformRgbToProfile;  // settings unread
+        const Outcome outcome = method != 0 || profile ? kTag : r.shape == kRgbToRgb ? kCopy : kPlain;
+        ExpectOutcome(r, &settings, outcome, id, 1,
+                      ": set " + std::to_string(set) + ", method " + std::to_string(method));
+      }
     }
+  }
   Bytes gamut(2);
-  GamutCheckRows(gamut.data(), rgb.data(), 2, 1);
-  for (int id = 0; id < kColorTransformCount; ++id) {
-    const bool used = id >= 1 && id <= 16 ? true : id >= 21;
-    EXPECT_EQ(GetColorTransform(id) != nullptr, used) << "transform " << id;
-    if (used) continue;
-    EXPECT_EQ(LoadColorTransform(id), 0) << id;
+  const Bytes rgb = {10, 20, 30, 200, 100, 50, 0, 0};
+  EXPECT_EQ(GamutCheckRows(gamut.data(), rgb.data(), 2, 1), 1);
+  EXPECT_EQ(gamut, Bytes(2, TagOf(kTransformGamut)));
+  for (int32_t id : {0, 17, 18, 19, 20}) EXPECT_EQ(LoadColorTransform(id), 0) << id;
+}
+
+// The statuses and the separation's kind choose other routes; each ends in a tag, a copy or
+// the plain formula (no settings: set B through the engine).
+TEST_F(ColorRowsTest, StatusesChooseTheRoutes) {
+  struct State {
+    const char* name;
+    int32_t direct;
+    uint8_t display, separation;
+  };
+  const State states[3] = {{"no direct separation", 1, 2, 2}, {"display off", 0, 3, 2}, {"separation off", 0, 2, 3}};
+  struct Step {
+    Outcome outcome;
+    int32_t id, result;
+  };
+  const Step steps[9][3] = {
+      // the first nine routes, in the states' order
+      {{kTag, 1, 1}, {kCopy, 0, 0}, {kTag, 1, 1}},           // display
+      {{kTag, 9, 1}, {kTag, 9, 1}, {kCopy, 0, 0}},           // correct
+      {{kPlainOfTag, 9, 1}, {kTag, 10, 1}, {kPlain, 0, 0}},  // separate
+      {{kTag, 11, 1}, {kTag, 9, 1}, {kTag, 1, 1}},           // proof
+      {{kTag, 12, 1}, {kTag, 14, 1}, {kTag, 1, 1}},          // proof via CMYK
+      {{kTag, 13, 1}, {kTag, 13, 1}, {kCopy, 0, 0}},         // correct plain CMYK
+      {{kTag, 13, 1}, {kTag, 14, 1}, {kPlain, 0, 1}},        // CMYK on screen
+      {{kTag, 22, 1}, {kTag, 14, 1}, {kTag, 1, 1}},          // proof of CMYK
+      {{kTag, 22, 1}, {kCopy, 0, 0}, {kCopy, 0, 0}},         // proof after plain CMYK
+  };
+  for (int32_t k = 0; k < 3; ++k) {
+    ForgetColorState();
+    WriteTaggedDatabase(states[k].direct, states[k].display, states[k].separation);
+    for (int32_t i = 0; i < 9; ++i) {
+      const Step& step = steps[i][k];
+      ExpectOutcome(kRoutes[i], nullptr, step.outcome, step.id, step.result, std::string(": ") + states[k].name);
+    }
   }
 }
 
@@ -150,25 +273,13 @@ TEST_F(ColorRowsTest, StatusesChooseTheFallbacks) {
   EXPECT_EQ(out, (Bytes{0, 255, 255, 0}));
   EXPECT_EQ(IsSeparationColorOn(), 0);
   EXPECT_EQ(IsDisplayColorOn(), 1);
-  Bytes rgb = {10, 20, 30, 0};
-  EXPECT_EQ(CorrectRgbRows(nullptr, out.data(), rgb.data(), 1, 1), 0);
-  EXPECT_EQ(out, rgb) << "copied";
-  EXPECT_EQ(ProofRgbRows(nullptr, out.data(), rgb.data(), 1, 1), 1) << "becomes the display correction";
-  EXPECT_EQ(out, (Bytes{245, 235, 225, 0}));
   const Bytes cmyk = {200, 0, 0, 100};
   EXPECT_EQ(ConvertCmykRowsToRgb(nullptr, out.data(), cmyk.data(), 1, 1), 1);
   EXPECT_EQ(out[2], 0) << "plain formula: R of C 200, K 100";
 
   ForgetColorState();
-  WriteDatabase(0, 3, 2);  // display off
-  EXPECT_EQ(CorrectDisplayRgbRows(nullptr, out.data(), rgb.data(), 1, 1), 0);
-  EXPECT_EQ(out, rgb);
-
-  ForgetColorState();
-  WriteDatabase(1, 2, 2);  // no direct separation: correction, then the plain formula
+  WriteDatabase(1, 2, 2);
   EXPECT_EQ(HasDirectSeparation(), 0);
-  EXPECT_EQ(ConvertRgbRowsToCmyk(nullptr, out.data(), blue.data(), 1, 1), 1);
-  EXPECT_EQ(out, (Bytes{255, 0, 0, 0})) << "inverted (255, 255, 0), then plain";
 
   ForgetColorState();
   WriteDatabase(0, 1, 1);  // a header byte of 1 is on, and read once

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "color/color_transforms.h"
 #include "composite/blend_modes.h"
 #include "composite/composite_color.h"
 #include "composite/composite_rows.h"
@@ -14,7 +16,9 @@
 #include "composite/select_row_function.h"
 #include "raster/graphics_state.h"
 #include "raster/pixmap.h"
+#include "tests/color/color_bed.h"
 #include "tests/composite/composite_reference.h"
+#include "tests/support/color_files.h"
 
 namespace {
 
@@ -325,6 +329,59 @@ TEST(CompositeKernels, NamedCases) {
       f.paints[c.tier](d.data(), kNoArg, &colour, a, c.o, c.mode);
       EXPECT_EQ(d, c.want) << c.what << " (paint)";
     }
+  }
+}
+
+// The CMYK modes that judge or change the colour through RGB, worked by hand: once through
+// the plain formulas (no colour transforms), once through installed transforms that take
+// R = 255 - C, G = 255 - M, B = 255 - Y whatever K, and back with K = 0.
+TEST(CompositeKernels, CmykColourModesByHand) {
+  using Px = std::array<uint8_t, 4>;
+  struct Case {
+    int32_t mode, tier;
+    uint8_t k;
+    Px d, s, plain, transformed;
+  };
+  const Case cases[] = {
+      {BlendLighterColor, 0, 0, {10, 200, 30, 40}, {120, 20, 60, 10}, {120, 20, 60, 10}, {10, 200, 30, 40}},
+      {BlendLighterColor, 1, 128, {0, 0, 0, 100}, {50, 100, 0, 0}, {25, 50, 0, 50}, {0, 0, 0, 100}},
+      {BlendDarkerColor, 0, 0, {0, 0, 0, 100}, {50, 100, 0, 0}, {0, 0, 0, 100}, {50, 100, 0, 0}},
+      {BlendDarkerColor, 1, 128, {0, 0, 0, 100}, {50, 100, 0, 0}, {0, 0, 0, 100}, {25, 50, 0, 50}},
+      {BlendLuminosityMultiply, 0, 0, {10, 200, 30, 40}, {120, 20, 60, 10}, {7, 149, 22, 29}, {7, 157, 23, 31}},
+      {BlendLuminosityMultiply, 1, 128, {200, 0, 50, 20}, {0, 180, 90, 60}, {131, 0, 33, 14}, {154, 0, 39, 16}},
+      {BlendHue, 0, 0, {10, 200, 30, 40}, {120, 20, 60, 10}, {190, 0, 76, 50}, {199, 10, 86, 0}},
+      {BlendHue, 1, 128, {10, 200, 30, 40}, {120, 20, 60, 10}, {190, 161, 0, 50}, {199, 171, 10, 0}},
+      {BlendHue, 1, 0, {200, 0, 50, 20}, {0, 180, 90, 60}, {200, 0, 50, 20}, {200, 0, 50, 0}},
+      {BlendSaturation, 0, 0, {0, 0, 0, 100}, {50, 100, 0, 0}, {0, 61, 61, 100}, {0, 100, 100, 0}},
+      {BlendSaturation, 1, 128, {200, 0, 50, 20}, {0, 180, 90, 60}, {208, 0, 52, 20}, {190, 0, 47, 0}},
+      {BlendValue, 0, 0, {200, 0, 50, 20}, {0, 180, 90, 60}, {166, 0, 41, 60}, {200, 0, 50, 0}},
+      {BlendValue, 1, 128, {0, 0, 0, 100}, {50, 100, 0, 0}, {0, 0, 0, 50}, {0, 0, 0, 0}},
+      {BlendValue, 1, 0, {10, 200, 30, 40}, {120, 20, 60, 10}, {0, 190, 19, 50}, {10, 199, 29, 0}},
+  };
+  const Family& cmyk = kFamilies[2];
+  ColorBed bed;
+  for (bool transformed : {false, true}) {
+    if (transformed) {
+      ForgetColorState();
+      const std::string toRgb = colorfiles::TableFile(colorfiles::GridTable(0, 4, 3, 2, [](const int* in, int* out) {
+        for (int c = 0; c < 3; ++c) out[c] = 255 - in[c];
+      }));
+      const std::string toCmyk = colorfiles::TableFile(colorfiles::GridTable(1, 3, 4, 2, [](const int* in, int* out) {
+        for (int c = 0; c < 3; ++c) out[c] = 255 - in[c];
+        out[3] = 0;
+      }));
+      bed.WriteDatabase(colorfiles::Database(ColorBed::Form(),
+                                             {{ColorBed::HeaderChunk(), colorfiles::DatabaseHeader(0, 0, 2, 2)},
+                                              {ColorBed::ChunkOf(ColorTransformType(kTransformCmykToRgbB)), toRgb},
+                                              {ColorBed::ChunkOf(ColorTransformType(kTransformSeparateB)), toCmyk}}));
+    }
+    for (const Case& c : cases) {
+      Px d = c.d;
+      cmyk.rows[c.tier](d.data(), kNoArg, c.s.data(), kNoArg, &c.k, nullptr, 255, 1, c.mode);
+      EXPECT_EQ(d, transformed ? c.transformed : c.plain)
+          << Where(cmyk, c.tier, c.mode) << " k " << +c.k << (transformed ? " transformed" : " plain");
+    }
+    EXPECT_EQ(GetColorTransform(kTransformCmykToRgbB) != nullptr, transformed);
   }
 }
 

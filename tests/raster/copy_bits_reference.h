@@ -1,7 +1,8 @@
 // A slow model of CopyBits written pixel by pixel from the rules of the copy: clipping,
 // which masks let a pixel through and with which weights, the nearest-neighbour sample of
-// a scaled copy, and what each operation writes. It shares no code with the engine but
-// the row-function kernels of same-type pairs, which it calls one pixel at a time.
+// a scaled copy, what each operation writes, and the closed forms of the smoothing path.
+// It shares no code with the engine but the row-function kernels of same-type pairs, which
+// the nearest and equal-size model calls one pixel at a time.
 #pragma once
 
 #include <algorithm>
@@ -313,6 +314,92 @@ inline bool Model(const Copy& c, Pixmap* dst, const Rect& dr, const Pixmap* src,
     }
   }
   return true;
+}
+
+// Smoothing. Output o of an area average (D < S) spans [o S, (o + 1) S) over source
+// pixels of width D, the sum divided by S once.
+inline int32_t AreaAverage(const std::vector<int32_t>& px, int64_t D, int64_t o) {
+  const int64_t S = static_cast<int64_t>(px.size());
+  int64_t sum = 0;
+  for (int64_t i = 0; i < S; ++i) {
+    int64_t lo = std::max(i * D, o * S), hi = std::min((i + 1) * D, (o + 1) * S);
+    if (hi > lo) sum += px[i] * (hi - lo);
+  }
+  return static_cast<int32_t>(sum / S);
+}
+// Output j of an interpolation (D >= S) sits at 2 S j - D in steps of 2 D per source
+// pixel, before the first pixel and from the last one on taking that pixel.
+inline int32_t Interpolate(const std::vector<int32_t>& px, int64_t D, int64_t j) {
+  const int64_t S = static_cast<int64_t>(px.size()), A = 2 * D, T = 2 * S * j - D;
+  if (T < 0) return px[0];
+  int64_t k = T / A, t = T % A;
+  if (k >= S - 1) return px[S - 1];
+  return static_cast<int32_t>(((A - t) * px[k] + t * px[k + 1]) / A);
+}
+inline int32_t Resample(const std::vector<int32_t>& px, int64_t D, int64_t j) {
+  return D < static_cast<int64_t>(px.size()) ? AreaAverage(px, D, j) : Interpolate(px, D, j);
+}
+
+// The format a smoothed copy works in: grey, BGR or CMYK bytes. A 1-bit source works in
+// grey (in BGR for a BGR destination); an indexed one in BGR (in grey for a grey one).
+inline PixelKind WorkingKind(PixelKind dst, PixelKind src) {
+  switch (src) {
+    case PixelKind::Mono: return dst == PixelKind::Bgr ? PixelKind::Bgr : PixelKind::Grey;
+    case PixelKind::Indexed: return dst == PixelKind::Grey ? PixelKind::Grey : PixelKind::Bgr;
+    default: return src;
+  }
+}
+
+// Applies a smoothed copy to dst (rectangles inside both pixmaps): every source row in the
+// working format, resampled to the destination width, each byte truncated; then every
+// column resampled to the destination height; each pixel written where the destination's
+// runs let it through, weighted by its plane when plane is set (opacity 255, normal mode).
+inline void Smooth(Pixmap* dst, const Rect& dr, const Pixmap* src, const Rect& sr, bool plane) {
+  const PixelKind dk = KindOf(dst), w = WorkingKind(dk, KindOf(src));
+  const int32_t C = w == PixelKind::Grey ? 1 : w == PixelKind::Bgr ? 3 : 4;
+  const int64_t sw = sr.Width(), sh = sr.Height(), dw = dr.Width(), dh = dr.Height();
+  auto working = [&](int64_t x, int64_t y, int32_t c) -> int32_t {
+    const Side s = At(src, sr.left + x, sr.bottom + y);
+    if (w == PixelKind::Cmyk) return s.row[c];
+    if (w == PixelKind::Grey) return GreyOf(s, 0);
+    const Colour colour = ColourOf(s, 0);
+    return c == 0 ? colour.b : c == 1 ? colour.g : colour.r;
+  };
+  // wide[y][x C + c]: source row y at the destination width; out: the finished rows.
+  std::vector<std::vector<int32_t>> wide(static_cast<size_t>(sh), std::vector<int32_t>(static_cast<size_t>(dw * C)));
+  std::vector<uint8_t> out(static_cast<size_t>(dw * dh * C));
+  std::vector<int32_t> line;
+  for (int64_t y = 0; y < sh; ++y) {
+    for (int32_t c = 0; c < C; ++c) {
+      line.clear();
+      for (int64_t x = 0; x < sw; ++x) line.push_back(working(x, y, c));
+      for (int64_t x = 0; x < dw; ++x) wide[y][x * C + c] = Resample(line, dw, x);
+    }
+  }
+  for (int64_t x = 0; x < dw; ++x) {
+    for (int32_t c = 0; c < C; ++c) {
+      line.clear();
+      for (int64_t y = 0; y < sh; ++y) line.push_back(wide[y][x * C + c]);
+      for (int64_t y = 0; y < dh; ++y) out[(y * dw + x) * C + c] = static_cast<uint8_t>(Resample(line, dh, y));
+    }
+  }
+  for (int64_t y = 0; y < dh; ++y) {
+    for (int64_t x = 0; x < dw; ++x) {
+      const int64_t px = dr.left + x, py = dr.bottom + y;
+      if (HasRuns(dst) && !InRuns(dst->maskRuns, py, px)) continue;
+      uint8_t* o = &out[(y * dw + x) * C];
+      const Side d = At(dst, px, py), s{w, o, 0, nullptr};
+      const int32_t a = plane ? PlaneAt(dst, px, py) : -1;
+      if (dk == w) {  // the working format's own kernel: a copy, or d + (s - d) a / 255
+        for (int32_t c = 0; c < C; ++c)
+          d.row[c] = static_cast<uint8_t>(a < 0 ? o[c] : d.row[c] + (o[c] - d.row[c]) * a / 255);
+      } else if (a < 0) {
+        Convert(d, s, 0);
+      } else {
+        BlendPixel(d, s, 0, a);
+      }
+    }
+  }
 }
 
 }  // namespace reference

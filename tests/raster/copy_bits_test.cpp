@@ -59,6 +59,12 @@ TEST(ClipCopyRects, ScaledCutsMoveThePartnerByTheRatio) {
   ASSERT_EQ(ClipCopyRects(small.get(), -3, 0, 6, 6, &d, src.get(), 0, 0, 2, 2, &s), 1);
   ExpectRect(d, 0, 5, 2, 0);
   ExpectRect(s, 1, 1, 1, 0);
+  // 28 x (42 / 49) is 24 in doubles (23.99... kept in extended precision would give 23): the
+  // source left edge moves to -1, its cut of 1 moves the destination's left edge to 1.
+  TestPixmap d38(PixelKind::Grey, 38, 28), s38(PixelKind::Grey, 38, 29);
+  ASSERT_EQ(ClipCopyRects(d38.get(), -28, -7, 49, 19, &d, s38.get(), -25, -22, 42, 52, &s), 1);
+  ExpectRect(d, 1, 11, 20, 1);
+  ExpectRect(s, 0, 28, 16, 0);
 }
 
 // The same cases through the reference rules, over random rectangles at many ratios.
@@ -515,14 +521,25 @@ TEST_F(CopyBitsTest, ProgressStopAndAllocationFailureEndTheCopy) {
   EXPECT_EQ(CopyBits(state, dst.get(), 0, 0, 30, 60, src.get(), 0, 0, 30, 60, 1), 0);
   EXPECT_EQ(calls, 3);
   state->progressCallback = nullptr;
-  for (int32_t failAfter = 0; failAfter < 6; ++failAfter) {
-    for (int32_t mode : {1, 0}) {
-      state->scalingMode = mode;
+  // A failed allocation draws nothing; a copy that gets its blocks draws it all.
+  dst.Randomize(random);
+  const std::vector<uint8_t> before = dst.Snapshot();
+  for (int32_t mode : {1, 0}) {
+    state->scalingMode = mode;
+    ASSERT_EQ(CopyBits(state, dst.get(), 0, 0, 13, 17, src.get(), 0, 0, 30, 60, 1), 1);
+    const std::vector<uint8_t> done = dst.Snapshot();
+    int32_t failures = 0;
+    for (int32_t failAfter = 0; failAfter < 8; ++failAfter) {
+      dst.bytes().all() = before;
       SetMovableFailAfter(failAfter);
       int32_t r = CopyBits(state, dst.get(), 0, 0, 13, 17, src.get(), 0, 0, 30, 60, 1);
       SetMovableFailAfter(-1);
-      EXPECT_TRUE(r == 0 || r == 1);
+      ASSERT_TRUE(r == 0 || r == 1) << "mode " << mode << " fail after " << failAfter;
+      failures += r == 0;
+      EXPECT_EQ(dst.Snapshot(), r == 0 ? before : done) << "mode " << mode << " fail after " << failAfter;
     }
+    EXPECT_GT(failures, 0) << "mode " << mode;
+    dst.bytes().all() = before;
   }
   DisposeGraphicsState(state);
 }
@@ -548,33 +565,15 @@ TEST(Smoothing, RowResamplers) {
   EXPECT_EQ(std::vector<uint8_t>(out, out + 3), (std::vector<uint8_t>{10, 15, 25}));
 }
 
-// Output o of an area average spans [o S, (o + 1) S) over source pixels of width D.
-int32_t BoxModel(const std::vector<int32_t>& px, int64_t D, int64_t o) {
-  const int64_t S = static_cast<int64_t>(px.size());
-  int64_t sum = 0;
-  for (int64_t i = 0; i < S; ++i) {
-    int64_t lo = std::max(i * D, o * S), hi = std::min((i + 1) * D, (o + 1) * S);
-    if (hi > lo) sum += px[i] * (hi - lo);
-  }
-  return static_cast<int32_t>(sum / S);
-}
-// Output j of an interpolation sits at 2 S j - D in steps of 2 D per source pixel.
-int32_t LinearModel(const std::vector<int32_t>& px, int64_t D, int64_t j) {
-  const int64_t S = static_cast<int64_t>(px.size()), A = 2 * D, T = 2 * S * j - D;
-  if (T < 0) return px[0];
-  int64_t k = T / A, t = T % A;
-  if (k >= S - 1) return px[S - 1];
-  return static_cast<int32_t>(((A - t) * px[k] + t * px[k + 1]) / A);
-}
-int32_t ResampleModel(const std::vector<int32_t>& px, int64_t D, int64_t j) {
-  return D < static_cast<int64_t>(px.size()) ? BoxModel(px, D, j) : LinearModel(px, D, j);
-}
-
+// Every pair through the smoothing path against the closed forms: reductions and
+// enlargements at ratios that are not whole numbers, mixed directions and equal widths or
+// heights, every source and destination bit offset, with and without destination runs and
+// plane.
 TEST_F(CopyBitsTest, SmoothingAgainstTheClosedForms) {
   TestRandom random(9);
   GraphicsState* state = NewGraphicsState();
   state->scalingMode = 0;
-  // The Part's 2 x 2 to 4 x 4 grey example.
+  // The 2 x 2 to 4 x 4 grey example.
   {
     TestPixmap dst(PixelKind::Grey, 4, 4), src(PixelKind::Grey, 2, 2);
     const uint8_t rows[2][2] = {{0, 100}, {100, 200}};
@@ -586,36 +585,51 @@ TEST_F(CopyBitsTest, SmoothingAgainstTheClosedForms) {
                 std::vector<uint8_t>(expected[y], expected[y] + 4));
     }
   }
-  for (PixelKind kind : {PixelKind::Grey, PixelKind::Bgr, PixelKind::Cmyk}) {
-    const int32_t C = PixelBytes(kind);
-    for (int32_t trial = 0; trial < 120; ++trial) {
-      int32_t sw = random.Range(1, 30), sh = random.Range(2, 30), dw = random.Range(1, 30), dh = random.Range(1, 30);
-      if (sw == dw && sh == dh) ++dw;
-      TestPixmap dst(kind, dw, dh), src(kind, sw, sh);
-      src.Randomize(random);
-      dst.Randomize(random);
-      ASSERT_EQ(CopyBits(state, dst.get(), 0, 0, dw, dh, src.get(), 0, 0, sw, sh, 1), 1);
-      ASSERT_TRUE(dst.bytes().GuardsIntact());
-      for (int32_t ch = 0; ch < C; ++ch) {
-        // Rows resampled horizontally first (each a whole byte), then columns.
-        std::vector<std::vector<int32_t>> rows(sh, std::vector<int32_t>(dw));
-        for (int32_t y = 0; y < sh; ++y) {
-          std::vector<int32_t> px(sw);
-          for (int32_t x = 0; x < sw; ++x) px[x] = src.bytes()[y * src->rowBytes + x * C + ch];
-          for (int32_t x = 0; x < dw; ++x) rows[y][x] = ResampleModel(px, dw, x);
-        }
-        for (int32_t x = 0; x < dw; ++x) {
-          std::vector<int32_t> column(sh);
-          for (int32_t y = 0; y < sh; ++y) column[y] = rows[y][x];
-          for (int32_t y = 0; y < dh; ++y) {
-            ASSERT_EQ(dst.bytes()[y * dst->rowBytes + x * C + ch], ResampleModel(column, dh, y))
-                << "kind " << static_cast<int>(kind) << " " << sw << "x" << sh << " to " << dw << "x" << dh << " at "
-                << x << "," << y;
-          }
+  struct Sizes {
+    int32_t sw, sh, dw, dh;
+  };
+  const Sizes sizes[] = {
+      {13, 11, 5, 4},  // both narrower and lower
+      {5, 4, 13, 11},  // both wider and taller
+      {13, 4, 5, 11},  // narrower and taller
+      {5, 11, 13, 4},  // wider and lower
+      {7, 9, 7, 5},    // equal width: still interpolated
+      {9, 5, 4, 5},    // equal height: still interpolated
+      {31, 17, 4, 3},  // more than eight source pixels to one
+  };
+  enum Masks { kNoMask, kRuns, kPlane, kRunsAndPlane };
+  Palette* fixed = NewPalette(PaletteFixed236, 0);
+  Palette* custom = NewRandomPalette(random, 37);
+  for (int32_t p = 0; p < kPixelPairCount; ++p) {
+    const PixelPairSpec spec = kPixelPairs[p];
+    for (const Sizes& z : sizes) {
+      for (int32_t offset = 0; offset < 8; ++offset) {
+        for (int32_t masks = kNoMask; masks <= kRunsAndPlane; ++masks) {
+          const int32_t sx = offset, dx = (3 * offset + 1) % 8;
+          Palette* dstPalette = offset % 2 ? fixed : custom;
+          Palette* srcPalette = offset % 4 < 2 ? custom : fixed;
+          TestPixmap dst(spec.dst, z.dw + 9, z.dh + 2, dstPalette), src(spec.src, z.sw + 8, z.sh + 2, srcPalette);
+          dst.Randomize(random);
+          src.Randomize(random);
+          const int32_t pixels = dst->width * dst->height;
+          if (masks == kRuns || masks == kRunsAndPlane) dst.SetRuns(RandomWeights(random, pixels, true));
+          if (masks == kPlane || masks == kRunsAndPlane) dst.SetPlane(RandomWeights(random, pixels, false));
+          GuardedBytes expectedBytes(0);
+          std::unique_ptr<Pixmap> expected = dst.CloneOver(expectedBytes);
+          const reference::Rect dr{dx, 1, dx + z.dw - 1, z.dh}, sr{sx, 1, sx + z.sw - 1, z.sh};
+          reference::Smooth(expected.get(), dr, src.get(), sr, masks >= kPlane);
+          const int32_t op = masks >= kPlane ? 7 : 1;
+          ASSERT_EQ(CopyBits(state, dst.get(), dx, 1, z.dw, z.dh, src.get(), sx, 1, z.sw, z.sh, op), 1);
+          ASSERT_TRUE(dst.bytes().GuardsIntact());
+          ASSERT_EQ(dst.Snapshot(), expectedBytes.all())
+              << "pair " << p << ", " << z.sw << "x" << z.sh << " to " << z.dw << "x" << z.dh << " from x " << sx
+              << " to x " << dx << ", masks " << masks;
         }
       }
     }
   }
+  DisposePalette(fixed);
+  DisposePalette(custom);
   DisposeGraphicsState(state);
 }
 
@@ -644,12 +658,20 @@ TEST_F(CopyBitsTest, SmoothingStreamsTallSources) {
   for (int32_t y = 0; y < 60000; ++y) std::memset(src.bytes().data() + y * src->rowBytes, y % 2 ? 200 : 100, 3);
   ASSERT_EQ(CopyBits(state, dst.get(), 0, 0, 3, 1, src.get(), 0, 0, 3, 60000, 1), 1);
   EXPECT_EQ(dst.bytes()[0], 150);
-  // A 1-bit source into grey reduced four times averages 0 and 255.
+  // A 1-bit source into grey reduced four times averages 0 and 255 by area: each row's
+  // four pixels to 255 c / 4, then four rows to their sum / 4. The destination's runs keep
+  // the box reduction out, so this is the smoothing path; nearest neighbour would give 0 or
+  // 255 only.
   TestPixmap grey(PixelKind::Grey, 2, 2), mono(PixelKind::Mono, 8, 8);
-  for (int32_t y = 0; y < 8; ++y) mono.bytes()[y * mono->rowBytes] = 0xF0;  // left half set
+  const uint8_t bits[8] = {0x80, 0xC1, 0xE3, 0xF7, 0x10, 0x00, 0xFF, 0x8F};  // bottom row first
+  for (int32_t y = 0; y < 8; ++y) mono.bytes()[y * mono->rowBytes] = bits[y];
+  grey.SetRuns(std::vector<uint8_t>(4, 255));
   ASSERT_EQ(CopyBits(state, grey.get(), 0, 0, 2, 2, mono.get(), 0, 0, 8, 8, 1), 1);
-  EXPECT_EQ(grey.bytes()[0], 255);
-  EXPECT_EQ(grey.bytes()[1], 0);
+  // Rows: (63, 0) (127, 63) (191, 127) (255, 191), then (63, 0) (0, 0) (255, 255) (63, 255).
+  EXPECT_EQ(grey.bytes()[0], 159);
+  EXPECT_EQ(grey.bytes()[1], 95);
+  EXPECT_EQ(grey.bytes()[grey->rowBytes], 95);
+  EXPECT_EQ(grey.bytes()[grey->rowBytes + 1], 127);
   DisposeGraphicsState(state);
 }
 
