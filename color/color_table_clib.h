@@ -40,17 +40,18 @@ char* ColorTableStrTok(char* text, const char* separators, char** state);
 
 // Formats into dst of capacity bytes: %c, %d and %ld (a width, and the 0 flag to pad with
 // zeros after the sign), %f and %lf (a double, six decimals, rounded half away from zero),
-// %s, %%. The characters written without the terminator; -1000 for a null dst or format;
-// -1 for an unknown conversion, a null %s text, a %f value that is not finite or is 10^15 or
-// more, or a result that does not fit (dst is then the empty text).
+// %s, %% (a width on these is ignored). The characters written without the terminator;
+// -1000 for a null dst or format; -1 for an unknown conversion, a null %s text, a %f value
+// that is not finite or is 10^15 or more, or a result that does not fit (dst is then the
+// empty text).
 int32_t ColorTableFormat(char* dst, size_t capacity, const char* format, ...);
 // Reads src by format: blanks match any run of blanks (or none), other characters
-// themselves; %c (char*), %d (int*) and %ld (long*) with an optional width of at most that
-// many characters, %f (float*) and %lf (double*) as digits with an optional sign and
-// decimals, %Ns (char*, N required: a word of at most N characters and its terminator),
-// %%. The number of values stored, stopping at the first that does not match (a %d out of
-// its type's range does not); -1000 for a null src or format, -1 for a conversion the
-// scanner does not know.
+// themselves; %c (char*, the next character, blank or not); %d (int*) and %ld (long*), a
+// width being the most characters they take; %f (float*) and %lf (double*) as digits with
+// an optional sign and decimals; %Ns (char*, N required: a word of at most N characters and
+// its terminator); %%. The number of values stored, stopping at the first that does not
+// match (a %d out of its type's range does not); -1000 for a null src or format, -1 for a
+// conversion the scanner does not know.
 int32_t ColorTableScan(const char* src, const char* format, ...);
 
 // sqrt(x^2 + y^2) without overflow or underflow in the squares.
