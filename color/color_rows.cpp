@@ -116,11 +116,17 @@ int32_t ConvertRgbRowsToCmyk(const ColorSettings* settings, uint8_t* dst, const 
     return 0;
   }
   if (!HasDirectSeparation()) {
-    // Corrected, then the plain formula; done when the correction was.
+    // Corrected (or copied, where there is no correction) into a temporary, then the plain
+    // formula: the separation this database asks for, so done. Without a temporary, the
+    // plain formula alone.
     RowBuffer corrected(RgbBlockBytes(width, rows));
-    const int32_t done = corrected.get() && CorrectRgbRows(settings, corrected.get(), src, width, rows);
-    PlainRgbRowsToCmyk(done ? corrected.get() : src, dst, width, rows);
-    return done;
+    if (!corrected.get()) {
+      PlainRgbRowsToCmyk(src, dst, width, rows);
+      return 0;
+    }
+    CorrectRgbRows(settings, corrected.get(), src, width, rows);
+    PlainRgbRowsToCmyk(corrected.get(), dst, width, rows);
+    return 1;
   }
   const int32_t id = InSet(settings, kTransformSeparateA, kTransformSeparateB);
   const int32_t method = MethodOf(settings, id);

@@ -1,14 +1,6 @@
 #include "color/color_table.h"
 
-#include <cstdlib>
-#include <cstring>
-
-#include "color/color_table_testing.h"
-
 namespace {
-int32_t g_liveBlocks = 0;
-int32_t g_allocAllowance = -1;
-
 bool IsSpace(int32_t space) { return space == 1 || space == 4 || space == 5 || space == 7 || space == 8; }
 bool IsLabSpace(int32_t space) { return space == kColorSpaceLab7 || space == kColorSpaceLab8; }
 
@@ -37,23 +29,6 @@ bool OffsetChannel(const ColorTable* t, int32_t k) {
 }
 }  // namespace
 
-void* ColorTableAlloc(size_t size) {
-  if (g_allocAllowance == 0) return nullptr;
-  if (g_allocAllowance > 0) --g_allocAllowance;
-  void* block = std::malloc(size ? size : 1);
-  if (block) ++g_liveBlocks;
-  return block;
-}
-
-void ColorTableFree(void* block) {
-  if (!block) return;
-  std::free(block);
-  --g_liveBlocks;
-}
-
-int32_t ColorTableLiveBlocks() { return g_liveBlocks; }
-void SetColorTableAllocFailAfter(int32_t n) { g_allocAllowance = n < 0 ? -1 : n; }
-
 // Park and Miller's minimal standard generator, stepped by Schrage's method.
 uint32_t NextScrambleState(uint32_t state) {
   const int32_t s = static_cast<int32_t>(state);
@@ -71,13 +46,6 @@ void ScrambleColorTableBytes(uint32_t* state, uint8_t* bytes, size_t count) {
   *state = s;
 }
 
-void SetColorTableMemoryPath(ColorTableSpec* spec, const uint8_t* bytes, uint32_t size) {
-  std::memset(spec->path, 0, sizeof spec->path);
-  spec->path[1] = 'R';
-  const ColorTableMemory memory{bytes, size};
-  std::memcpy(spec->path + 4, &memory, sizeof memory);
-}
-
 int32_t NewColorTable(ColorTable** tableOut, int32_t type, int32_t inputChannels, int32_t outputChannels,
                       int32_t inputSpace, int32_t outputSpace, int32_t grid) {
   if (!tableOut) return kColorTableBadArgument;
@@ -88,7 +56,7 @@ int32_t NewColorTable(ColorTable** tableOut, int32_t type, int32_t inputChannels
     return kColorTableBadArgument;
   ColorTable* t = static_cast<ColorTable*>(ColorTableAlloc(sizeof(ColorTable)));
   if (!t) return kColorTableNoMemory;
-  std::memset(t, 0, sizeof *t);
+  ColorTableMemSet(t, 0, sizeof *t);
   t->type = type;
   t->inputChannels = inputChannels;
   t->outputChannels = outputChannels;
@@ -160,7 +128,7 @@ int32_t QueryColorTable(const ColorTable* t, int32_t what, void* out) {
       for (int32_t c = 0; c < t->inputChannels; ++c) {
         const ColorTableChannel& ch = t->input[c];
         if (ch.hasBreakpoints) {
-          std::memcpy(bytes, ch.breakpoints, static_cast<size_t>(ch.nodes));
+          ColorTableMemCopy(bytes, ch.breakpoints, static_cast<size_t>(ch.nodes));
           bytes += ch.nodes;
         } else {
           for (int v = 0; v < 256; ++v) *bytes++ = static_cast<uint8_t>(v);
@@ -215,7 +183,7 @@ int32_t SetChannelBreakpoints(ColorTable* t, int32_t channel, int32_t n, const u
   int64_t stride = t->outputChannels;
   if (channel > 0) stride = static_cast<int64_t>(t->input[channel - 1].stride) * t->input[channel - 1].nodes;
   if (stride <= 0 || stride * n > static_cast<int64_t>(kColorTableMaxDataBytes)) return kColorTableBadArgument;
-  std::memcpy(ch.breakpoints, bp, static_cast<size_t>(n));
+  ColorTableMemCopy(ch.breakpoints, bp, static_cast<size_t>(n));
   ch.nodes = n;
   ch.stride = static_cast<int32_t>(stride);
   ch.hasBreakpoints = 1;
@@ -232,7 +200,7 @@ int32_t SetGridNode(ColorTable* t, int32_t node, const uint8_t* values) {
     if (bytes > static_cast<int64_t>(kColorTableMaxDataBytes)) return kColorTableBadArgument;
     t->data = static_cast<uint8_t*>(ColorTableAlloc(static_cast<size_t>(bytes)));
     if (!t->data) return kColorTableNoMemory;
-    std::memset(t->data, 0, static_cast<size_t>(bytes));
+    ColorTableMemSet(t->data, 0, static_cast<size_t>(bytes));
     t->dataSize = static_cast<uint32_t>(bytes);
   }
   const int32_t outputs = t->grid ? t->outputChannels : t->inputChannels;

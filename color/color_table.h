@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "color/color_table_clib.h"
+
 enum ColorTableResult : int32_t {
   kColorTableOk = 0,
   kColorTableBadArgument = -1,  // null or out of range, or rejected by the finishing step
@@ -20,7 +22,7 @@ enum ColorSpaceCode : int32_t {
   kColorSpaceRgb = 1,   // three channels, RGB-like
   kColorSpaceCmyk = 4,  // four channels, CMYK-like
   kColorSpaceLab5 = 5,  // lightness and two opponent axes
-  kColorSpaceLab7 = 7,  // as 5; grid outputs 1 and 2 stored less 128
+  kColorSpaceLab7 = 7,  // as 5; outputs 1 and 2 stored less 128 (every one after 0 without grid)
   kColorSpaceLab8 = 8,
 };
 
@@ -38,7 +40,7 @@ typedef int32_t (*RowCallback)(const RowDescriptor* row);
 
 #pragma pack(push, 1)
 struct ColorTableSpec {
-  char path[256];  // the table file; "\0R" then a memory table (see ColorTableMemory)
+  char path[256];  // the table file; "\0R" then the handle of a table in memory
   uint8_t inputLow;
   uint8_t inputHigh;
   uint8_t outputLow;
@@ -68,12 +70,11 @@ static_assert(offsetof(ColorTableSpec, planar) == 284);
 static_assert(offsetof(ColorTableSpec, channelOrder) == 288);
 static_assert(sizeof(ColorTableSpec) == 292);
 
-// A table file held in memory: spec.path[0] = 0, spec.path[1] = 'R', and this record at
-// spec.path + 4. The bytes stay the caller's.
-struct ColorTableMemory {
-  const uint8_t* bytes;
-  uint32_t size;
-};
+// A table file held in memory, reached through a handle: SetColorTableMemoryPath registers
+// the bytes and writes spec.path[0] = 0, spec.path[1] = 'R', then the handle in decimal. The
+// loader takes only a handle of the last kColorTableMemoryRecords registrations and refuses
+// any other (-1). The bytes stay the caller's and must last until the table is loaded.
+constexpr int32_t kColorTableMemoryRecords = 16;
 void SetColorTableMemoryPath(ColorTableSpec* spec, const uint8_t* bytes, uint32_t size);
 
 struct ColorTableChannel {
@@ -141,9 +142,11 @@ int64_t ColorTableNodeCount(const ColorTable* table);
 
 // Converts count pixels: channel c of pixel p is read at input[c] + p x inputStride and
 // written at output[c] + p x outputStride. A pixel's channels are all read before any is
-// written, so output may be input. Grids of three and four inputs are interpolated over a
-// simplex of the cell (tetrahedral for three): N + 1 nodes instead of 2^N, exact at the nodes
-// and for grids linear along each axis, integers only, so both trees give the same bytes
+// written, so output may be input. Outputs are as the table stores them (space 7 keeps its
+// opponent channels less 128). Grids of three and four inputs are interpolated over a
+// simplex of the cell (tetrahedral for three): N + 1 nodes instead of 2^N, exact at the nodes,
+// linear on each simplex between them (so affine grids come back, grids that are only linear
+// along each axis do not), integers only, so both trees give the same bytes
 // (color_table_apply.cpp states the rule).
 int32_t ApplyColorTransform(const ColorTransform* transform, int32_t count, const uint8_t* const* input,
                             int32_t inputStride, uint8_t* const* output, int32_t outputStride);
@@ -152,7 +155,3 @@ int32_t ApplyColorTransform(const ColorTransform* transform, int32_t count, cons
 // standard generator (the state is stepped before each byte). Scrambles and descrambles.
 uint32_t NextScrambleState(uint32_t state);
 void ScrambleColorTableBytes(uint32_t* state, uint8_t* bytes, size_t count);
-
-// The engine's counted allocator (0 bytes gives 1 byte; color_table_testing.h counts).
-void* ColorTableAlloc(size_t size);
-void ColorTableFree(void* block);

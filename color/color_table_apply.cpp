@@ -4,23 +4,29 @@
 // for three inputs, its four-input analogue for four): the channels are sorted by their
 // fraction in the cell, largest first (ties in channel order), and the value is
 // (v0 (256 - f1) + v1 (f1 - f2) + ... + vN fN + 128) >> 8 over the N + 1 nodes walked from the
-// cell's base node one channel at a time in that order. N + 1 nodes instead of 2^N, each
-// node reproduced exactly, any grid that is linear along each axis reproduced exactly, and
-// all in integers, so both trees give the same bytes.
+// cell's base node one channel at a time in that order. N + 1 nodes instead of 2^N, all in
+// integers, so both trees give the same bytes. Each node comes back exactly; between nodes
+// the result is linear on each simplex, so a grid whose nodes follow an affine function of
+// the inputs is followed to within the 1/256 steps of the fractions (exactly, for an output
+// that follows a single input, as the identity does). A grid that is linear along each axis
+// without being affine is not: x y / 255 on a five-node grid gives 8 at (32, 32), not 4.
+//
+// Every kernel gives an output as the table stores it: the opponent channels of output space 7
+// stay less 128. The simplex reads those stored bytes as signed values, so a cell across 0 is
+// not interpolated through 128.
 #include "color/color_table.h"
 
 namespace {
 
-// Stored opponent channels of space 7 are value - 128: XOR 0x80 gives the value back, and
-// interpolating the values equals interpolating the signed stored bytes then adding 128.
+// The opponent channels of space 7 in a grid: XOR 0x80 turns a stored byte into its signed
+// value plus 128 and back.
 void OutputMasks(const ColorTable* t, uint8_t* mask) {
-  for (int32_t k = 0; k < kColorTableMaxChannels; ++k) {
-    const bool offset = t->outputSpace == kColorSpaceLab7 && (t->grid ? (k == 1 || k == 2) : k >= 1);
-    mask[k] = offset ? 0x80 : 0;
-  }
+  for (int32_t k = 0; k < kColorTableMaxChannels; ++k)
+    mask[k] = t->outputSpace == kColorSpaceLab7 && (k == 1 || k == 2) ? 0x80 : 0;
 }
 
-// Offset says whether any output is stored less 128 (its mask is then applied per node).
+// Offset says whether any output is stored less 128 (its mask is then applied per node and
+// again to the result).
 template <int N, int M, bool Offset>
 void ApplySimplex(const ColorTable* t, int32_t count, const uint8_t* const* in, int32_t inStride, uint8_t* const* out,
                   int32_t outStride) {
@@ -62,7 +68,10 @@ void ApplySimplex(const ColorTable* t, int32_t count, const uint8_t* const* in, 
       for (int k = 0; k < M; ++k) acc[k] += w * (Offset ? node[k] ^ mask[k] : node[k]);
     }
     const int32_t to = p * outStride;
-    for (int k = 0; k < M; ++k) out[k][to] = t->outputCurve[k][(acc[k] + 128) >> 8];
+    for (int k = 0; k < M; ++k) {
+      const int32_t v = (acc[k] + 128) >> 8;
+      out[k][to] = t->outputCurve[k][Offset ? v ^ mask[k] : v];
+    }
   }
 }
 
@@ -90,13 +99,11 @@ int32_t ApplyPerChannel(const ColorTable* t, int32_t count, const uint8_t* const
                         uint8_t* const* out, int32_t outStride) {
   const int32_t channels = t->inputChannels;
   if (channels != t->outputChannels || channels < 1 || channels > kColorTableMaxChannels) return kColorTableBadArgument;
-  uint8_t mask[kColorTableMaxChannels];
-  OutputMasks(t, mask);
   for (int32_t p = 0; p < count; ++p) {
     uint8_t v[kColorTableMaxChannels];
     for (int32_t c = 0; c < channels; ++c) v[c] = in[c][p * inStride];
     for (int32_t c = 0; c < channels; ++c)
-      out[c][p * outStride] = t->outputCurve[c][t->data[256 * c + t->input[c].inputCurve[v[c]]] ^ mask[c]];
+      out[c][p * outStride] = t->outputCurve[c][t->data[256 * c + t->input[c].inputCurve[v[c]]]];
   }
   return kColorTableOk;
 }
@@ -104,12 +111,10 @@ int32_t ApplyPerChannel(const ColorTable* t, int32_t count, const uint8_t* const
 int32_t ApplyOneInput(const ColorTable* t, int32_t count, const uint8_t* const* in, int32_t inStride,
                       uint8_t* const* out, int32_t outStride) {
   const int32_t outputs = t->outputChannels;
-  uint8_t mask[kColorTableMaxChannels];
-  OutputMasks(t, mask);
   for (int32_t p = 0; p < count; ++p) {
     const uint8_t* node = t->data + t->input[0].inputCurve[in[0][p * inStride]] * outputs;
     uint8_t v[kColorTableMaxChannels];
-    for (int32_t k = 0; k < outputs; ++k) v[k] = t->outputCurve[k][node[k] ^ mask[k]];
+    for (int32_t k = 0; k < outputs; ++k) v[k] = t->outputCurve[k][node[k]];
     for (int32_t k = 0; k < outputs; ++k) out[k][p * outStride] = v[k];
   }
   return kColorTableOk;

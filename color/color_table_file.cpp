@@ -1,7 +1,7 @@
 // Reading scrambled colour-table files: the file routines (a file through the platform's
 // file seam, or a table held in memory) and the loader with its header checks.
-#include <cstring>
 #include <initializer_list>
+#include <limits>
 
 #include "color/color_table.h"
 #include "platform/file_io.h"
@@ -15,17 +15,42 @@ struct TableSource {
   uint32_t at = 0;
 };
 
+// Tables in memory: a ring of the last registrations, each known by a serial number that is
+// never 0 and names its slot.
+struct MemoryRecord {
+  long handle;
+  const uint8_t* bytes;
+  uint32_t size;
+};
+MemoryRecord g_memoryRecords[kColorTableMemoryRecords];
+long g_lastHandle = 0;
+
+constexpr char kMemoryMark[] = "R";  // after the leading 0 of the path
+constexpr size_t kHandleAt = 2;
+
+const MemoryRecord* FindMemoryRecord(const ColorTableSpec* spec) {
+  const char* text = spec->path + kHandleAt;
+  long handle = 0;
+  char canonical[24];
+  // Only the text the registration wrote: no blanks, signs or leading zeros.
+  if (ColorTableScan(text, "%ld", &handle) != 1 || handle <= 0 ||
+      ColorTableFormat(canonical, sizeof canonical, "%ld", handle) < 0 ||
+      ColorTableStrCompareN(canonical, text, sizeof spec->path - kHandleAt) != 0)
+    return nullptr;
+  const MemoryRecord& r = g_memoryRecords[handle % kColorTableMemoryRecords];
+  return r.handle == handle && r.bytes ? &r : nullptr;
+}
+
 int32_t OpenTableSource(const ColorTableSpec* spec, TableSource* source) {
   if (spec->path[0] == 0) {
-    if (spec->path[1] != 'R') return kColorTableBadArgument;
-    ColorTableMemory memory;
-    std::memcpy(&memory, spec->path + 4, sizeof memory);
-    if (!memory.bytes) return kColorTableBadArgument;
-    source->bytes = memory.bytes;
-    source->size = memory.size;
+    if (ColorTableStrCompareN(spec->path + 1, kMemoryMark, 1) != 0) return kColorTableBadArgument;
+    const MemoryRecord* memory = FindMemoryRecord(spec);
+    if (!memory) return kColorTableBadArgument;
+    source->bytes = memory->bytes;
+    source->size = memory->size;
     return kColorTableOk;
   }
-  if (!std::memchr(spec->path, 0, sizeof spec->path)) return kColorTableBadArgument;
+  if (!ColorTableMemChr(spec->path, 0, sizeof spec->path)) return kColorTableBadArgument;
   source->file = OpenFileStream(spec->path, kFileRead);
   return source->file ? kColorTableOk : kColorTableNoData;
 }
@@ -34,7 +59,7 @@ int32_t OpenTableSource(const ColorTableSpec* spec, TableSource* source) {
 int32_t ReadTableBytes(TableSource* source, uint8_t* out, uint32_t count) {
   if (!source->file) {
     if (source->size - source->at < count) return kColorTableNoData;
-    std::memcpy(out, source->bytes + source->at, count);
+    ColorTableMemCopy(out, source->bytes + source->at, count);
     source->at += count;
     return kColorTableOk;
   }
@@ -153,6 +178,16 @@ int32_t ReadTable(TableSource* source, ColorTable** tableOut) {
 }
 
 }  // namespace
+
+void SetColorTableMemoryPath(ColorTableSpec* spec, const uint8_t* bytes, uint32_t size) {
+  if (!spec) return;
+  ColorTableMemSet(spec->path, 0, sizeof spec->path);
+  ColorTableStrCopyN(spec->path + 1, kMemoryMark, 1);
+  if (!bytes) return;  // a table in memory without a handle: refused when loaded
+  g_lastHandle = g_lastHandle == std::numeric_limits<long>::max() ? 1 : g_lastHandle + 1;
+  g_memoryRecords[g_lastHandle % kColorTableMemoryRecords] = {g_lastHandle, bytes, size};
+  ColorTableFormat(spec->path + kHandleAt, sizeof spec->path - kHandleAt, "%ld", g_lastHandle);
+}
 
 int32_t LoadColorTable(ColorTable** tableOut, const ColorTableSpec* spec) {
   if (!tableOut || !spec) return kColorTableBadArgument;

@@ -259,8 +259,10 @@ int32_t LoadNamedColors() {
 }
 
 const uint8_t* LockNamedColors() {
-  if (!LoadNamedColors()) return nullptr;
-  --g_state.useCount;  // a lock does not keep a use
+  ForgetStaleList();
+  // The first use loads the list, and its use keeps it for the module's life; a lock of a
+  // loaded list adds no use.
+  if (g_state.useCount == 0 && !LoadNamedColors()) return nullptr;
   return static_cast<const uint8_t*>(LockMemHandle(g_state.list, 0));
 }
 

@@ -1,6 +1,5 @@
 #include "color/row_processor.h"
 
-#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -99,7 +98,7 @@ void SharpenMiddleRow(RowProcessor* p, int32_t channels, int32_t space) {
 }
 
 void CopySlot(RowProcessor* p, int32_t from, int32_t to) {
-  std::memcpy(p->slot[to].data, p->slot[from].data, p->bufferBytes);
+  ColorTableMemCopy(p->slot[to].data, p->slot[from].data, p->bufferBytes);
   p->slot[to].userWord = p->slot[from].userWord;
 }
 
@@ -147,7 +146,7 @@ RowProcessor* CreateRowProcessor(const ColorTableSpec* spec) {
     return nullptr;
   RowProcessor* p = static_cast<RowProcessor*>(ColorTableAlloc(sizeof(RowProcessor)));
   if (!p) return nullptr;
-  std::memset(p, 0, sizeof *p);
+  ColorTableMemSet(p, 0, sizeof *p);
   p->sharpening = s != 0 && spec->rowCount > 4;
   p->sharpenAmount = s;
   p->sharpenChannel = spec->sharpenChannel;
@@ -195,7 +194,7 @@ RowProcessor* CreateRowProcessor(const ColorTableSpec* spec) {
         DisposeRowProcessor(p);
         return nullptr;
       }
-      std::memset(slot.data, 0, p->bufferBytes);
+      ColorTableMemSet(slot.data, 0, p->bufferBytes);
     }
   }
   return p;

@@ -282,6 +282,18 @@ TEST_F(ColorRowsTest, StatusesChooseTheFallbacks) {
   EXPECT_EQ(HasDirectSeparation(), 0);
 
   ForgetColorState();
+  WriteDatabase(1, 2, 2, {14811, 14818});  // nor a correction to run: copied, then plain, and done
+  EXPECT_EQ(ConvertRgbRowsToCmyk(nullptr, out.data(), blue.data(), 1, 1), 1);
+  EXPECT_EQ(out, (Bytes{0, 255, 255, 0}));
+  const int wide = 400;  // a temporary past the stack's: from the heap, which fails
+  Bytes row(RgbRowBytes(wide)), separated(4 * wide);
+  for (int x = 0; x < wide; ++x) row[3 * x + 2] = 255;
+  SetHeapFailures(0, 100);
+  EXPECT_EQ(ConvertRgbRowsToCmyk(nullptr, separated.data(), row.data(), wide, 1), 0) << "the plain formula alone";
+  SetHeapFailures(0, 0);
+  EXPECT_EQ(Bytes(separated.begin(), separated.begin() + 4), (Bytes{0, 255, 255, 0}));
+
+  ForgetColorState();
   WriteDatabase(0, 1, 1);  // a header byte of 1 is on, and read once
   EXPECT_EQ(IsDisplayColorOn(), 1);
   const int32_t opens = ProfileDatabaseOpenCount();

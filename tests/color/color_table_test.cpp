@@ -397,7 +397,25 @@ TEST_F(ColorTableTest, NodesBreakpointsAndTablesWithoutGrid) {
   EXPECT_EQ(ApplyColorTransform(nullptr, 1, p, 3, p, 3), -1);
 }
 
-TEST_F(ColorTableTest, OneInputGridAndOpponentOffsets) {
+TEST_F(ColorTableTest, OpponentChannelsComeOutAsStored) {
+  // Without grid: the stored bytes straight through, whatever the output space.
+  ColorTable* flat = nullptr;
+  ASSERT_EQ(NewColorTable(&flat, 2, 3, 3, 1, 7, 0), 0);
+  flat->data = static_cast<uint8_t*>(ColorTableAlloc(3 * 256));
+  flat->dataSize = 3 * 256;
+  for (int c = 0; c < 3; ++c)
+    for (int v = 0; v < 256; ++v) flat->data[256 * c + v] = static_cast<uint8_t>(v);
+  ColorTransform flatTransform = {3, 3, 1, 7, flat};
+  uint8_t px[3] = {10, 20, 30};
+  uint8_t* p[3] = {px, px + 1, px + 2};
+  ASSERT_EQ(ApplyColorTransform(&flatTransform, 1, p, 3, p, 3), 0);
+  EXPECT_EQ(std::vector<int>(px, px + 3), (std::vector<int>{10, 20, 30}));
+  const uint8_t value[3] = {10, 148, 158};
+  ASSERT_EQ(SetGridNode(flat, 20, value), 0) << "nodes are given as values";
+  EXPECT_EQ(flat->data[256 + 20], 20) << "and stored less 128";
+  FreeColorTable(flat);
+
+  // One input: the stored bytes of the node.
   TableDesc d;
   d.type = 2;
   d.inputs = 1;
@@ -407,8 +425,8 @@ TEST_F(ColorTableTest, OneInputGridAndOpponentOffsets) {
   d.nodeBytes[0] = 0;
   d.data = colorfiles::GridData(d, [](const int* in, int* out) {
     out[0] = in[0];
-    out[1] = static_cast<uint8_t>(in[0] - 128);  // stored less 128
-    out[2] = 0;                                  // value 128
+    out[1] = static_cast<uint8_t>(in[0] - 128);
+    out[2] = 0;
   });
   ColorTransform* t = TransformFromBytes(colorfiles::TableFile(d));
   ASSERT_NE(t, nullptr);
@@ -416,8 +434,99 @@ TEST_F(ColorTableTest, OneInputGridAndOpponentOffsets) {
   const uint8_t* ip[1] = {in};
   uint8_t* op[3] = {out, out + 1, out + 2};
   ASSERT_EQ(ApplyColorTransform(t, 3, ip, 1, op, 3), 0);
-  EXPECT_EQ(std::vector<int>(out, out + 9), (std::vector<int>{0, 0, 128, 77, 77, 128, 255, 255, 128}));
+  EXPECT_EQ(std::vector<int>(out, out + 9), (std::vector<int>{0, 128, 0, 77, 205, 0, 255, 127, 0}));
   DisposeColorTransform(t);
+
+  // Three inputs: the stored axes are interpolated as signed values, -1 to +1 through 0, and
+  // come out stored; the nodes come out as the one-input grid gives them.
+  TableDesc g;
+  g.type = 2;
+  g.outputSpace = 7;
+  for (auto& b : g.nodeBytes) b = 2;
+  g.breakpoints = {{0, 255}, {0, 255}, {0, 255}};
+  g.data = colorfiles::GridData(g, [](const int* node, int* values) {
+    values[0] = node[0];
+    values[1] = node[0] ? 1 : 255;  // +1 and -1
+    values[2] = 0;
+  });
+  t = TransformFromBytes(colorfiles::TableFile(g));
+  ASSERT_NE(t, nullptr);
+  uint8_t grid[9] = {0, 9, 9, 128, 9, 9, 255, 9, 9};
+  const uint8_t* gp[3] = {grid, grid + 1, grid + 2};
+  ASSERT_EQ(ApplyColorTransform(t, 3, gp, 3, op, 3), 0);
+  EXPECT_EQ(std::vector<int>(out, out + 9), (std::vector<int>{0, 255, 0, 128, 0, 0, 255, 1, 0}));
+  DisposeColorTransform(t);
+}
+
+TEST_F(ColorTableTest, TheSimplexFollowsAffineGridsOnly) {
+  const TableDesc d = colorfiles::GridTable(0, 3, 3, 2, [](const int* node, int* values) {
+    values[0] = node[0] * node[1] / 255;  // linear along each axis, not affine
+    values[1] = node[0];
+    values[2] = 255 - node[2];
+  });
+  ColorTransform* t = TransformFromBytes(colorfiles::TableFile(d));
+  ASSERT_NE(t, nullptr);
+  std::vector<uint8_t> pixels = {32, 32, 0}, out(3 * 257);
+  for (int v = 0; v < 256; ++v) pixels.insert(pixels.end(), {static_cast<uint8_t>(v), 100, static_cast<uint8_t>(v)});
+  const uint8_t* in[3] = {pixels.data(), pixels.data() + 1, pixels.data() + 2};
+  uint8_t* o[3] = {out.data(), out.data() + 1, out.data() + 2};
+  ASSERT_EQ(ApplyColorTransform(t, 257, in, 3, o, 3), 0);
+  EXPECT_EQ(out[0], 8) << "x y / 255 at (32, 32) is 4";
+  for (int v = 0; v < 256; ++v) {
+    ASSERT_EQ(out[3 * (v + 1) + 1], v);
+    ASSERT_EQ(out[3 * (v + 1) + 2], 255 - v);
+  }
+  DisposeColorTransform(t);
+}
+
+TEST_F(ColorTableTest, TablesInMemoryAreReachedOnlyByTheirHandles) {
+  const std::string bytes = colorfiles::TableFile(colorfiles::GridTable(0, 3, 3, 1, colorfiles::Identity));
+  ColorTable* t = nullptr;
+  ColorTableSpec spec = {};
+  SetColorTableMemoryPath(&spec, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+  EXPECT_EQ(spec.path[0], 0);
+  EXPECT_EQ(spec.path[1], 'R');
+  ASSERT_EQ(LoadColorTable(&t, &spec), 0);
+  FreeColorTable(t);
+
+  // An address in the path is no handle, nor is any text the registration did not write.
+  struct Forged {
+    const char* name;
+    std::string text;  // after the leading 0 and R
+  } forged[] = {
+      {"an address and a size", ""},  {"an unknown handle", "999999"}, {"a blank first", " 1"},
+      {"a sign", "+1"},               {"a leading zero", "01"},         {"a handle and more", "1x"},
+      {"handle 0", "0"},              {"a negative one", "-1"},
+  };
+  for (const Forged& f : forged) {
+    ColorTableSpec bad = {};
+    bad.path[1] = 'R';
+    if (f.text.empty()) {
+      const uint8_t* address = reinterpret_cast<const uint8_t*>(bytes.data());
+      const uint32_t size = static_cast<uint32_t>(bytes.size());
+      std::memcpy(bad.path + 4, &address, sizeof address);
+      std::memcpy(bad.path + 4 + sizeof address, &size, sizeof size);
+    } else {
+      std::memcpy(bad.path + 2, f.text.data(), f.text.size());
+    }
+    t = reinterpret_cast<ColorTable*>(1);
+    EXPECT_EQ(LoadColorTable(&t, &bad), -1) << f.name;
+    EXPECT_EQ(t, nullptr) << f.name;
+  }
+  ColorTableSpec none = {};
+  SetColorTableMemoryPath(&none, nullptr, 0);
+  EXPECT_EQ(LoadColorTable(&t, &none), -1) << "no bytes, no handle";
+
+  // The last registrations are known; older ones are forgotten, never mistaken.
+  std::vector<ColorTableSpec> specs(kColorTableMemoryRecords + 1);
+  for (ColorTableSpec& s : specs)
+    SetColorTableMemoryPath(&s, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+  EXPECT_EQ(LoadColorTable(&t, &specs[0]), -1) << "its record was taken by a later one";
+  for (size_t i = 1; i < specs.size(); ++i) {
+    ASSERT_EQ(LoadColorTable(&t, &specs[i]), 0) << i;
+    FreeColorTable(t);
+  }
+  EXPECT_EQ(LoadColorTable(&t, &spec), -1);
 }
 
 }  // namespace

@@ -469,7 +469,8 @@ TEST(ColorValueTest, PlainRowFormulas) {
   EXPECT_EQ(rgb[3], 255);  // the second pixel starts at byte 3 of the padded row
   const uint8_t px[4] = {0, 0, 255, 0};
   uint8_t out[4] = {};
-  EXPECT_EQ(ConvertRgbRowsToCmyk(nullptr, out, px, 1, 1), 0);  // the plain formula
+  // No database: no direct separation, so the (copying) correction and the plain formula.
+  EXPECT_EQ(ConvertRgbRowsToCmyk(nullptr, out, px, 1, 1), 1);
   EXPECT_EQ(out[0], 0);
   EXPECT_EQ(out[1], 255);
   EXPECT_EQ(out[2], 255);

@@ -146,6 +146,38 @@ TEST_F(NamedColorsTest, AMissingFileWarnsAndLeavesTheBuiltInColour) {
   EXPECT_EQ(bed.boxes().size(), 1u);
 }
 
+TEST_F(NamedColorsTest, ConversionsAloneReadTheListOnce) {
+  ColorValue named = MakeColorValue(ColorNamed);
+  named.named.number = 12;
+  named.named.tint = 100;
+  struct Case {
+    const char* name;
+    const char* list;  // null: no list file
+    std::vector<int> rgb;
+  } cases[] = {
+      {"no list file", nullptr, Rgb(0, 0, 0)},
+      {"a list file", "12 255 128 0\n", Rgb(255, 128, 0)},
+  };
+  for (const Case& c : cases) {
+    ResetNamedColorsForTest();
+    bed.boxes().clear();
+    if (c.list) WriteList(c.list);
+    const uint32_t handles = CountLiveMemHandles();
+    for (int i = 0; i < 20; ++i) {
+      ColorValue rgb;
+      ColorValueConvert(&rgb, ColorRgb, &named);
+      EXPECT_EQ(Parts(rgb), c.rgb) << c.name;
+      ColorValue nearest;
+      ColorValueConvert(&nearest, ColorNamed, &rgb);
+    }
+    EXPECT_EQ(NamedColorLoadAttempts(), 1) << c.name;
+    EXPECT_EQ(CountLiveMemHandles(), handles + 1) << c.name << ": the one list, kept";
+    EXPECT_EQ(bed.boxes().size(), c.list ? 0u : 1u) << c.name;
+    EXPECT_EQ(LoadNamedColors(), 1) << c.name;
+    EXPECT_EQ(NamedColorLoadAttempts(), 1) << c.name;
+  }
+}
+
 TEST_F(NamedColorsTest, AnOverlongPathIsRefusedNotCut) {
   const std::string deep = bed.dir().path() + std::string(130, 'd') + "\\";
   bed.install().WriteIni(bed.ini(), RELIEVO_INI_DIRECTORY_SECTION, RELIEVO_INI_NAMED_COLORS_KEY, deep.c_str());
