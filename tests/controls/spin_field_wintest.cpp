@@ -29,25 +29,18 @@ class SpinFieldTest : public ::testing::Test {
     return SplitSpinArrows(SplitSpinFieldRect(ToKitRect(c), base.cx, UseThreeDLook() != 0).arrows);
   }
   static POINT Centre(const KitRect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-  // The repeat tick reads the pointer of the message it came in: put the pointer there, then
-  // post the tick and let it arrive.
-  void Tick(POINT client) {
+  // Messages that read the pointer of the message they came in (the repeat tick, and a press
+  // through its first step): put the pointer there, then post the message and let it arrive.
+  void PostAtPointer(POINT client, UINT message, WPARAM wParam, LPARAM lParam) {
     POINT screen = client;
     ::ClientToScreen(spin, &screen);
     ::SetCursorPos(screen.x, screen.y);
-    ::PostMessageA(spin, WM_TIMER, kSpinRepeatTimer, 0);
+    ::PostMessageA(spin, message, wParam, lParam);
     MSG m;
-    while (::PeekMessageA(&m, spin, WM_TIMER, WM_TIMER, PM_REMOVE)) ::DispatchMessageA(&m);
+    while (::PeekMessageA(&m, spin, message, message, PM_REMOVE)) ::DispatchMessageA(&m);
   }
-  // A press on the arrow at the given point, with the pointer there for the first step.
-  void PressArrow(POINT client) {
-    POINT screen = client;
-    ::ClientToScreen(spin, &screen);
-    ::SetCursorPos(screen.x, screen.y);
-    ::PostMessageA(spin, WM_LBUTTONDOWN, MK_LBUTTON, Point(client.x, client.y));
-    MSG m;
-    while (::PeekMessageA(&m, spin, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE)) ::DispatchMessageA(&m);
-  }
+  void Tick(POINT client) { PostAtPointer(client, WM_TIMER, kSpinRepeatTimer, 0); }
+  void PressArrow(POINT client) { PostAtPointer(client, WM_LBUTTONDOWN, MK_LBUTTON, Point(client.x, client.y)); }
   int ChangeNotices() { return CountNotices(WM_COMMAND, kSpin, kSpinChangeNotice); }
   std::string Text() { return WindowText(state->edit); }
   TestDialog dialog;
@@ -76,13 +69,7 @@ TEST_F(SpinFieldTest, DefaultsAndTheEditChild) {
 TEST_F(SpinFieldTest, HoldingTheUpperArrowStepsThenOneNoticeAtTheRelease) {
   const SpinArrows a = Arrows();
   const POINT up = Centre(a.upper);
-  POINT screen = up;
-  ::ClientToScreen(spin, &screen);
-  ::SetCursorPos(screen.x, screen.y);
-  // Posted, so the first step sees the pointer of the press's own message.
-  ::PostMessageA(spin, WM_LBUTTONDOWN, MK_LBUTTON, Point(up.x, up.y));
-  MSG m;
-  while (::PeekMessageA(&m, spin, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE)) ::DispatchMessageA(&m);
+  PressArrow(up);
   EXPECT_EQ(state->value, 1.0);  // at once
   EXPECT_EQ(state->repeatInterval, 500);
   EXPECT_EQ(ChangeNotices(), 0);
