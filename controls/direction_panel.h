@@ -96,6 +96,8 @@ class CDirectionPanelView : public CDirectionView {
   void LayOut(int width, int height);
   void ShowAnglePanel(bool show);
   HWND FirstTabStop(bool last) const;
+  // The focus to the first tab stop, or the last.
+  void PassFocusOn(bool last);
 };
 
 // The panel object of a direction panel window (null for other windows).

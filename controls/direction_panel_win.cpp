@@ -22,6 +22,11 @@ namespace {
 constexpr UnitCode kDegreeUnit = 11;
 constexpr COLORREF kFrontColor = 0x0000FF, kBackColor = 0xFF0000;  // red faces, a blue back face
 
+// The angle panel in dialog units: the labels take their texts, and a field's edit, beside
+// its arrows, takes "-360.0".
+constexpr int kLabelX = 1, kLabelWidth = 22, kFieldX = 24, kFieldWidth = 34, kFieldHeight = 11;
+constexpr int kUnitX = 60, kUnitWidth = 23, kLabelHeight = 9;
+
 bool ShiftHeld() { return (::GetKeyState(VK_SHIFT) & 0x8000) != 0; }
 
 // The Tab handlers that CTabButton and CTabAwareWnd share; true when the message is handled.
@@ -223,7 +228,7 @@ int32_t CDirectionPanelView::CreateAnglePanel() {
   for (int i = 0; i < 6; ++i) {
     if (!labels[i].Create(LoadStr(texts[i]), WS_CHILD, tiny, m_hWnd, 0xFFFF, g_ModuleInstance)) return 0;
   }
-  const RECT fieldRect{0, 0, base.cx * 22 / 4, base.cy * 11 / 8};
+  const RECT fieldRect{0, 0, base.cx * kFieldWidth / 4, base.cy * kFieldHeight / 8};
   const double ranges[3][2] = {{-360, 360}, {0, 180}, {-360, 360}};
   for (int i = 0; i < 3; ++i) {
     CNumericField* field = new (std::nothrow) CNumericField;
@@ -251,9 +256,10 @@ void CDirectionPanelView::LayOut(int width, int height) {
   const auto px = [&](int x) { return x * base.cx / 4; };
   const auto py = [&](int v) { return v * base.cy / 8; };
   for (int i = 0; i < 3; ++i) {
-    labels[i].MoveWindow(px(1), py(3 + 21 * i), px(17), py(9));
-    angleFields[i]->SetWindowPos(nullptr, px(18), py(1 + 21 * i), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    labels[3 + i].MoveWindow(px(42), py(3 + 21 * i), px(23), py(9));
+    labels[i].MoveWindow(px(kLabelX), py(3 + 21 * i), px(kLabelWidth), py(kLabelHeight));
+    angleFields[i]->SetWindowPos(nullptr, px(kFieldX), py(1 + 21 * i), 0, 0,
+                                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    labels[3 + i].MoveWindow(px(kUnitX), py(3 + 21 * i), px(kUnitWidth), py(kLabelHeight));
   }
 }
 
@@ -264,6 +270,10 @@ void CDirectionPanelView::ColorScene(bool enable) {
     shownScene.SetColors(g_SharedGdiSet.highlightColor, g_SharedGdiSet.shadowColor);
   }
   shownScene.Update(lightModel);
+}
+
+void CDirectionPanelView::PassFocusOn(bool last) {
+  if (HWND stop = FirstTabStop(last)) ::SetFocus(stop);
 }
 
 HWND CDirectionPanelView::FirstTabStop(bool last) const {
@@ -365,10 +375,17 @@ LRESULT CDirectionPanelView::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
                        wParam == kResetButtonId ? 0 : 12, 0, 12, 12, flags);
       return TRUE;
     }
-    case WM_SETFOCUS: {
+    case WM_SETFOCUS:
       Default();
-      if (HWND first = FirstTabStop(ShiftHeld())) ::SetFocus(first);
+      // A drag keeps the focus on the view, for its Ctrl key.
+      if (!dragging) PassFocusOn(ShiftHeld());
       return 0;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED: {
+      const bool wasDragging = dragging != 0;
+      const LRESULT result = CDirectionView::WindowProc(message, wParam, lParam);
+      if (wasDragging && !dragging && ::GetFocus() == m_hWnd) PassFocusOn(false);
+      return result;
     }
     case WM_NEXTDLGCTL: return HandleNextDlgCtl(wParam, lParam);
     case WM_COMMAND: {

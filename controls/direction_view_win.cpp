@@ -128,10 +128,10 @@ void CDirectionView::OnLButtonDown(UINT flags, POINT point) {
   }
   dragDC_ = dc;
   SetCapture();
-  // The keyboard too, so Ctrl pressed during the drag reaches the view.
-  if (::GetFocus() != m_hWnd && !IsChild(::GetFocus())) SetFocus();
-  ::SetCursor(ModuleCursor(kDirectionTurnCursorId));
   dragging = 1;
+  // The keyboard too (from a child as well), so Ctrl pressed during the drag reaches the view.
+  if (::GetFocus() != m_hWnd) SetFocus();
+  ::SetCursor(ModuleCursor(kDirectionTurnCursorId));
   const ScreenPoint p{point.x, point.y};
   StartDrag(drag, mapping, (flags & MK_CONTROL) != 0, p);
   UpdateDrag(drag, mapping, (flags & MK_CONTROL) != 0, p);

@@ -116,7 +116,7 @@ void PaintWedges(HDC dc, RampKind kind, bool vertical, int x, int y, int w, int 
 
 void PaintRamp(HWND w, HDC dc, const RampGeometry& g) {
   const KitRect& R = g.ramp;
-  const int x = R.left + 1, y = R.top + 1, cx = R.right - 1 - x, cy = R.bottom - 1 - y;
+  const int x = R.left + 1, y = R.top + 1, cx = R.right - x, cy = R.bottom - y;  // up to the frame
   const RampKind kind = RampKindOf(static_cast<uint32_t>(::GetWindowLongA(w, GWL_STYLE)));
   switch (kind) {
     case RampKind::SplitGrey: FillSplitGrey(dc, g.vertical, x, y, cx, cy); break;

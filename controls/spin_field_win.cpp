@@ -115,12 +115,15 @@ void SpinArrowsRepeat(HWND w, SpinFieldState* s) {
     s->overPressed = over;
     DrawArrowsNow(w, s->arrow == 0 && over, s->arrow == 1 && over);
   }
-  if (over) ::SendMessageA(w, WM_VSCROLL, MAKEWPARAM(s->arrow == 0 ? SB_LINEUP : SB_LINEDOWN, 0), 0);
-  // The timer runs on while the pointer is off the arrow, so moving back resumes stepping.
+  // Off the arrow the timer runs on at its period, so moving back resumes stepping.
+  if (!over) return;
   if (s->repeatInterval != 100) {
     s->repeatInterval = s->repeatInterval == 0 ? 500 : 100;
+    // Set before the step sets the notice timer: with the same 500 ms the repeat tick comes
+    // first and restarts the notice timer, so a held arrow gives one notice.
     ::SetTimer(w, kSpinRepeatTimer, static_cast<UINT>(s->repeatInterval), nullptr);
   }
+  ::SendMessageA(w, WM_VSCROLL, MAKEWPARAM(s->arrow == 0 ? SB_LINEUP : SB_LINEDOWN, 0), 0);
 }
 
 void SpinArrowsMouseMove(HWND w, SpinFieldState* s, POINT p) {

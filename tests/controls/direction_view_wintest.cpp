@@ -320,6 +320,47 @@ TEST_F(DirectionViewTest, TheModeButtonSwitchesToTheAngleFields) {
   EXPECT_EQ(Codes(kPanel), (std::vector<int>{kDirectionRotationChanged}));
 }
 
+// The pixel width of a text in a window's own font.
+int TextWidth(HWND w, const std::string& text) {
+  HDC dc = ::GetDC(w);
+  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(w, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(w, dc);
+  return size.cx;
+}
+
+TEST_F(DirectionViewTest, TheAngleFieldsAndLabelsShowTheirTexts) {
+  for (int i = 0; i < 3; ++i) {
+    HWND edit = ::GetDlgItem(panel->angleFields[i]->m_hWnd, kSpinEditId);
+    RECT client;
+    ::GetClientRect(edit, &client);
+    const DWORD margins = static_cast<DWORD>(::SendMessageA(edit, EM_GETMARGINS, 0, 0));
+    const int room = client.right - LOWORD(margins) - HIWORD(margins);
+    EXPECT_LE(TextWidth(edit, "-180.0"), room) << i;
+    EXPECT_LE(TextWidth(edit, "-360.0"), room) << i;
+  }
+  RECT fieldRects[3];
+  for (int i = 0; i < 3; ++i) {
+    ::GetWindowRect(panel->angleFields[i]->m_hWnd, &fieldRects[i]);
+  }
+  for (int i = 0; i < 6; ++i) {
+    HWND label = panel->labels[i].m_hWnd;
+    RECT client, box;
+    ::GetClientRect(label, &client);
+    ::GetWindowRect(label, &box);
+    EXPECT_LE(TextWidth(label, WindowText(label)), client.right) << WindowText(label);
+    // Beside its field, not over it.
+    const RECT& field = fieldRects[i % 3];
+    if (i < 3) {
+      EXPECT_LE(box.right, field.left) << i;
+    } else {
+      EXPECT_GE(box.left, field.right) << i;
+    }
+  }
+}
+
 // Tab through a shown dialog: a button, the panel's children, a button; and back.
 TEST(DirectionPanelTabs, TabWalksThroughThePanelsChildrenAndOut) {
   TestDialog dialog;
@@ -361,6 +402,42 @@ TEST(DirectionPanelTabs, TabWalksThroughThePanelsChildrenAndOut) {
   EXPECT_TRUE(::IsChild(panel->angleFields[2]->m_hWnd, last)) << last;
   EXPECT_EQ(tab(false), mode);
   EXPECT_EQ(tab(false), dialog.Item(kAfter));
+}
+
+// Ctrl pressed during a drag goes to the window with the focus: on the panel that is the view.
+TEST(DirectionPanelTabs, ControlDuringADragOnThePanelReachesTheView) {
+  TestDialog dialog;
+  dialog.Add("Button", WS_TABSTOP, 4, 4, 30, 14, kBefore, "A")
+      .Add(kDirectionViewClassName, WS_CLIPCHILDREN | WS_TABSTOP | 1, 40, 4, 80, 80, kPanel);
+  HWND d = dialog.Create(130, 90, true);
+  ASSERT_NE(d, nullptr);
+  ::SetForegroundWindow(d);
+  CDirectionPanelView* panel = GetDirectionPanel(dialog.Item(kPanel));
+  ASSERT_NE(panel, nullptr);
+  HWND w = panel->m_hWnd;
+  RECT c;
+  ::GetClientRect(w, &c);
+  const POINT centre{c.right / 2, c.bottom / 2};
+  const int radius = DiscRadius(c.right, c.bottom);
+  for (HWND before : {dialog.Item(kBefore), ::GetDlgItem(w, kResetButtonId)}) {
+    ::SetFocus(before);
+    Press(w, centre.x + 7, centre.y - 5);
+    EXPECT_EQ(::GetFocus(), w);
+    POINT p{centre.x + radius / 2, centre.y - radius / 3};
+    Move(w, p.x, p.y);
+    ::ClientToScreen(w, &p);
+    ::SetCursorPos(p.x, p.y);
+    Notices().clear();
+    ::SendMessageA(::GetFocus(), WM_KEYDOWN, VK_CONTROL, 1);
+    EXPECT_EQ(CountNotices(WM_COMMAND, kPanel, kDirectionDragMoved), 1);
+    const double steps = panel->drag.current.PolarAngle() / (kPi / 12);
+    EXPECT_NEAR(steps, std::round(steps), 1e-9);
+    ::SendMessageA(::GetFocus(), WM_KEYUP, VK_CONTROL, static_cast<LPARAM>(0xC0000001u));
+    EXPECT_EQ(CountNotices(WM_COMMAND, kPanel, kDirectionDragMoved), 2);
+    Release(w, centre.x, centre.y);
+    // After the drag the focus is back on the panel's first tab stop.
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(w, kResetButtonId));
+  }
 }
 
 }  // namespace

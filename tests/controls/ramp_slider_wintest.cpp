@@ -27,6 +27,15 @@ class RampSliderTest : public ::testing::Test {
     const int32_t edge = ComputeRampThumbMetrics(c.bottom - 1, &m);
     return RampRect(ToKitRect(c), false, m, edge);
   }
+  // R of any ramp, as the control lays it out.
+  KitRect RampOf(HWND r) {
+    RECT c;
+    ::GetClientRect(r, &c);
+    const bool vertical = (::GetWindowLongA(r, GWL_STYLE) & 1) != 0;
+    RampThumbMetrics m;
+    const int32_t edge = ComputeRampThumbMetrics((vertical ? c.right : c.bottom) - 1, &m);
+    return RampRect(ToKitRect(c), vertical, m, edge);
+  }
   std::vector<Notice> Scrolls() {
     std::vector<Notice> s;
     for (const Notice& n : Notices()) {
@@ -158,6 +167,29 @@ TEST_F(RampSliderTest, BandsAreTheRampsColours) {
   const auto split = bands(kSplit);
   EXPECT_EQ(split[0], RGB(128, 128, 128));
   EXPECT_EQ(split[39], RGB(255, 255, 255));
+}
+
+TEST_F(RampSliderTest, TheRampFillsItsFrameOnAllFourSides) {
+  for (int id : {kHorizontal, kVertical, kSplit}) {
+    HWND r = Ramp(id);
+    const KitRect R = RampOf(r);
+    const RgbPicture p = PaintControl(r);
+    const int midX = (R.left + R.right) / 2, midY = (R.top + R.bottom) / 2;
+    // Per side: the frame pixel, the ramp's pixel next to it and the one further in.
+    const struct {
+      const char* side;
+      POINT frame, edge, inner;
+    } sides[] = {{"left", {R.left, midY}, {R.left + 1, midY}, {R.left + 2, midY}},
+                 {"right", {R.right, midY}, {R.right - 1, midY}, {R.right - 2, midY}},
+                 {"top", {midX, R.top}, {midX, R.top + 1}, {midX, R.top + 2}},
+                 {"bottom", {midX, R.bottom}, {midX, R.bottom - 1}, {midX, R.bottom - 2}}};
+    for (const auto& s : sides) {
+      SCOPED_TRACE(std::to_string(id) + " " + s.side);
+      EXPECT_EQ(PixelAt(p, s.frame.x, s.frame.y), ::GetSysColor(COLOR_WINDOWTEXT));
+      EXPECT_EQ(PixelAt(p, s.edge.x, s.edge.y), PixelAt(p, s.inner.x, s.inner.y));
+      EXPECT_NE(PixelAt(p, s.edge.x, s.edge.y), ::GetSysColor(COLOR_BTNFACE));
+    }
+  }
 }
 
 }  // namespace

@@ -29,16 +29,18 @@ class SpinFieldTest : public ::testing::Test {
     return SplitSpinArrows(SplitSpinFieldRect(ToKitRect(c), base.cx, UseThreeDLook() != 0).arrows);
   }
   static POINT Centre(const KitRect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-  // The repeat tick reads the pointer of the message it came in: put the pointer there, then
-  // post the tick and let it arrive.
-  void Tick(POINT client) {
+  // Messages that read the pointer of the message they came in (the repeat tick, and a press
+  // through its first step): put the pointer there, then post the message and let it arrive.
+  void PostAtPointer(POINT client, UINT message, WPARAM wParam, LPARAM lParam) {
     POINT screen = client;
     ::ClientToScreen(spin, &screen);
     ::SetCursorPos(screen.x, screen.y);
-    ::PostMessageA(spin, WM_TIMER, kSpinRepeatTimer, 0);
+    ::PostMessageA(spin, message, wParam, lParam);
     MSG m;
-    while (::PeekMessageA(&m, spin, WM_TIMER, WM_TIMER, PM_REMOVE)) ::DispatchMessageA(&m);
+    while (::PeekMessageA(&m, spin, message, message, PM_REMOVE)) ::DispatchMessageA(&m);
   }
+  void Tick(POINT client) { PostAtPointer(client, WM_TIMER, kSpinRepeatTimer, 0); }
+  void PressArrow(POINT client) { PostAtPointer(client, WM_LBUTTONDOWN, MK_LBUTTON, Point(client.x, client.y)); }
   int ChangeNotices() { return CountNotices(WM_COMMAND, kSpin, kSpinChangeNotice); }
   std::string Text() { return WindowText(state->edit); }
   TestDialog dialog;
@@ -67,13 +69,7 @@ TEST_F(SpinFieldTest, DefaultsAndTheEditChild) {
 TEST_F(SpinFieldTest, HoldingTheUpperArrowStepsThenOneNoticeAtTheRelease) {
   const SpinArrows a = Arrows();
   const POINT up = Centre(a.upper);
-  POINT screen = up;
-  ::ClientToScreen(spin, &screen);
-  ::SetCursorPos(screen.x, screen.y);
-  // Posted, so the first step sees the pointer of the press's own message.
-  ::PostMessageA(spin, WM_LBUTTONDOWN, MK_LBUTTON, Point(up.x, up.y));
-  MSG m;
-  while (::PeekMessageA(&m, spin, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE)) ::DispatchMessageA(&m);
+  PressArrow(up);
   EXPECT_EQ(state->value, 1.0);  // at once
   EXPECT_EQ(state->repeatInterval, 500);
   EXPECT_EQ(ChangeNotices(), 0);
@@ -92,6 +88,51 @@ TEST_F(SpinFieldTest, HoldingTheUpperArrowStepsThenOneNoticeAtTheRelease) {
   EXPECT_FALSE(::KillTimer(spin, kSpinNoticeTimer));  // no second notice to come
   EXPECT_FALSE(::KillTimer(spin, kSpinRepeatTimer));
   EXPECT_EQ(Text(), std::to_string(static_cast<int>(state->value)));
+}
+
+TEST_F(SpinFieldTest, TheRepeatPeriodAdvancesOnlyWithTheSteps) {
+  const SpinArrows a = Arrows();
+  const POINT up = Centre(a.upper), off{up.x, a.lower.bottom + 30};
+  PressArrow(up);
+  ASSERT_EQ(state->value, 1.0);
+  ASSERT_EQ(state->repeatInterval, 500);
+  Tick(off);  // 500 ms later, off the arrow: no step, and the period stays
+  EXPECT_EQ(state->value, 1.0);
+  EXPECT_EQ(state->repeatInterval, 500);
+  Tick(off);
+  EXPECT_EQ(state->repeatInterval, 500);
+  Tick(up);  // back on: the second step, then the fast period
+  EXPECT_EQ(state->value, 2.0);
+  EXPECT_EQ(state->repeatInterval, 100);
+  Release(spin, up.x, up.y);
+}
+
+// Whether the repeat timer was running when a step came (it is put back as it was).
+std::vector<int> g_repeatTimerAtStep;
+WNDPROC g_spinProc = nullptr;
+LRESULT CALLBACK StepProbe(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_VSCROLL && LOWORD(wParam) == SB_LINEUP) {
+    const bool running = ::KillTimer(w, kSpinRepeatTimer) != 0;
+    g_repeatTimerAtStep.push_back(running ? GetSpinFieldState(w)->repeatInterval : 0);
+    if (running) ::SetTimer(w, kSpinRepeatTimer, static_cast<UINT>(GetSpinFieldState(w)->repeatInterval), nullptr);
+  }
+  return ::CallWindowProcA(g_spinProc, w, message, wParam, lParam);
+}
+
+TEST_F(SpinFieldTest, TheRepeatTimerRunsBeforeAStepSetsTheNoticeTimer) {
+  // Both run 500 ms after the press: the repeat tick, set first, comes first and restarts the
+  // notice timer, so a held arrow gives no notice until it rests.
+  g_repeatTimerAtStep.clear();
+  g_spinProc =
+      reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(spin, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(StepProbe)));
+  const POINT up = Centre(Arrows().upper);
+  PressArrow(up);
+  Tick(up);
+  Tick(up);
+  Release(spin, up.x, up.y);
+  ::SetWindowLongPtrA(spin, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_spinProc));
+  EXPECT_EQ(g_repeatTimerAtStep, (std::vector<int>{500, 100, 100}));
+  EXPECT_EQ(ChangeNotices(), 1);  // at the release
 }
 
 TEST_F(SpinFieldTest, StepsStayInRangeAndUnitZeroShowsWholeNumbers) {
