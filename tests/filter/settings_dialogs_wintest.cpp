@@ -956,6 +956,82 @@ TEST_F(SettingsDialogs, FlowSmearPreviewShowsTheHostsImageSmearedAndLeavesItAsIt
   g_previewImage = nullptr;
 }
 
+// Pixels of a view's 3-pixel frame, as the window shows it, that are not the frame's: the
+// outer ring in the face colour, then shadow and text on the top and left over highlight and
+// face on the bottom and right.
+int FrameFaults(HWND dialog, int id) {
+  HWND view = GetDlgItem(dialog, id);
+  RECT r;
+  GetClientRect(view, &r);
+  POINT corner = {0, 0};
+  ClientToScreen(view, &corner);
+  OffscreenDib sheet(r.right, r.bottom);
+  HDC screen = GetDC(nullptr);
+  BitBlt(sheet.Dc(), 0, 0, r.right, r.bottom, screen, corner.x, corner.y, SRCCOPY);
+  ReleaseDC(nullptr, screen);
+  const std::vector<uint32_t> shown = sheet.PixelWords();
+  auto color = [](int index) {
+    const COLORREF c = GetSysColor(index);
+    return uint32_t{GetRValue(c)} << 16 | uint32_t{GetGValue(c)} << 8 | GetBValue(c);
+  };
+  const uint32_t topLeft[3] = {color(COLOR_BTNFACE), color(COLOR_BTNSHADOW), color(COLOR_BTNTEXT)};
+  const uint32_t bottomRight[3] = {color(COLOR_BTNFACE), color(COLOR_BTNHIGHLIGHT), color(COLOR_BTNFACE)};
+  const int w = r.right, h = r.bottom;
+  int faults = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int ring = std::min({x, y, w - 1 - x, h - 1 - y});
+      if (ring >= 3) continue;
+      const uint32_t want = x == ring || y == ring ? topLeft[ring] : bottomRight[ring];
+      faults += (shown[static_cast<size_t>(y) * w + x] & 0xFFFFFF) != want;
+    }
+  }
+  return faults;
+}
+
+TEST_F(SettingsDialogs, FlowSmearRefreshesLeaveBothViewsFramedAtEveryZoom) {
+  FakeHost host(24, 20, 3, FilterKindFlowSmear);
+  Prepare(host);
+  OfferExtension(host);
+  host.record.extensionCallback = AnswerWithPreview;
+  g_previewImage = NewPixmap(PixelBgr24, 120, 90, 0, 0);
+  for (int i = 0; i < g_previewImage->imageBytes; ++i)
+    g_previewImage->pixels[i] = static_cast<uint8_t>((i * 7919) >> 3);
+  g_previewDisplay = RenderParams{};
+  g_previewDisplay.displayBits = 32;
+  DialogDriver driver;
+  driver.Then([&](HWND d) {
+    SetWindowPos(d, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    UpdateWindow(d);
+    HWND source = GetDlgItem(d, IDC_SMEAR_SOURCE_VIEW);
+    RECT client;
+    GetClientRect(source, &client);
+    const LPARAM middle = MAKELPARAM(client.right / 2, client.bottom / 2);
+    // Left clicks climb the ladder 2, 3, 4, 6, 16; right clicks come back down to 1:1.
+    const struct {
+      int clicks;
+      bool in;
+      int zoom;
+    } steps[] = {{0, true, 1}, {1, true, 2}, {1, true, 3}, {3, true, 16}, {5, false, 1}};
+    for (const auto& step : steps) {
+      for (int i = 0; i < step.clicks; ++i) {
+        SendMessageA(source, step.in ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, 0, middle);
+        SendMessageA(source, step.in ? WM_LBUTTONUP : WM_RBUTTONUP, 0, middle);
+      }
+      EXPECT_EQ(IsDlgPreviewMagnified(d, IDC_SMEAR_SOURCE_VIEW), step.zoom > 1 ? 1 : 0) << step.zoom;
+      Click(d, IDC_SMEAR_REFRESH);
+      Pump(
+          100, [] { return false; }, [](const MSG&) {});
+      EXPECT_EQ(FrameFaults(d, IDC_SMEAR_SOURCE_VIEW), 0) << "source view at " << step.zoom << ":1";
+      EXPECT_EQ(FrameFaults(d, IDC_SMEAR_RESULT_VIEW), 0) << "result view at " << step.zoom << ":1";
+    }
+    Click(d, IDCANCEL);
+  });
+  EXPECT_EQ(host.Send(SelectorParameters), ResultCancelled);
+  DisposePixmap(g_previewImage);
+  g_previewImage = nullptr;
+}
+
 // The owner-drawn buttons drawn into a bitmap as the dialog draws them.
 std::vector<uint32_t> DrawButton(HWND dialog, int id, UINT state) {
   HWND button = GetDlgItem(dialog, id);
