@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "filter/settings_gallery_win.h"
 #include "framework/offscreen_dib.h"
 #include "resources/dialogs_ids.h"
+#include "resources/display_ids.h"
 #include "resources/filter_ids.h"
 #include "services/install_paths.h"
 #include "services/module_instance.h"
@@ -824,7 +826,7 @@ TEST_F(SettingsDialogs, FlowSmearControlsSetEverySettingAndTheFilterRunsWithThem
     Key(GetDlgItem(d, IDC_SMEAR_GRAIN), VK_HOME);
     SendDlgItemMessageA(d, IDC_SMEAR_ONE_SIDED, BM_CLICK, 0, 0);
     EXPECT_EQ(IsDlgButtonChecked(d, IDC_SMEAR_ONE_SIDED), BST_CHECKED);
-    Click(d, IDC_SMEAR_MODE_DRAG);
+    Click(d, IDC_SMEAR_MODE_ZOOM_ONLY);
     Click(d, IDOK);
   });
   ASSERT_EQ(host.Send(SelectorParameters), ResultOk);
@@ -1062,21 +1064,98 @@ TEST_F(SettingsDialogs, BitmapButtonsShowTheirPictureAndLatchedState) {
   Prepare(host);
   DialogDriver driver;
   driver.Then([](HWND d) {
-    for (int id : {IDC_SMEAR_SAVE, IDC_SMEAR_DELETE, IDC_SMEAR_MODE_ZOOM, IDC_SMEAR_MODE_DRAG, IDC_SMEAR_AUTO_PREVIEW})
+    for (int id :
+         {IDC_SMEAR_SAVE, IDC_SMEAR_DELETE, IDC_SMEAR_MODE_PAN, IDC_SMEAR_MODE_ZOOM_ONLY, IDC_SMEAR_AUTO_PREVIEW})
       EXPECT_GT(Colours(DrawButton(d, id, 0)), 3u) << "button " << id << " shows its picture";
-    // Save and delete look pressed while pressed; the mode buttons follow the mode, the
-    // automatic preview button its switch.
+    // Save and delete look pressed while pressed; the automatic preview button follows its
+    // switch (the mode buttons their mode, below).
     EXPECT_NE(DrawButton(d, IDC_SMEAR_SAVE, ODS_SELECTED), DrawButton(d, IDC_SMEAR_SAVE, 0));
-    const auto zoomChecked = DrawButton(d, IDC_SMEAR_MODE_ZOOM, 0);
-    const auto dragRaised = DrawButton(d, IDC_SMEAR_MODE_DRAG, 0);
-    Click(d, IDC_SMEAR_MODE_DRAG);
-    EXPECT_NE(DrawButton(d, IDC_SMEAR_MODE_ZOOM, 0), zoomChecked);
-    EXPECT_NE(DrawButton(d, IDC_SMEAR_MODE_DRAG, 0), dragRaised);
     const auto autoOff = DrawButton(d, IDC_SMEAR_AUTO_PREVIEW, 0);
     Click(d, IDC_SMEAR_AUTO_PREVIEW);
     EXPECT_NE(DrawButton(d, IDC_SMEAR_AUTO_PREVIEW, 0), autoOff);
     Click(d, IDC_SMEAR_AUTO_PREVIEW);
     EXPECT_EQ(DrawButton(d, IDC_SMEAR_AUTO_PREVIEW, 0), autoOff);
+    Click(d, IDCANCEL);
+  });
+  EXPECT_EQ(host.Send(SelectorParameters), ResultCancelled);
+}
+
+// The bits of a cursor's masks.
+std::vector<uint8_t> CursorBits(HCURSOR cursor) {
+  ICONINFO info{};
+  if (!cursor || !GetIconInfo(cursor, &info)) return {};
+  std::vector<uint8_t> bits;
+  for (HBITMAP b : {info.hbmMask, info.hbmColor}) {
+    BITMAP m{};
+    if (!b || !GetObjectA(b, sizeof m, &m)) continue;
+    std::vector<uint8_t> part(static_cast<size_t>(m.bmWidthBytes) * m.bmHeight);
+    GetBitmapBits(b, static_cast<LONG>(part.size()), part.data());
+    bits.insert(bits.end(), part.begin(), part.end());
+    DeleteObject(b);
+  }
+  return bits;
+}
+
+// True when the module's bitmap resource is the picture file (a BMP file is its resource
+// after the 14-byte file header).
+bool BitmapIsFile(int id, const char* file) {
+  HMODULE module = static_cast<HMODULE>(g_ModuleInstance);
+  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2));  // RT_BITMAP
+  if (!found) return false;
+  const auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(module, found)));
+  const DWORD size = SizeofResource(module, found);
+  const std::string path = std::string(RELIEVO_SOURCE_DIR "/resources/dialogs/") + file;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f || !data) return false;
+  std::vector<uint8_t> bytes(size + 15);
+  const size_t read = std::fread(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  return read == size + 14 && std::memcmp(bytes.data() + 14, data, size) == 0;
+}
+
+TEST_F(SettingsDialogs, EachModeButtonShowsThePictureAndGivesTheCursorOfTheModeItSets) {
+  FakeHost host(24, 20, 3, FilterKindFlowSmear);
+  Prepare(host);
+  DialogDriver driver;
+  driver.Then([](HWND d) {
+    const struct {
+      int button;
+      uint32_t bitmap;
+      const char* picture;
+      int32_t mode;
+      int cursor;
+    } buttons[] = {{IDC_SMEAR_MODE_ZOOM_ONLY, IDB_MODE_ZOOM_ONLY, "mode_magnifier.bmp", PreviewZoomOnly, IDC_VIEW_ZOOM},
+                   {IDC_SMEAR_MODE_PAN, IDB_MODE_PAN, "mode_hand.bmp", PreviewPanZoom, IDC_VIEW_PAN}};
+    HWND view = GetDlgItem(d, IDC_SMEAR_SOURCE_VIEW);
+    const auto* state = reinterpret_cast<const PreviewState*>(GetWindowLongPtrA(view, 0));
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->mode, PreviewPanZoom);
+    const BitmapCache cache = NewBitmapCache(static_cast<HINSTANCE>(g_ModuleInstance));
+    for (const auto& b : buttons) {
+      EXPECT_TRUE(BitmapIsFile(static_cast<int>(b.bitmap), b.picture)) << b.picture;
+      Click(d, b.button);
+      EXPECT_EQ(state->mode, b.mode) << b.picture;
+      // The cursor over the view is the mode's.
+      SendMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));
+      HCURSOR own = static_cast<HCURSOR>(
+          LoadImageA(static_cast<HINSTANCE>(g_ModuleInstance), MAKEINTRESOURCEA(b.cursor), IMAGE_CURSOR, 0, 0, 0));
+      EXPECT_FALSE(CursorBits(own).empty());
+      EXPECT_EQ(CursorBits(GetCursor()), CursorBits(own)) << b.picture;
+      DestroyCursor(own);
+      // Each button shows its picture, latched while its mode is on.
+      for (const auto& other : buttons) {
+        HWND item = GetDlgItem(d, other.button);
+        RECT r;
+        GetClientRect(item, &r);
+        OffscreenDib expected(r.right, r.bottom);
+        DrawBitmapButton(cache, expected.Dc(), &r, other.bitmap, 0, 0, 0, 0,
+                         other.mode == b.mode ? ButtonDrawFlags{kDrawChecked} : ButtonDrawFlags{0});
+        EXPECT_EQ(DrawButton(d, other.button, 0), expected.PixelWords()) << other.picture << " in " << b.picture;
+      }
+    }
+    EXPECT_NE(CursorBits(LoadCursorA(static_cast<HINSTANCE>(g_ModuleInstance), MAKEINTRESOURCEA(IDC_VIEW_PAN))),
+              CursorBits(LoadCursorA(static_cast<HINSTANCE>(g_ModuleInstance), MAKEINTRESOURCEA(IDC_VIEW_ZOOM))));
+    DisposeBitmapCache(cache);
     Click(d, IDCANCEL);
   });
   EXPECT_EQ(host.Send(SelectorParameters), ResultCancelled);
