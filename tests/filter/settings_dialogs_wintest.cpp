@@ -902,16 +902,27 @@ void RELIEVO_HOSTCALL AnswerWithPreview(int32_t selector, void* data) {
   AnswerWith(selector, data, g_previewImage, &g_previewDisplay);
 }
 
-// The inner area of a view as the window shows it.
-std::vector<uint32_t> ViewPixels(HWND dialog, int id) {
+// A host that offers a 120 x 90 BGR preview image for a 32-bit display.
+void OfferPreview(FakeHost& host) {
+  host.record.extensionSignature = kHostSignature;
+  host.record.extensionCallback = AnswerWithPreview;
+  g_previewImage = NewPixmap(PixelBgr24, 120, 90, 0, 0);
+  for (int i = 0; i < g_previewImage->imageBytes; ++i)
+    g_previewImage->pixels[i] = static_cast<uint8_t>((i * 7919) >> 3);
+  g_previewDisplay = RenderParams{};
+  g_previewDisplay.displayBits = 32;
+}
+
+// A view as the window shows it, less inset pixels on every side (3: the inner area).
+std::vector<uint32_t> ViewPixels(HWND dialog, int id, int inset = 3) {
   HWND view = GetDlgItem(dialog, id);
   RECT r;
   GetClientRect(view, &r);
-  POINT corner = {3, 3};
+  POINT corner = {inset, inset};
   ClientToScreen(view, &corner);
-  OffscreenDib sheet(r.right - 6, r.bottom - 6);
+  OffscreenDib sheet(r.right - 2 * inset, r.bottom - 2 * inset);
   HDC screen = GetDC(nullptr);
-  BitBlt(sheet.Dc(), 0, 0, r.right - 6, r.bottom - 6, screen, corner.x, corner.y, SRCCOPY);
+  BitBlt(sheet.Dc(), 0, 0, r.right - 2 * inset, r.bottom - 2 * inset, screen, corner.x, corner.y, SRCCOPY);
   ReleaseDC(nullptr, screen);
   return sheet.PixelWords();
 }
@@ -919,14 +930,8 @@ std::vector<uint32_t> ViewPixels(HWND dialog, int id) {
 TEST_F(SettingsDialogs, FlowSmearPreviewShowsTheHostsImageSmearedAndLeavesItAsItWas) {
   FakeHost host(24, 20, 3, FilterKindFlowSmear);
   Prepare(host);
-  OfferExtension(host);
-  host.record.extensionCallback = AnswerWithPreview;
-  g_previewImage = NewPixmap(PixelBgr24, 120, 90, 0, 0);
-  for (int i = 0; i < g_previewImage->imageBytes; ++i)
-    g_previewImage->pixels[i] = static_cast<uint8_t>((i * 7919) >> 3);
+  OfferPreview(host);
   const std::vector<uint8_t> before(g_previewImage->pixels, g_previewImage->pixels + g_previewImage->imageBytes);
-  g_previewDisplay = RenderParams{};
-  g_previewDisplay.displayBits = 32;
   DialogDriver driver;
   driver.Then([&](HWND d) {
     EXPECT_EQ(GetDlgPreviewImage(d, IDC_SMEAR_SOURCE_VIEW), g_previewImage);
@@ -962,16 +967,9 @@ TEST_F(SettingsDialogs, FlowSmearPreviewShowsTheHostsImageSmearedAndLeavesItAsIt
 // outer ring in the face colour, then shadow and text on the top and left over highlight and
 // face on the bottom and right.
 int FrameFaults(HWND dialog, int id) {
-  HWND view = GetDlgItem(dialog, id);
   RECT r;
-  GetClientRect(view, &r);
-  POINT corner = {0, 0};
-  ClientToScreen(view, &corner);
-  OffscreenDib sheet(r.right, r.bottom);
-  HDC screen = GetDC(nullptr);
-  BitBlt(sheet.Dc(), 0, 0, r.right, r.bottom, screen, corner.x, corner.y, SRCCOPY);
-  ReleaseDC(nullptr, screen);
-  const std::vector<uint32_t> shown = sheet.PixelWords();
+  GetClientRect(GetDlgItem(dialog, id), &r);
+  const std::vector<uint32_t> shown = ViewPixels(dialog, id, 0);
   auto color = [](int index) {
     const COLORREF c = GetSysColor(index);
     return uint32_t{GetRValue(c)} << 16 | uint32_t{GetGValue(c)} << 8 | GetBValue(c);
@@ -994,13 +992,7 @@ int FrameFaults(HWND dialog, int id) {
 TEST_F(SettingsDialogs, FlowSmearRefreshesLeaveBothViewsFramedAtEveryZoom) {
   FakeHost host(24, 20, 3, FilterKindFlowSmear);
   Prepare(host);
-  OfferExtension(host);
-  host.record.extensionCallback = AnswerWithPreview;
-  g_previewImage = NewPixmap(PixelBgr24, 120, 90, 0, 0);
-  for (int i = 0; i < g_previewImage->imageBytes; ++i)
-    g_previewImage->pixels[i] = static_cast<uint8_t>((i * 7919) >> 3);
-  g_previewDisplay = RenderParams{};
-  g_previewDisplay.displayBits = 32;
+  OfferPreview(host);
   DialogDriver driver;
   driver.Then([&](HWND d) {
     SetWindowPos(d, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
