@@ -27,6 +27,12 @@ int32_t DisplayBits(const RenderParams* p) { return p->displayBits; }
 bool PaletteDisplay(const RenderParams* p) { return p->displayBits == 1 || p->displayBits == 4 || p->displayBits == 8; }
 bool DeepDisplay(const RenderParams* p) { return p->displayBits > 8; }
 
+// Frees the blocks and clears the pointers to them.
+template <class... T>
+void Release(T*&... blocks) {
+  ((FreeGlobalBlock(blocks), blocks = nullptr), ...);
+}
+
 bool IsMono(const Pixmap* p) {
   return p->pixelType == PixelMono1 || (p->pixelType == PixelIndexed && p->bitsPerPixel == 1);
 }
@@ -152,6 +158,8 @@ bool SetUpTrueColor(DisplayRenderer* r, const RenderParams* params, const Pixmap
 // as it is.
 constexpr int64_t kMostWideBytes = 256 * 1024;
 
+}  // namespace
+
 void SetUpWideDib(DisplayRenderer* r, const RenderParams* params, int32_t viewTileW, int32_t viewTileH) {
   const Pixmap* dib = r->dibImage;
   if ((params->displayBits != 24 && params->displayBits != 32) || dib->pixelType != PixelBgr24) return;
@@ -162,14 +170,8 @@ void SetUpWideDib(DisplayRenderer* r, const RenderParams* params, int32_t viewTi
   r->wideBits = static_cast<uint32_t*>(AllocGlobalBlock(static_cast<uint32_t>(bytes)));
   r->wideHeader = static_cast<DibHeader*>(AllocGlobalBlock(sizeof(DibHeader)));
   if (!r->wideBits || !r->wideHeader) {
-    FreeGlobalBlock(r->wideBits);
-  FreeGlobalBlock(r->bandHeader);
-  FreeGlobalBlock(r->bandBits);
-  FreeGlobalBlock(r->columnOffsets);
-  FreeGlobalBlock(r->rowRepeats);
-    FreeGlobalBlock(r->wideHeader);
-    r->wideBits = nullptr;
-    r->wideHeader = nullptr;
+    // The band and its scale tables go with the wide pixels.
+    Release(r->wideBits, r->wideHeader, r->bandBits, r->bandHeader, r->columnOffsets, r->rowRepeats, r->sourceRow);
     return;
   }
   *r->wideHeader = *r->dibHeader;
@@ -177,6 +179,8 @@ void SetUpWideDib(DisplayRenderer* r, const RenderParams* params, int32_t viewTi
   r->wideHeader->header.sizeImage = static_cast<uint32_t>(bytes);
   r->wideHeader->header.clrUsed = r->wideHeader->header.clrImportant = 0;
 }
+
+namespace {
 
 // w B, G, R pixels as 32-bit words (B, G, R, 0). Four pixels a step from one 16-byte load
 // that stays inside the row's 3w bytes: pixels 0, 1 (bytes 0..5) and 2, 3 (bytes 6..11) go
@@ -215,10 +219,7 @@ void SetUpBand(DisplayRenderer* r, const TileLayout* layout) {
   r->bandBits = static_cast<uint32_t*>(AllocGlobalBlock(static_cast<uint32_t>(bytes)));
   r->bandHeader = static_cast<DibHeader*>(AllocGlobalBlock(sizeof(DibHeader)));
   if (!r->bandBits || !r->bandHeader) {
-    FreeGlobalBlock(r->bandBits);
-    FreeGlobalBlock(r->bandHeader);
-    r->bandBits = nullptr;
-    r->bandHeader = nullptr;
+    Release(r->bandBits, r->bandHeader);
     return;
   }
   *r->bandHeader = *r->wideHeader;
@@ -236,12 +237,7 @@ void SetUpScaleTables(DisplayRenderer* r, const RenderParams* params, const Pixm
   r->rowRepeats = static_cast<int32_t*>(AllocGlobalBlockChecked(int64_t{imageTileH} * sizeof(int32_t)));
   r->sourceRow = static_cast<uint32_t*>(AllocGlobalBlockChecked(int64_t{imageTileW} * sizeof(uint32_t)));
   if (!r->columnOffsets || !r->rowRepeats || !r->sourceRow) {
-    FreeGlobalBlock(r->columnOffsets);
-    FreeGlobalBlock(r->rowRepeats);
-    FreeGlobalBlock(r->sourceRow);
-    r->columnOffsets = nullptr;
-    r->rowRepeats = nullptr;
-    r->sourceRow = nullptr;
+    Release(r->columnOffsets, r->rowRepeats, r->sourceRow);
     return;
   }
   r->columnCapacity = viewTileW;

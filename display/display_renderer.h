@@ -100,6 +100,9 @@ DisplayRenderer* NewDisplayRenderer(const RenderParams* renderParams, const View
                                     const TileLayout* layout, const Pixmap* pixmap);
 void DisposeDisplayRenderer(DisplayRenderer* renderer);
 DibHeader* NewDibHeader(const RenderParams* renderParams, const Pixmap* pixmap);
+// On 24 and 32-bit displays, the 32-bit copy of a BGR dibImage and its header. When they
+// cannot be made, the renderer keeps none of the wide, band and scale-table blocks.
+void SetUpWideDib(DisplayRenderer* renderer, const RenderParams* renderParams, int32_t viewTileW, int32_t viewTileH);
 void FillDibColorTable(const RenderParams* renderParams, const Pixmap* pixmap, DibRgbQuad* table, int32_t colors);
 void FillFixed16ColorTable(DibRgbQuad* table);
 uint32_t TransferModeToRop(const GraphicsState* state);

@@ -175,6 +175,9 @@ void DrawView(HWND control, HDC dc, const RECT& clip, const Pixmap* pixmap, cons
   RECT area;
   const RECT inner = InnerArea(control);
   if (!IntersectRect(&area, &inner, &clip)) return;
+  // Magnified tiles end on whole image pixels and can reach past the area, over the frame.
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
   if (state && params) {
     IntRect image = kEmptyIntRect;
     if (pixmap) GetPixmapBounds(&image, pixmap);
@@ -185,6 +188,7 @@ void DrawView(HWND control, HDC dc, const RECT& clip, const Pixmap* pixmap, cons
   } else {
     FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
   }
+  RestoreDC(dc, saved);
 }
 
 void PaintPreview(HWND control, PreviewState* s) {

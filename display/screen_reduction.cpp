@@ -22,9 +22,13 @@ constexpr uint8_t kBayer8[64] = {
 // from a host table is taken as 5.
 struct StepTables {
   uint8_t red[256], green[256], blue[256];
-  // Grey v as one of the palette's twenty greys (216 .. 235), one below the top so that the
-  // screen can lift it; the screen spreads over the same indices.
+  // Grey v as the nearest of the palette's greys (ties to the darker): the cube's six (index
+  // 43 l, 51 l) and the ramp's (216 + k, 255 k / 19) but its white, so that b + 1 is in the
+  // palette too.
   uint8_t greyBase[256];
+  // The screen is compared with the index b itself, and every ramp grey lies above black's
+  // 216: an entry that lifted a grey to the next would lift black too. So it lifts nothing,
+  // and black and white stay.
   uint8_t greyScreen[64];
   constexpr StepTables() : red(), green(), blue(), greyBase(), greyScreen() {
     for (int l = 0; l < 256; ++l) {
@@ -32,10 +36,15 @@ struct StepTables {
       red[l] = static_cast<uint8_t>(36 * level);
       green[l] = static_cast<uint8_t>(6 * level);
       blue[l] = static_cast<uint8_t>(level);
-      const int step = l * 19 / 255;
-      greyBase[l] = static_cast<uint8_t>(216 + (step < 18 ? step : 18));
+      int best = 0, bestGrey = 0;
+      auto consider = [&](int index, int grey) {
+        const int d = grey > l ? grey - l : l - grey, bestD = bestGrey > l ? bestGrey - l : l - bestGrey;
+        if (d < bestD || (d == bestD && grey < bestGrey)) best = index, bestGrey = grey;
+      };
+      for (int c = 0; c < 6; ++c) consider(43 * c, 51 * c);
+      for (int k = 0; k < 19; ++k) consider(216 + k, 255 * k / 19);
+      greyBase[l] = static_cast<uint8_t>(best);
     }
-    for (int i = 0; i < 64; ++i) greyScreen[i] = static_cast<uint8_t>(216 + kBayer8[i] * 19 / 64);
   }
 };
 constexpr StepTables kSteps;

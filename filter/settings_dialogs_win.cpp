@@ -41,8 +41,6 @@ constexpr UINT_PTR kPreviewTimer = 2900;
 constexpr UINT kPreviewDelay = 1000;
 constexpr UINT kPreviewChanged = 0x784;
 constexpr WORD kViewChanged = 1;  // the source view's notice after a zoom or drag
-constexpr int32_t kModeZoom = 1;
-constexpr int32_t kModeDrag = 2;
 
 SettingsDialog* StateOf(HWND dialog) { return reinterpret_cast<SettingsDialog*>(GetWindowLongPtrA(dialog, DWLP_USER)); }
 
@@ -123,12 +121,12 @@ void NumberBoxCommand(HWND dialog, const BoundControl& dial, WORD code) {
 // The flow smear's own buttons; false for any other id.
 bool SmearCommand(HWND dialog, SettingsDialog* s, int id, WORD code) {
   switch (id) {
-    case IDC_SMEAR_MODE_ZOOM:
-    case IDC_SMEAR_MODE_DRAG:
-      s->work.previewMode = id == IDC_SMEAR_MODE_ZOOM ? kModeZoom : kModeDrag;
+    case IDC_SMEAR_MODE_PAN:
+    case IDC_SMEAR_MODE_ZOOM_ONLY:
+      s->work.previewMode = id == IDC_SMEAR_MODE_PAN ? PreviewPanZoom : PreviewZoomOnly;
       SetSourceViewMode(dialog, s->work.previewMode);
-      InvalidateRect(GetDlgItem(dialog, IDC_SMEAR_MODE_ZOOM), nullptr, FALSE);
-      InvalidateRect(GetDlgItem(dialog, IDC_SMEAR_MODE_DRAG), nullptr, FALSE);
+      InvalidateRect(GetDlgItem(dialog, IDC_SMEAR_MODE_PAN), nullptr, FALSE);
+      InvalidateRect(GetDlgItem(dialog, IDC_SMEAR_MODE_ZOOM_ONLY), nullptr, FALSE);
       return true;
     case IDC_SMEAR_AUTO_PREVIEW:
       s->work.autoPreview = s->work.autoPreview == 0 ? 1 : 0;
@@ -193,9 +191,10 @@ void DrawSettingsButton(const SettingsDialog* s, const DRAWITEMSTRUCT* item) {
     bitmap = IDB_PRESET_SAVE;
   } else if (id == s->kind->deleteButton) {
     bitmap = IDB_PRESET_DELETE;
-  } else if (id == IDC_SMEAR_MODE_ZOOM || id == IDC_SMEAR_MODE_DRAG) {
-    bitmap = id == IDC_SMEAR_MODE_ZOOM ? IDB_MODE_ZOOM : IDB_MODE_DRAG;
-    checked = s->work.previewMode == (id == IDC_SMEAR_MODE_ZOOM ? kModeZoom : kModeDrag);
+  } else if (id == IDC_SMEAR_MODE_PAN || id == IDC_SMEAR_MODE_ZOOM_ONLY) {
+    const bool pan = id == IDC_SMEAR_MODE_PAN;
+    bitmap = pan ? IDB_MODE_PAN : IDB_MODE_ZOOM_ONLY;
+    checked = s->work.previewMode == (pan ? PreviewPanZoom : PreviewZoomOnly);
   } else if (id == IDC_SMEAR_AUTO_PREVIEW) {
     bitmap = IDB_AUTO_PREVIEW;
     checked = s->work.autoPreview != 0;
@@ -232,9 +231,9 @@ BOOL InitSettingsDialog(HWND dialog, HostFilterRecord* record, int32_t kindNumbe
   SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(s));
   BuildHelpPath(s->helpPath);
   if (record->platform) CenterDialogOnHost(dialog, static_cast<HWND>(record->platform[0]));
-  s->work.previewMode = kModeZoom;
+  s->work.previewMode = PreviewPanZoom;
   ApplyDialogFont(dialog, g_ClassInstance, 1);
-  if (kind->kind == FilterKindFlowSmear) SetSourceViewMode(dialog, kModeZoom);
+  if (kind->kind == FilterKindFlowSmear) SetSourceViewMode(dialog, PreviewPanZoom);
 
   s->presetsKept = InstallBuiltinPresets(kind->sectionString, kind->firstBuiltin) != 0;
   for (int32_t i = 0; i < kind->controlCount; ++i) {

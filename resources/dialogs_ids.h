@@ -47,8 +47,8 @@
 // Flow smear (4002).
 #define IDC_SMEAR_SOURCE_VIEW 301
 #define IDC_SMEAR_RESULT_VIEW 302
-#define IDC_SMEAR_MODE_ZOOM 303
-#define IDC_SMEAR_MODE_DRAG 304
+#define IDC_SMEAR_MODE_PAN 303        // pan and zoom
+#define IDC_SMEAR_MODE_ZOOM_ONLY 304  // zoom only
 #define IDC_SMEAR_HOST_MENU 305
 #define IDC_SMEAR_DEFAULT 306
 #define IDC_SMEAR_AUTO_PREVIEW 311
@@ -100,7 +100,7 @@
 
 // Owner-drawn button faces.
 #define IDB_AUTO_PREVIEW 700
-#define IDB_MODE_ZOOM 701
-#define IDB_MODE_DRAG 702
+#define IDB_MODE_PAN 701        // a hand
+#define IDB_MODE_ZOOM_ONLY 702  // a magnifier
 #define IDB_PRESET_SAVE 703
 #define IDB_PRESET_DELETE 704

@@ -33,8 +33,8 @@ PICTURES = {
         "...kk...........",
         "................",
     ],
-    # Zoom: a magnifying glass.
-    "mode_zoom.bmp": [
+    # Zoom only (mode 2, bitmap 702): a magnifying glass.
+    "mode_magnifier.bmp": [
         "................",
         "....kkkkk.......",
         "...kwwwwwk......",
@@ -52,8 +52,8 @@ PICTURES = {
         "................",
         "................",
     ],
-    # Drag: a hand.
-    "mode_drag.bmp": [
+    # Pan and zoom (mode 1, bitmap 701): a hand.
+    "mode_hand.bmp": [
         "................",
         "......kk........",
         "...kk.kwk.kk....",

@@ -320,5 +320,33 @@ TEST_F(DisplayRendererTest, FailuresDrawTheBackgroundAndLeakNothing) {
   DisposePixmap(image);
 }
 
+TEST_F(DisplayRendererTest, AWideDibThatCannotBeMadeTakesTheBandAndItsTablesWithIt) {
+  TestRandom random(4);
+  Pixmap* image = RandomBgr(random, 40, 30);
+  RenderParams p = Params(32);
+  p.scaleUpInEngine = 1;
+  ZoomedView view(image, 3, 1, {0, 0});
+  TileLayout layout;
+  ASSERT_EQ(BuildTileLayout(&layout, &p, &view.geometry, 0, 0, 120, 90, image, nullptr), 1);
+  DisplayRenderer* r = NewDisplayRenderer(&p, &view.geometry, &layout, image);
+  ASSERT_NE(r, nullptr);
+  ASSERT_TRUE(r->wideBits && r->bandBits && r->columnOffsets && r->rowRepeats && r->sourceRow);
+  // The wide pixels made again where the allocator fails.
+  FreeGlobalBlock(r->wideBits);
+  FreeGlobalBlock(r->wideHeader);
+  r->wideBits = nullptr;
+  r->wideHeader = nullptr;
+  SetMovableFailAfter(0);
+  SetUpWideDib(r, &p, layout.viewTileW, layout.viewTileH);
+  SetMovableFailAfter(-1);
+  for (const void* block : {static_cast<const void*>(r->wideBits), static_cast<const void*>(r->wideHeader),
+                            static_cast<const void*>(r->bandBits), static_cast<const void*>(r->bandHeader),
+                            static_cast<const void*>(r->columnOffsets), static_cast<const void*>(r->rowRepeats),
+                            static_cast<const void*>(r->sourceRow)})
+    EXPECT_EQ(block, nullptr);
+  DisposeDisplayRenderer(r);  // each block freed once
+  DisposePixmap(image);
+}
+
 }  // namespace
 #endif

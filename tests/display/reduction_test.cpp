@@ -421,6 +421,37 @@ TEST_F(ReductionTest, SixteenColorCodesAndHalftoneLevels) {
   EXPECT_EQ(packed, 0x12);
 }
 
+// Ordered grey into the fixed 236 colours: a flat 8 x 8 area keeps black and white and its
+// mean rises with its value.
+TEST_F(ReductionTest, OrderedGreyIntoTheCubeKeepsBlackAndWhiteAndRises) {
+  Palette* fixed = NewPalette(PaletteFixed236, 0);
+  const std::vector<ref::Color> colors = ColorsOf(fixed);
+  // The mean grey of the area; -1 when a pixel is not grey.
+  auto flat = [&](int v, int x, int y) {
+    std::vector<uint8_t> src(64, static_cast<uint8_t>(v)), dst(64, 0xEE);
+    Reduce(OrderGreyToCube, nullptr, nullptr, 8, 8, dst.data(), 8, fixed, src.data(), 8, nullptr, x, y);
+    int sum = 0;
+    for (uint8_t index : dst) {
+      const ref::Color& c = colors.at(index);
+      if (c.r != c.g || c.g != c.b) return -1;
+      sum += c.r;
+    }
+    return sum / 64;
+  };
+  const struct {
+    int value, shown;
+  } table[] = {{0, 0},     {6, 0},     {7, 13},    {45, 40},   {46, 51},   {51, 51},   {100, 102},
+               {128, 134}, {151, 153}, {203, 204}, {240, 241}, {249, 255}, {254, 255}, {255, 255}};
+  for (const auto& row : table) EXPECT_EQ(flat(row.value, 3, 12), row.shown) << row.value;
+  int last = 0;
+  for (int v = 0; v < 256; ++v) {
+    const int shown = flat(v, v & 7, 5 - v);
+    ASSERT_GE(shown, last) << v;
+    last = shown;
+  }
+  DisposePalette(fixed);
+}
+
 // The screens are anchored to the window: a row split anywhere with its origin moved gives
 // the same pixels; the matrix rows count up with the stored row.
 TEST_F(ReductionTest, ScreensContinueAcrossTiles) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "filter/settings_gallery_win.h"
 #include "framework/offscreen_dib.h"
 #include "resources/dialogs_ids.h"
+#include "resources/display_ids.h"
 #include "resources/filter_ids.h"
 #include "services/install_paths.h"
 #include "services/module_instance.h"
@@ -861,7 +863,7 @@ TEST_F(SettingsDialogs, FlowSmearControlsSetEverySettingAndTheFilterRunsWithThem
     Key(GetDlgItem(d, IDC_SMEAR_GRAIN), VK_HOME);
     SendDlgItemMessageA(d, IDC_SMEAR_ONE_SIDED, BM_CLICK, 0, 0);
     EXPECT_EQ(IsDlgButtonChecked(d, IDC_SMEAR_ONE_SIDED), BST_CHECKED);
-    Click(d, IDC_SMEAR_MODE_DRAG);
+    Click(d, IDC_SMEAR_MODE_ZOOM_ONLY);
     Click(d, IDOK);
   });
   ASSERT_EQ(host.Send(SelectorParameters), ResultOk);
@@ -937,16 +939,27 @@ void RELIEVO_HOSTCALL AnswerWithPreview(int32_t selector, void* data) {
   AnswerWith(selector, data, g_previewImage, &g_previewDisplay);
 }
 
-// The inner area of a view as the window shows it.
-std::vector<uint32_t> ViewPixels(HWND dialog, int id) {
+// A host that offers a 120 x 90 BGR preview image for a 32-bit display.
+void OfferPreview(FakeHost& host) {
+  host.record.extensionSignature = kHostSignature;
+  host.record.extensionCallback = AnswerWithPreview;
+  g_previewImage = NewPixmap(PixelBgr24, 120, 90, 0, 0);
+  for (int i = 0; i < g_previewImage->imageBytes; ++i)
+    g_previewImage->pixels[i] = static_cast<uint8_t>((i * 7919) >> 3);
+  g_previewDisplay = RenderParams{};
+  g_previewDisplay.displayBits = 32;
+}
+
+// A view as the window shows it, less inset pixels on every side (3: the inner area).
+std::vector<uint32_t> ViewPixels(HWND dialog, int id, int inset = 3) {
   HWND view = GetDlgItem(dialog, id);
   RECT r;
   GetClientRect(view, &r);
-  POINT corner = {3, 3};
+  POINT corner = {inset, inset};
   ClientToScreen(view, &corner);
-  OffscreenDib sheet(r.right - 6, r.bottom - 6);
+  OffscreenDib sheet(r.right - 2 * inset, r.bottom - 2 * inset);
   HDC screen = GetDC(nullptr);
-  BitBlt(sheet.Dc(), 0, 0, r.right - 6, r.bottom - 6, screen, corner.x, corner.y, SRCCOPY);
+  BitBlt(sheet.Dc(), 0, 0, r.right - 2 * inset, r.bottom - 2 * inset, screen, corner.x, corner.y, SRCCOPY);
   ReleaseDC(nullptr, screen);
   return sheet.PixelWords();
 }
@@ -954,14 +967,8 @@ std::vector<uint32_t> ViewPixels(HWND dialog, int id) {
 TEST_F(SettingsDialogs, FlowSmearPreviewShowsTheHostsImageSmearedAndLeavesItAsItWas) {
   FakeHost host(24, 20, 3, FilterKindFlowSmear);
   Prepare(host);
-  OfferExtension(host);
-  host.record.extensionCallback = AnswerWithPreview;
-  g_previewImage = NewPixmap(PixelBgr24, 120, 90, 0, 0);
-  for (int i = 0; i < g_previewImage->imageBytes; ++i)
-    g_previewImage->pixels[i] = static_cast<uint8_t>((i * 7919) >> 3);
+  OfferPreview(host);
   const std::vector<uint8_t> before(g_previewImage->pixels, g_previewImage->pixels + g_previewImage->imageBytes);
-  g_previewDisplay = RenderParams{};
-  g_previewDisplay.displayBits = 32;
   DialogDriver driver;
   driver.Then([&](HWND d) {
     EXPECT_EQ(GetDlgPreviewImage(d, IDC_SMEAR_SOURCE_VIEW), g_previewImage);
@@ -989,6 +996,69 @@ TEST_F(SettingsDialogs, FlowSmearPreviewShowsTheHostsImageSmearedAndLeavesItAsIt
   ASSERT_EQ(host.Send(SelectorParameters), ResultOk);
   EXPECT_EQ(std::vector<uint8_t>(g_previewImage->pixels, g_previewImage->pixels + g_previewImage->imageBytes), before);
   EXPECT_TRUE(fake_host::SameRect(host.record.filterRect, Rect(0, 0, 20, 24)));
+  DisposePixmap(g_previewImage);
+  g_previewImage = nullptr;
+}
+
+// Pixels of a view's 3-pixel frame, as the window shows it, that are not the frame's: the
+// outer ring in the face colour, then shadow and text on the top and left over highlight and
+// face on the bottom and right.
+int FrameFaults(HWND dialog, int id) {
+  RECT r;
+  GetClientRect(GetDlgItem(dialog, id), &r);
+  const std::vector<uint32_t> shown = ViewPixels(dialog, id, 0);
+  auto color = [](int index) {
+    const COLORREF c = GetSysColor(index);
+    return uint32_t{GetRValue(c)} << 16 | uint32_t{GetGValue(c)} << 8 | GetBValue(c);
+  };
+  const uint32_t topLeft[3] = {color(COLOR_BTNFACE), color(COLOR_BTNSHADOW), color(COLOR_BTNTEXT)};
+  const uint32_t bottomRight[3] = {color(COLOR_BTNFACE), color(COLOR_BTNHIGHLIGHT), color(COLOR_BTNFACE)};
+  const int w = r.right, h = r.bottom;
+  int faults = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int ring = std::min({x, y, w - 1 - x, h - 1 - y});
+      if (ring >= 3) continue;
+      const uint32_t want = x == ring || y == ring ? topLeft[ring] : bottomRight[ring];
+      faults += (shown[static_cast<size_t>(y) * w + x] & 0xFFFFFF) != want;
+    }
+  }
+  return faults;
+}
+
+TEST_F(SettingsDialogs, FlowSmearRefreshesLeaveBothViewsFramedAtEveryZoom) {
+  FakeHost host(24, 20, 3, FilterKindFlowSmear);
+  Prepare(host);
+  OfferPreview(host);
+  DialogDriver driver;
+  driver.Then([&](HWND d) {
+    SetWindowPos(d, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    UpdateWindow(d);
+    HWND source = GetDlgItem(d, IDC_SMEAR_SOURCE_VIEW);
+    RECT client;
+    GetClientRect(source, &client);
+    const LPARAM middle = MAKELPARAM(client.right / 2, client.bottom / 2);
+    // Left clicks climb the ladder 2, 3, 4, 6, 16; right clicks come back down to 1:1.
+    const struct {
+      int clicks;
+      bool in;
+      int zoom;
+    } steps[] = {{0, true, 1}, {1, true, 2}, {1, true, 3}, {3, true, 16}, {5, false, 1}};
+    for (const auto& step : steps) {
+      for (int i = 0; i < step.clicks; ++i) {
+        SendMessageA(source, step.in ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, 0, middle);
+        SendMessageA(source, step.in ? WM_LBUTTONUP : WM_RBUTTONUP, 0, middle);
+      }
+      EXPECT_EQ(IsDlgPreviewMagnified(d, IDC_SMEAR_SOURCE_VIEW), step.zoom > 1 ? 1 : 0) << step.zoom;
+      Click(d, IDC_SMEAR_REFRESH);
+      Pump(
+          100, [] { return false; }, [](const MSG&) {});
+      EXPECT_EQ(FrameFaults(d, IDC_SMEAR_SOURCE_VIEW), 0) << "source view at " << step.zoom << ":1";
+      EXPECT_EQ(FrameFaults(d, IDC_SMEAR_RESULT_VIEW), 0) << "result view at " << step.zoom << ":1";
+    }
+    Click(d, IDCANCEL);
+  });
+  EXPECT_EQ(host.Send(SelectorParameters), ResultCancelled);
   DisposePixmap(g_previewImage);
   g_previewImage = nullptr;
 }
@@ -1023,21 +1093,98 @@ TEST_F(SettingsDialogs, BitmapButtonsShowTheirPictureAndLatchedState) {
   Prepare(host);
   DialogDriver driver;
   driver.Then([](HWND d) {
-    for (int id : {IDC_SMEAR_SAVE, IDC_SMEAR_DELETE, IDC_SMEAR_MODE_ZOOM, IDC_SMEAR_MODE_DRAG, IDC_SMEAR_AUTO_PREVIEW})
+    for (int id :
+         {IDC_SMEAR_SAVE, IDC_SMEAR_DELETE, IDC_SMEAR_MODE_PAN, IDC_SMEAR_MODE_ZOOM_ONLY, IDC_SMEAR_AUTO_PREVIEW})
       EXPECT_GT(Colours(DrawButton(d, id, 0)), 3u) << "button " << id << " shows its picture";
-    // Save and delete look pressed while pressed; the mode buttons follow the mode, the
-    // automatic preview button its switch.
+    // Save and delete look pressed while pressed; the automatic preview button follows its
+    // switch (the mode buttons their mode, below).
     EXPECT_NE(DrawButton(d, IDC_SMEAR_SAVE, ODS_SELECTED), DrawButton(d, IDC_SMEAR_SAVE, 0));
-    const auto zoomChecked = DrawButton(d, IDC_SMEAR_MODE_ZOOM, 0);
-    const auto dragRaised = DrawButton(d, IDC_SMEAR_MODE_DRAG, 0);
-    Click(d, IDC_SMEAR_MODE_DRAG);
-    EXPECT_NE(DrawButton(d, IDC_SMEAR_MODE_ZOOM, 0), zoomChecked);
-    EXPECT_NE(DrawButton(d, IDC_SMEAR_MODE_DRAG, 0), dragRaised);
     const auto autoOff = DrawButton(d, IDC_SMEAR_AUTO_PREVIEW, 0);
     Click(d, IDC_SMEAR_AUTO_PREVIEW);
     EXPECT_NE(DrawButton(d, IDC_SMEAR_AUTO_PREVIEW, 0), autoOff);
     Click(d, IDC_SMEAR_AUTO_PREVIEW);
     EXPECT_EQ(DrawButton(d, IDC_SMEAR_AUTO_PREVIEW, 0), autoOff);
+    Click(d, IDCANCEL);
+  });
+  EXPECT_EQ(host.Send(SelectorParameters), ResultCancelled);
+}
+
+// The bits of a cursor's masks.
+std::vector<uint8_t> CursorBits(HCURSOR cursor) {
+  ICONINFO info{};
+  if (!cursor || !GetIconInfo(cursor, &info)) return {};
+  std::vector<uint8_t> bits;
+  for (HBITMAP b : {info.hbmMask, info.hbmColor}) {
+    BITMAP m{};
+    if (!b || !GetObjectA(b, sizeof m, &m)) continue;
+    std::vector<uint8_t> part(static_cast<size_t>(m.bmWidthBytes) * m.bmHeight);
+    GetBitmapBits(b, static_cast<LONG>(part.size()), part.data());
+    bits.insert(bits.end(), part.begin(), part.end());
+    DeleteObject(b);
+  }
+  return bits;
+}
+
+// True when the module's bitmap resource is the picture file (a BMP file is its resource
+// after the 14-byte file header).
+bool BitmapIsFile(int id, const char* file) {
+  HMODULE module = static_cast<HMODULE>(g_ModuleInstance);
+  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2));  // RT_BITMAP
+  if (!found) return false;
+  const auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(module, found)));
+  const DWORD size = SizeofResource(module, found);
+  const std::string path = std::string(RELIEVO_SOURCE_DIR "/resources/dialogs/") + file;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f || !data) return false;
+  std::vector<uint8_t> bytes(size + 15);
+  const size_t read = std::fread(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  return read == size + 14 && std::memcmp(bytes.data() + 14, data, size) == 0;
+}
+
+TEST_F(SettingsDialogs, EachModeButtonShowsThePictureAndGivesTheCursorOfTheModeItSets) {
+  FakeHost host(24, 20, 3, FilterKindFlowSmear);
+  Prepare(host);
+  DialogDriver driver;
+  driver.Then([](HWND d) {
+    const struct {
+      int button;
+      uint32_t bitmap;
+      const char* picture;
+      int32_t mode;
+      int cursor;
+    } buttons[] = {{IDC_SMEAR_MODE_ZOOM_ONLY, IDB_MODE_ZOOM_ONLY, "mode_magnifier.bmp", PreviewZoomOnly, IDC_VIEW_ZOOM},
+                   {IDC_SMEAR_MODE_PAN, IDB_MODE_PAN, "mode_hand.bmp", PreviewPanZoom, IDC_VIEW_PAN}};
+    HWND view = GetDlgItem(d, IDC_SMEAR_SOURCE_VIEW);
+    const auto* state = reinterpret_cast<const PreviewState*>(GetWindowLongPtrA(view, 0));
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->mode, PreviewPanZoom);
+    const BitmapCache cache = NewBitmapCache(static_cast<HINSTANCE>(g_ModuleInstance));
+    for (const auto& b : buttons) {
+      EXPECT_TRUE(BitmapIsFile(static_cast<int>(b.bitmap), b.picture)) << b.picture;
+      Click(d, b.button);
+      EXPECT_EQ(state->mode, b.mode) << b.picture;
+      // The cursor over the view is the mode's.
+      SendMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));
+      HCURSOR own = static_cast<HCURSOR>(
+          LoadImageA(static_cast<HINSTANCE>(g_ModuleInstance), MAKEINTRESOURCEA(b.cursor), IMAGE_CURSOR, 0, 0, 0));
+      EXPECT_FALSE(CursorBits(own).empty());
+      EXPECT_EQ(CursorBits(GetCursor()), CursorBits(own)) << b.picture;
+      DestroyCursor(own);
+      // Each button shows its picture, latched while its mode is on.
+      for (const auto& other : buttons) {
+        HWND item = GetDlgItem(d, other.button);
+        RECT r;
+        GetClientRect(item, &r);
+        OffscreenDib expected(r.right, r.bottom);
+        DrawBitmapButton(cache, expected.Dc(), &r, other.bitmap, 0, 0, 0, 0,
+                         other.mode == b.mode ? ButtonDrawFlags{kDrawChecked} : ButtonDrawFlags{0});
+        EXPECT_EQ(DrawButton(d, other.button, 0), expected.PixelWords()) << other.picture << " in " << b.picture;
+      }
+    }
+    EXPECT_NE(CursorBits(LoadCursorA(static_cast<HINSTANCE>(g_ModuleInstance), MAKEINTRESOURCEA(IDC_VIEW_PAN))),
+              CursorBits(LoadCursorA(static_cast<HINSTANCE>(g_ModuleInstance), MAKEINTRESOURCEA(IDC_VIEW_ZOOM))));
+    DisposeBitmapCache(cache);
     Click(d, IDCANCEL);
   });
   EXPECT_EQ(host.Send(SelectorParameters), ResultCancelled);
