@@ -277,35 +277,16 @@ int32_t PlanesOfFrame(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame,
   return 3;
 }
 
-// Bits per sample of the formats with more than 8; 8 for the others.
+// Bits per sample of the formats the codecs decode with more than 8; 8 for the others.
 int32_t SampleBitsOfFormat(const WICPixelFormatGUID& format) {
-  if (IsOneOf(format, {&GUID_WICPixelFormat16bppGray,
-                       &GUID_WICPixelFormat16bppGrayFixedPoint,
-                       &GUID_WICPixelFormat16bppGrayHalf,
-                       &GUID_WICPixelFormat48bppRGB,
-                       &GUID_WICPixelFormat48bppBGR,
-                       &GUID_WICPixelFormat48bppRGBFixedPoint,
-                       &GUID_WICPixelFormat48bppBGRFixedPoint,
-                       &GUID_WICPixelFormat48bppRGBHalf,
-                       &GUID_WICPixelFormat64bppRGB,
-                       &GUID_WICPixelFormat64bppRGBA,
-                       &GUID_WICPixelFormat64bppBGRA,
-                       &GUID_WICPixelFormat64bppPRGBA,
-                       &GUID_WICPixelFormat64bppPBGRA,
-                       &GUID_WICPixelFormat64bppRGBFixedPoint,
-                       &GUID_WICPixelFormat64bppRGBAFixedPoint,
-                       &GUID_WICPixelFormat64bppBGRAFixedPoint,
-                       &GUID_WICPixelFormat64bppRGBHalf,
-                       &GUID_WICPixelFormat64bppRGBAHalf,
-                       &GUID_WICPixelFormat64bppPRGBAHalf,
-                       &GUID_WICPixelFormat64bppCMYK})) {
+  if (IsOneOf(format, {&GUID_WICPixelFormat16bppGray, &GUID_WICPixelFormat48bppRGB, &GUID_WICPixelFormat48bppBGR,
+                       &GUID_WICPixelFormat64bppRGBA, &GUID_WICPixelFormat64bppBGRA, &GUID_WICPixelFormat64bppPRGBA,
+                       &GUID_WICPixelFormat64bppPBGRA, &GUID_WICPixelFormat64bppCMYK})) {
     return 16;
   }
-  if (IsOneOf(format, {&GUID_WICPixelFormat32bppGrayFloat, &GUID_WICPixelFormat32bppGrayFixedPoint,
-                       &GUID_WICPixelFormat96bppRGBFloat, &GUID_WICPixelFormat96bppRGBFixedPoint,
+  if (IsOneOf(format, {&GUID_WICPixelFormat32bppGrayFloat, &GUID_WICPixelFormat96bppRGBFloat,
                        &GUID_WICPixelFormat128bppRGBFloat, &GUID_WICPixelFormat128bppRGBAFloat,
-                       &GUID_WICPixelFormat128bppPRGBAFloat, &GUID_WICPixelFormat128bppRGBFixedPoint,
-                       &GUID_WICPixelFormat128bppRGBAFixedPoint})) {
+                       &GUID_WICPixelFormat128bppPRGBAFloat})) {
     return 32;
   }
   return 8;
