@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = Dir() + "db.riff", out = Dir() + "table.tbl";
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return 0;
-  std::fwrite(data, 1, size, f);
+  if (size) std::fwrite(data, 1, size, f);  // an empty input may come as a null pointer
   std::fclose(f);
   std::remove(out.c_str());
   FileHandle handle = nullptr;

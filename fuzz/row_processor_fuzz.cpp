@@ -1,5 +1,8 @@
 // The row processor fed specs and rows chosen by the input: every accepted row comes out
 // exactly once and in order, bad rows are refused, and the sanitizers watch the buffers.
+// Sharpening holds the two rows before the newest until the last row of the spec arrives, so
+// a run that ends short of it has not emitted them yet.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(r == (acceptable ? 0 : -1), "row result");
       if (r == 0) expected.push_back(accepted++);
     }
+    const bool sharpening = spec.sharpenAmount != 0 && spec.rowCount > 4;
+    if (sharpening && accepted < spec.rowCount && accepted > 2)
+      expected.resize(static_cast<size_t>(std::max(2, accepted - 2)));
     Check(g_words == expected, "rows not emitted once each in order");
     DisposeRowProcessor(p);
   }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "host/host_session.h"
@@ -42,10 +43,11 @@ int32_t LittleEndianSigned32(const uint8_t* p) {
 
 // The size a PNG or BMP header states, checked before any decoder sees the file.
 bool CheckHeadSize(const HeadKind& kind, const uint8_t* h, DWORD n, const std::string& path, std::string& error) {
-  int64_t width = 0, height = 0;
-  if (kind.kind == HeadKind::kPng && n >= 24 && std::memcmp(h + 12, "IHDR", 4) == 0) {
+  int64_t width = 0, height = 0, planes = 1;  // the fewest planes the host would keep
+  if (kind.kind == HeadKind::kPng && n >= 26 && std::memcmp(h + 12, "IHDR", 4) == 0) {
     width = BigEndian32(h + 16);
     height = BigEndian32(h + 20);
+    planes = h[25] == 2 ? 3 : h[25] == 4 || h[25] == 6 ? 4 : 1;  // by colour type
   } else if (kind.kind == HeadKind::kBmp && n >= 26 && LittleEndianSigned32(h + 14) >= 40) {
     width = LittleEndianSigned32(h + 18);
     height = LittleEndianSigned32(h + 22);  // negative: rows stored top first
@@ -66,6 +68,10 @@ bool CheckHeadSize(const HeadKind& kind, const uint8_t* h, DWORD n, const std::s
   if (width < 1 || height < 1) {
     error = path + " is a damaged " + kind.name + " file: its header gives the size " + std::to_string(width) + " x " +
             std::to_string(height);
+    return false;
+  }
+  if (static_cast<uint64_t>(width * height * planes) > kMaxImageBytes) {
+    error = path + " is too large to load: " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
     return false;
   }
   return true;
@@ -104,11 +110,70 @@ bool ReadWholeFile(HANDLE file, const std::string& path, std::vector<uint8_t>& b
   return ok;
 }
 
+constexpr wchar_t kTempInfix[] = L".relievo-";
+constexpr wchar_t kTempSuffix[] = L".tmp";
+
+// The process id in name when it is the name of a temporary file written for base
+// (base.relievo-PID.tmp, the id in decimal as the host writes it), else 0. Base is compared
+// as the file system compares names, without regard to case.
+DWORD PidOfTemporary(const std::wstring& name, const std::wstring& base) {
+  const size_t infix = std::size(kTempInfix) - 1, suffix = std::size(kTempSuffix) - 1;
+  if (name.size() <= base.size() + infix + suffix) return 0;
+  if (CompareStringOrdinal(name.c_str(), static_cast<int>(base.size()), base.c_str(), static_cast<int>(base.size()),
+                           TRUE) != CSTR_EQUAL ||
+      name.compare(base.size(), infix, kTempInfix) != 0 || name.compare(name.size() - suffix, suffix, kTempSuffix) != 0)
+    return 0;
+  const std::wstring digits = name.substr(base.size() + infix, name.size() - base.size() - infix - suffix);
+  if (digits.size() > 10 || digits[0] == L'0') return 0;
+  uint64_t pid = 0;
+  for (wchar_t c : digits) {
+    if (c < L'0' || c > L'9') return 0;
+    pid = pid * 10 + static_cast<uint64_t>(c - L'0');
+  }
+  return pid <= 0xFFFFFFFFu ? static_cast<DWORD>(pid) : 0;
+}
+
+// A process that cannot be looked at (no right to open it) is taken as running.
+bool ProcessRuns(DWORD pid) {
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid);
+  if (!process) return GetLastError() != ERROR_INVALID_PARAMETER;
+  const bool runs = WaitForSingleObject(process, 0) != WAIT_OBJECT_0;
+  CloseHandle(process);
+  return runs;
+}
+
+// Removes the temporary files left beside path by hosts that ended before their write was done
+// (a kill): only files of the host's own name pattern, and only when their process is gone.
+void RemoveStaleTemporaries(const std::wstring& path) {
+  const size_t slash = path.find_last_of(L"\\/:");
+  const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+  const std::wstring base = path.substr(folder.size());
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((path + kTempInfix + L"*" + kTempSuffix).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const DWORD pid = PidOfTemporary(found.cFileName, base);
+    if (pid == 0 || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || pid == GetCurrentProcessId() ||
+        ProcessRuns(pid))
+      continue;
+    const std::string name = Utf8FromWide(folder + found.cFileName);
+    if (DeleteFileW((folder + found.cFileName).c_str())) {
+      std::fprintf(stderr, "relievo-host: note: removed %s, left by a run that ended before its write was done\n",
+                   name.c_str());
+    } else {
+      std::fprintf(stderr, "relievo-host: note: cannot remove %s, left by an earlier run (error %lu)\n", name.c_str(),
+                   static_cast<unsigned long>(GetLastError()));
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
 // Writes bytes to a file of its own beside path, then puts it in path's place: a failed
 // write (a full disk) or a stop leaves path as it was, and no half-written file behind.
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
   const std::wstring wide = WideFromUtf8(path);
-  const std::wstring temp = wide + L".relievo-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+  RemoveStaleTemporaries(wide);
+  const std::wstring temp = wide + kTempInfix + std::to_wstring(GetCurrentProcessId()) + kTempSuffix;
   HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     error = "cannot create " + path + " (error " + std::to_string(GetLastError()) + ")";
@@ -212,6 +277,21 @@ int32_t PlanesOfFrame(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame,
   return 3;
 }
 
+// Bits per sample of the formats the codecs decode with more than 8; 8 for the others.
+int32_t SampleBitsOfFormat(const WICPixelFormatGUID& format) {
+  if (IsOneOf(format, {&GUID_WICPixelFormat16bppGray, &GUID_WICPixelFormat48bppRGB, &GUID_WICPixelFormat48bppBGR,
+                       &GUID_WICPixelFormat64bppRGBA, &GUID_WICPixelFormat64bppBGRA, &GUID_WICPixelFormat64bppPRGBA,
+                       &GUID_WICPixelFormat64bppPBGRA, &GUID_WICPixelFormat64bppCMYK})) {
+    return 16;
+  }
+  if (IsOneOf(format, {&GUID_WICPixelFormat32bppGrayFloat, &GUID_WICPixelFormat96bppRGBFloat,
+                       &GUID_WICPixelFormat128bppRGBFloat, &GUID_WICPixelFormat128bppRGBAFloat,
+                       &GUID_WICPixelFormat128bppPRGBAFloat})) {
+    return 32;
+  }
+  return 8;
+}
+
 // The codecs order colour as B, G, R; the host as R, G, B.
 void SwapRedBlue(Image& image) {
   if (image.planes < 3) return;
@@ -239,8 +319,9 @@ HRESULT CopyPixelsAs(IWICBitmapSource* frame, const WICPixelFormatGUID& format, 
 // kindName: the file's kind as its first bytes tell it, or null; a file of a known kind that
 // the codecs cannot read is called damaged.
 bool DecodeWithCodecs(const std::string& path, const std::vector<uint8_t>& bytes, const char* kindName, Image& image,
-                      std::string& error) {
+                      int32_t& sampleBits, std::string& error) {
   const std::string damaged = kindName ? path + " is a damaged " + kindName + " file" : std::string();
+  const std::string tooLarge = path + " is too large to load";
   ComScope com;
   ComPtr<IWICImagingFactory> factory;
   if (!CreateFactory(factory, error)) return false;
@@ -252,6 +333,10 @@ bool DecodeWithCodecs(const std::string& path, const std::vector<uint8_t>& bytes
     hr = stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
   if (SUCCEEDED(hr))
     hr = factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnLoad, &decoder);
+  if (hr == E_OUTOFMEMORY) {
+    error = tooLarge + " (" + HresultText(hr) + ")";
+    return false;
+  }
   if (FAILED(hr)) {
     error = kindName
                 ? damaged + " (" + HresultText(hr) + ")"
@@ -264,6 +349,10 @@ bool DecodeWithCodecs(const std::string& path, const std::vector<uint8_t>& bytes
   hr = decoder->GetFrame(0, &frame);
   if (SUCCEEDED(hr)) hr = frame->GetSize(&width, &height);
   if (SUCCEEDED(hr)) hr = frame->GetPixelFormat(&format);
+  if (hr == E_OUTOFMEMORY) {
+    error = tooLarge + " (" + HresultText(hr) + ")";
+    return false;
+  }
   if (FAILED(hr)) {
     error = kindName ? damaged + " (" + HresultText(hr) + ")" : "cannot decode " + path + " (" + HresultText(hr) + ")";
     return false;
@@ -291,6 +380,10 @@ bool DecodeWithCodecs(const std::string& path, const std::vector<uint8_t>& bytes
       }
     }
   }
+  if (hr == E_OUTOFMEMORY) {
+    error = tooLarge + " (" + HresultText(hr) + ")";
+    return false;
+  }
   if (FAILED(hr)) {
     error = kindName ? damaged + ": its pixels cannot be read (" + HresultText(hr) + ")"
                      : "cannot read the pixels of " + path + " (" + HresultText(hr) + ")";
@@ -298,6 +391,7 @@ bool DecodeWithCodecs(const std::string& path, const std::vector<uint8_t>& bytes
   }
   SwapRedBlue(result);
   image = std::move(result);
+  sampleBits = SampleBitsOfFormat(format);
   return true;
 }
 
@@ -436,10 +530,15 @@ bool ReadImage(const std::string& path, Image& image, std::string& error) {
   const bool read = (pnm || CheckHeadSize(kind, head, got, path, error)) && ReadWholeFile(file, path, bytes, error);
   CloseHandle(file);
   if (!read) return false;
-  if (!pnm) return DecodeWithCodecs(path, bytes, kind.name, image, error);
-  if (!DecodePnm(bytes.data(), bytes.size(), image, error)) {
+  int32_t sampleBits = 8;
+  if (!pnm && !DecodeWithCodecs(path, bytes, kind.name, image, sampleBits, error)) return false;
+  if (pnm && !DecodePnm(bytes.data(), bytes.size(), image, error, &sampleBits)) {
     error = path + ": " + error;
     return false;
+  }
+  if (sampleBits > 8) {
+    std::fprintf(stderr, "relievo-host: note: %s has %d-bit samples; they are reduced to 8 bits\n", path.c_str(),
+                 static_cast<int>(sampleBits));
   }
   return true;
 }

@@ -147,7 +147,7 @@ bool LooksLikePnm(const uint8_t* data, size_t size) {
   return size >= 3 && data[0] == 'P' && (data[1] == '5' || data[1] == '6' || data[1] == '7') && IsSpace(data[2]);
 }
 
-bool DecodePnm(const uint8_t* data, size_t size, Image& image, std::string& error) {
+bool DecodePnm(const uint8_t* data, size_t size, Image& image, std::string& error, int32_t* sampleBits) {
   PnmHeader h;
   if (!ParseHeader(data, size, h, error)) return false;
   if (h.width < 1 || h.height < 1 || h.width > kMaxImageSide || h.height > kMaxImageSide) {
@@ -187,6 +187,10 @@ bool DecodePnm(const uint8_t* data, size_t size, Image& image, std::string& erro
     }
   }
   image = std::move(result);
+  if (sampleBits) {
+    *sampleBits = 0;
+    for (uint32_t m = h.maxval; m; m >>= 1) ++*sampleBits;
+  }
   return true;
 }
 

@@ -93,3 +93,6 @@ write("named_colors_fuzz", "sample", b'; colours\r\n12 255 128 0 "Orange"\nP 7 1
 write("row_processor_fuzz", "sharpen_rgb", bytes([9, 8, 12, 0, 2, 0, 3, 2]) + bytes(range(256)))
 write("row_processor_fuzz", "table_then_sharpen", bytes([17, 7, 5, 1, 0, 2, 0, 2]) + bytes(range(255, 0, -1)))
 write("row_processor_fuzz", "planar_reversed", bytes([5, 6, 24, 255, 1, 3, 1, 3]) + bytes(range(0, 256, 3)))
+write("profile_database_fuzz", "empty", b"")
+# Sharpening one grey column over six rows, three rows refused: the run ends short of its last row.
+write("row_processor_fuzz", "sharpen_short_run", bytes([0, 6, 5, 0, 0, 0, 3, 0]) + bytes([0xFF, 1, 10, 0xFF, 2, 20, 0xFF, 3, 30, 40, 50]))

@@ -72,6 +72,7 @@ class ScratchDir {
 struct HostRun {
   DWORD status = 0xFFFFFFFF;
   std::string output;  // stdout and stderr together
+  DWORD pid = 0;       // the host's process id, no longer running once RunHost returns
 };
 
 inline std::string Quote(const std::string& arg) {
@@ -117,6 +118,7 @@ inline HostRun RunHost(const std::vector<std::string>& args, DWORD timeoutMs = 1
     ADD_FAILURE() << command << " did not end within " << timeoutMs << " ms";
   }
   GetExitCodeProcess(process.hProcess, &run.status);
+  run.pid = process.dwProcessId;
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
 

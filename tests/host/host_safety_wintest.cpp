@@ -178,6 +178,39 @@ TEST_F(HostSafety, AStopAtAnyMomentLeavesTheOldOutputAsItWas) {
   EXPECT_TRUE(Contains(run.output, "cannot create")) << run.output;
 }
 
+// A host killed while writing leaves its temporary beside OUT; the next write of OUT removes
+// it once its process is gone, and leaves a live process's temporary and every other file.
+TEST_F(HostSafety, AKilledRunsTemporaryIsRemovedByTheNextWrite) {
+  const std::string dead = std::to_string(RunHost({"help"}).pid), gone = std::to_string(RunHost({"help"}).pid);
+  const std::string live = std::to_string(GetCurrentProcessId());
+  const std::string stale = "out.ppm.relievo-" + dead + ".tmp";
+  const std::vector<std::string> kept = {
+      "out.ppm.relievo-" + live + ".tmp",
+      "out.ppm.relievo-" + dead + ".tmp.bak",
+      "out.ppm.relievo-0" + dead + ".tmp",
+      "out.ppm.relievo-" + dead + "x.tmp",
+      "out.ppm.relievo-.tmp",
+      "xout.ppm.relievo-" + dead + ".tmp",
+      "in.ppm.relievo-" + dead + ".tmp",
+      "out.ppm.relievo--" + dead + ".tmp",
+      "out.ppm.relievo-" + dead + ".tmpx",
+      "out.ppm.relievo-99999999999.tmp",
+  };
+  for (const std::string& name : kept) ASSERT_TRUE(host_test::WriteFileBytes(dir_.File(name), {'k'})) << name;
+  ASSERT_TRUE(host_test::WriteFileBytes(dir_.File(stale), std::vector<uint8_t>(4096, 'x')));
+  const std::string folder = "out.ppm.relievo-" + gone + ".tmp";
+  ASSERT_TRUE(CreateDirectoryA(dir_.File(folder).c_str(), nullptr));
+
+  const HostRun run = RunHost(Relief(out_));
+  EXPECT_EQ(run.status, 0u) << run.output;
+  EXPECT_FALSE(Exists(dir_.File(stale))) << run.output;
+  EXPECT_TRUE(Contains(run.output, "note: removed " + dir_.File(stale))) << run.output;
+  for (const std::string& name : kept)
+    EXPECT_EQ(host_test::ReadFileBytes(dir_.File(name)), std::vector<uint8_t>{'k'}) << name;
+  EXPECT_TRUE(Exists(dir_.File(folder)));
+  RemoveDirectoryA(dir_.File(folder).c_str());
+}
+
 TEST_F(HostSafety, ARunThatChangesNothingSaysSo) {
   // Refraction writes nothing on four planes.
   const std::string in4 = dir_.File("in.pam");
@@ -195,6 +228,8 @@ TEST_F(HostSafety, ItsWordsForWhatItCannotTake) {
   damaged.insert(damaged.end(), {0, 0, 0, 4, 0, 0, 0, 4, 8, 2, 0, 0, 0, 0xDE, 0xAD, 0xBE, 0xEF, 1, 2, 3});
   std::vector<uint8_t> large(png, png + sizeof png);
   large.insert(large.end(), {0, 0, 0x9C, 0x40, 0, 0, 0, 1, 8, 2, 0, 0, 0, 0, 0, 0, 0});
+  std::vector<uint8_t> huge(png, png + sizeof png);
+  huge.insert(huge.end(), {0, 0, 0x7F, 0xFF, 0, 0, 0x7F, 0xFF, 8, 2, 0, 0, 0, 0, 0, 0, 0});
   // A BMP header of width -5 and height 2, then zero bytes to its stated size of 70.
   const uint8_t bmpHead[] = {'B', 'M', 70, 0,    0,    0,    0,    0, 0, 0, 54, 0, 0, 0,  40,
                              0,   0,   0,  0xFB, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0,  1, 0, 24, 0};
@@ -202,6 +237,7 @@ TEST_F(HostSafety, ItsWordsForWhatItCannotTake) {
   std::copy(std::begin(bmpHead), std::end(bmpHead), bmp.begin());
   ASSERT_TRUE(host_test::WriteFileBytes(dir_.File("damaged.png"), damaged));
   ASSERT_TRUE(host_test::WriteFileBytes(dir_.File("large.png"), large));
+  ASSERT_TRUE(host_test::WriteFileBytes(dir_.File("huge.png"), huge));
   ASSERT_TRUE(host_test::WriteFileBytes(dir_.File("negative.bmp"), bmp));
   host_test::WritePnmFile(dir_.File("grey.pgm"), Image(4, 4, 1, 9));
   ASSERT_TRUE(CreateDirectoryA(dir_.File("folder").c_str(), nullptr));
@@ -213,6 +249,7 @@ TEST_F(HostSafety, ItsWordsForWhatItCannotTake) {
   const Case cases[] = {
       {{"convert", dir_.File("damaged.png"), out_}, "is a damaged PNG file", 1},
       {{"convert", dir_.File("large.png"), out_}, "is too large for this host: 40000 x 1 pixels", 1},
+      {{"convert", dir_.File("huge.png"), out_}, "is too large to load: 32767 x 32767 pixels", 1},
       {{"convert", dir_.File("negative.bmp"), out_}, "gives a width of -5", 1},
       {{"convert", dir_.File("folder"), out_}, "is a directory, not an image file", 1},
       {{"convert", dir_.File("grey.pgm"), dir_.File("grey.ppm")}, "cannot hold 1 plane (", 1},
@@ -223,6 +260,33 @@ TEST_F(HostSafety, ItsWordsForWhatItCannotTake) {
     EXPECT_EQ(run.status, c.status) << c.args[1] << ": " << run.output;
     EXPECT_TRUE(Contains(run.output, c.message)) << c.args[1] << " gave: " << run.output;
     EXPECT_FALSE(Contains(run.output, "4294967291")) << run.output;
+  }
+}
+
+// Samples of 16 bits are read as 8, and the host says so.
+TEST_F(HostSafety, SixteenBitSamplesAreReducedWithANote) {
+  // Two pixels of 16-bit RGB.
+  const std::vector<uint8_t> png = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49,
+                                    0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x10, 0x02,
+                                    0x00, 0x00, 0x00, 0x2B, 0xD0, 0x34, 0x9E, 0x00, 0x00, 0x00, 0x15, 0x49, 0x44,
+                                    0x41, 0x54, 0x78, 0xDA, 0x63, 0x10, 0x32, 0x69, 0x60, 0xF8, 0xFF, 0x9F, 0x81,
+                                    0xA1, 0xFE, 0xBF, 0x03, 0x03, 0x00, 0x1C, 0x8B, 0x04, 0x83, 0xF4, 0xB6, 0x39,
+                                    0xA0, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+  const auto text = [](const auto& chars) { return std::vector<uint8_t>(chars, chars + sizeof chars - 1); };
+  const char ppm[] = "P6\n2 1\n65535\n\x12\x34\x80\x00\xFF\xFF\x00\x00\x7F\xFF\x40\x00";
+  const char pam[] = "P7\nWIDTH 1\nHEIGHT 1\nDEPTH 1\nMAXVAL 65535\nENDHDR\n\x0F\xFF";
+  const char ppm8[] = "P6\n1 1\n255\n\x12\x80\xFF";
+  ASSERT_TRUE(host_test::WriteFileBytes(dir_.File("wide.png"), png));
+  ASSERT_TRUE(host_test::WriteFileBytes(dir_.File("wide.ppm"), text(ppm)));
+  ASSERT_TRUE(host_test::WriteFileBytes(dir_.File("wide.pam"), text(pam)));
+  ASSERT_TRUE(host_test::WriteFileBytes(dir_.File("narrow.ppm"), text(ppm8)));
+  for (const char* name : {"wide.png", "wide.ppm", "wide.pam", "narrow.ppm"}) {
+    const std::string in = dir_.File(name);
+    const HostRun run = RunHost({"convert", in, dir_.File("copy.pam")});
+    EXPECT_EQ(run.status, 0u) << name << ": " << run.output;
+    const bool wide = name[0] == 'w';
+    EXPECT_EQ(Contains(run.output, "note: " + in + " has 16-bit samples; they are reduced to 8 bits"), wide)
+        << name << ": " << run.output;
   }
 }
 
