@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "color/color_table.h"
@@ -22,13 +21,23 @@ void Check(bool ok, const char* what) {
   }
 }
 
+// A folder of its own for the run's two files, removed with them when the run ends.
+std::string g_dir;
+void RemoveDir() {
+  std::remove((g_dir + "db.riff").c_str());
+  std::remove((g_dir + "table.tbl").c_str());
+  rmdir(g_dir.c_str());
+}
+
 const std::string& Dir() {
   static const std::string dir = [] {
-    std::string d = "/tmp/relievo_profile_fuzz_" + std::to_string(getpid());
-    mkdir(d.c_str(), 0700);
+    char name[] = "/tmp/relievo_profile_fuzz_XXXXXX";
+    Check(mkdtemp(name) != nullptr, "no temporary folder");
+    g_dir = std::string(name) + "/";
+    std::atexit(RemoveDir);
     SetNativeResourceString(14800, "head");
     SetNativeResourceString(14801, "RLCP");
-    return d + "/";
+    return g_dir;
   }();
   return dir;
 }
