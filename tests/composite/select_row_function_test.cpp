@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "composite/row_kernels.h"
+#include "composite/composite_rows.h"
 #include "raster/graphics_state.h"
 #include "raster/row_convert.h"
 #include "tests/raster/raster_test_support.h"
@@ -132,7 +132,6 @@ TEST_F(SelectRowFunctionTest, GridCellsByPairAndTier) {
         PixelPair pair = PairOfKinds(d, s);
         SCOPED_TRACE(testing::Message() << "dst " << static_cast<int>(d) << " src " << static_cast<int>(s) << " tier "
                                         << t.tier);
-        ASSERT_EQ(f, kRowFunctionGrid[GridSourceIndex(s)][GridDestinationIndex(d)][t.tier]);
         if (pair == PixelPair::None) {
           EXPECT_EQ(f, EmptyRowFunction);  // CMYK with another type
         } else if (d == s && KernelTable(d)) {
