@@ -48,7 +48,7 @@ TEST(WeightTier, OneDivisionPerPixel) {
   }
 }
 
-// Pixmaps of every kind the grid knows, and some it does not.
+// Pixmaps of every kind the selection knows, and some it does not.
 struct Kinds {
   Palette* palette = NewPalette(PaletteGrey256, 256);
   Pixmap* mono = NewPixmap(PixelMono1, 8, 1, 0, 0);
@@ -108,7 +108,7 @@ void ExpectForwards(RowFunction f, PixelPair pair, bool weighted, const Kinds& k
   EXPECT_EQ(d1, d2) << static_cast<int>(pair) << (weighted ? " weighted" : " plain");
 }
 
-TEST_F(SelectRowFunctionTest, GridCellsByPairAndTier) {
+TEST_F(SelectRowFunctionTest, TableRowsByPairAndTier) {
   Kinds k;
   GraphicsState* state = NewGraphicsState();
   ASSERT_NE(state, nullptr);
