@@ -8,19 +8,8 @@
 
 #include <cstdint>
 
-// Per colour transform the method (0 none, 1 table engine, 2 own lookup tables), then the
-// preview kind and the active set.
-constexpr int32_t kColorSettingsEntries = 28;
-constexpr int32_t kColorSettingsPreviewKind = 26;  // 0 display, 1 proof
-constexpr int32_t kColorSettingsActiveSet = 27;    // 1 = set B
-constexpr int32_t kColorPreviewProof = 1;
-
-struct ColorSettings {
-  int32_t entry[kColorSettingsEntries];
-};
-
-// Bytes of one RGB row of width pixels.
-inline int32_t RgbRowBytes(int32_t width) { return (3 * width + 3) & ~3; }
+#include "color/color_settings.h"
+#include "color/row_layout.h"
 
 int32_t CorrectDisplayRgbRows(const ColorSettings* settings, uint8_t* dst, const uint8_t* src, int32_t width,
                               int32_t rows);
@@ -47,10 +36,6 @@ int32_t RgbToProfileRows(const ColorSettings* settings, uint8_t* dst, const uint
 
 // 1 when the profile database converts between RGB and CMYK directly.
 int32_t HasDirectSeparation();
-
-// The module's default and proof settings, used for colour values converted without a context.
-const ColorSettings* DefaultColorSettings();
-const ColorSettings* ProofColorSettings();
 
 // The plain formulas (source first).
 void PlainRgbRowsToCmyk(const uint8_t* src, uint8_t* dst, int32_t width, int32_t rows);

@@ -1,5 +1,7 @@
 #include "color/color_table.h"
 
+#include "platform/byte_rules.h"
+
 namespace {
 bool IsSpace(int32_t space) { return space == 1 || space == 4 || space == 5 || space == 7 || space == 8; }
 bool IsLabSpace(int32_t space) { return space == kColorSpaceLab7 || space == kColorSpaceLab8; }
@@ -147,7 +149,7 @@ int32_t SetColorCurve(ColorTable* t, int32_t isOutput, int32_t channel, int32_t 
   uint8_t* curve = isOutput ? t->outputCurve[channel] : t->input[channel].inputCurve;
   for (int32_t i = 0; i < 256; ++i) {
     int32_t v = ((high - low) * i + 255 * low + 127) / 255;
-    curve[i] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+    curve[i] = ClampByte(v);
   }
   return kColorTableOk;
 }

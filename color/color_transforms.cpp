@@ -126,6 +126,14 @@ int32_t InstallColorTransform(ColorTableSpec* spec, int32_t id) {
   return 0;
 }
 
+int32_t ExtractAndInstallTable(FileHandle handle, uint32_t typeStringId, ColorTableSpec* spec, int32_t id) {
+  if (!spec) return kProfileMissing;
+  char name[64];
+  std::snprintf(name, sizeof name, "%s", LoadStr(typeStringId));
+  if (int32_t r = ExtractProfileTable(handle, name, spec->path)) return r;
+  return InstallColorTransform(spec, id) == 0 ? kProfileOk : kProfileNotInstalled;
+}
+
 int32_t LoadColorTransformFile(uint32_t type, int32_t id) {
   const uint32_t fileName = FileNameOf(type);
   if (!fileName || id < 0 || id >= kColorTransformCount) return 0;
@@ -199,16 +207,6 @@ const ColorSettings* DefaultColorSettings() { return &g_defaultSettings; }
 const ColorSettings* ProofColorSettings() { return &g_proofSettings; }
 ColorSettings* DefaultColorSettingsForUpdate() { return &g_defaultSettings; }
 ColorSettings* ProofColorSettingsForUpdate() { return &g_proofSettings; }
-
-namespace {
-int32_t CmykRowBytes(int32_t width) { return 4 * width; }
-int32_t PlaneRowBytes(int32_t width) { return width; }
-}  // namespace
-
-const RowLayout kRgbRowLayout = {3, RgbRowBytes, {2, 1, 0, 0}};
-const RowLayout kCmykRowLayout = {4, CmykRowBytes, {0, 1, 2, 3}};
-const RowLayout kProfileRowLayout = {3, RgbRowBytes, {0, 1, 2, 0}};
-const RowLayout kGamutRowLayout = {1, PlaneRowBytes, {0, 0, 0, 0}};
 
 int32_t TransformRowsOfLayout(int32_t id, const RowLayout& from, const RowLayout& to, uint8_t* dst, const uint8_t* src,
                               int32_t width, int32_t rows, int32_t gamut) {

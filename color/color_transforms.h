@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
-#include "color/color_rows.h"
+#include "color/color_settings.h"
+#include "color/row_layout.h"
+#include "platform/file_io.h"
 
 struct ColorTableSpec;
 struct ColorTransform;
@@ -42,6 +44,9 @@ int32_t LoadColorTransform(int32_t id);
 int32_t LoadColorTransformFile(uint32_t typeStringId, int32_t id);
 // 0, or -2 when the engine cannot load the table that ColorTableSpec names.
 int32_t InstallColorTransform(ColorTableSpec* spec, int32_t id);
+// Extracts the database's table of the type string to the spec's path, then installs it:
+// 0, the extraction's code, or -2.
+int32_t ExtractAndInstallTable(FileHandle handle, uint32_t typeStringId, ColorTableSpec* spec, int32_t id);
 // The loaded transform of the id, or null.
 const ColorTransform* GetColorTransform(int32_t id);
 // The type string of the id's table (0 for ids without one).
@@ -55,24 +60,11 @@ int32_t GetActiveColorSet(const ColorSettings* settings);
 // Set by the module's callers from the host's display settings.
 void SetGamutWarning(int32_t on, uint8_t blue, uint8_t green, uint8_t red);
 void SetForcedColorSet(int32_t set);
-ColorSettings* DefaultColorSettingsForUpdate();
-ColorSettings* ProofColorSettingsForUpdate();
 
 // Transform 16 over RGB rows into one byte per pixel (rows of width bytes); 0 when the
 // transform is not available (nothing written).
 int32_t GamutCheckRows(uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows);
 
-// How rows of a kind lie in memory: channels, bytes of a row, and the byte of each channel
-// in the order the engine takes them (RGB rows hold B, G, R: R is byte 2).
-struct RowLayout {
-  int32_t channels;
-  int32_t (*rowBytes)(int32_t width);
-  uint8_t order[4];
-};
-extern const RowLayout kRgbRowLayout;      // B, G, R bytes, rows padded to 4 bytes
-extern const RowLayout kCmykRowLayout;     // C, M, Y, K bytes, rows unpadded
-extern const RowLayout kProfileRowLayout;  // lightness and the two axes, padded like RGB
-extern const RowLayout kGamutRowLayout;    // one byte a pixel
 // Rows through the id's transform from one layout to another; with gamut (RGB or CMYK
 // sources), marked pixels get the gamut-warning colour. 0 when the transform is missing or
 // of another shape.

@@ -5,6 +5,7 @@
 
 #include "color/color_rows.h"
 #include "color/named_colors.h"
+#include "platform/byte_rules.h"
 
 namespace {
 
@@ -14,8 +15,6 @@ ColorValueWarningHook g_warningHook = ShowFloatTripleModeWarning;
 int32_t MulDivRound(int32_t a, int32_t b, int32_t c) {
   return static_cast<int32_t>((static_cast<int64_t>(a) * b + c / 2) / c);
 }
-
-uint8_t ClampByte(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
 
 // Truncates towards zero into lo..hi; NaN gives lo.
 int32_t TruncClamped(double v, int32_t lo, int32_t hi) {

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "color/color_table.h"
-#include "color/color_transforms.h"
 #include "platform/c_heap.h"
 #include "platform/ini_file.h"
 #include "resources/color_ids.h"
@@ -143,14 +141,6 @@ int32_t ExtractProfileTable(FileHandle handle, const char* chunkName, const char
   if (result == kProfileOk && !ReplaceFileWith(outputPath, temporary)) result = kProfileCannotWrite;
   if (result != kProfileOk) RemoveFileAt(temporary);
   return result;
-}
-
-int32_t ExtractAndInstallTable(FileHandle handle, uint32_t typeStringId, ColorTableSpec* spec, int32_t id) {
-  if (!spec) return kProfileMissing;
-  char name[64];
-  std::snprintf(name, sizeof name, "%s", LoadStr(typeStringId));
-  if (int32_t r = ExtractProfileTable(handle, name, spec->path)) return r;
-  return InstallColorTransform(spec, id) == 0 ? kProfileOk : kProfileNotInstalled;
 }
 
 void CloseProfileDatabase(FileHandle handle) { CloseFileStream(handle); }

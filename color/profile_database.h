@@ -7,8 +7,6 @@
 
 #include "platform/file_io.h"
 
-struct ColorTableSpec;
-
 enum ProfileDatabaseResult : int32_t {
   kProfileOk = 0,
   kProfileNotInstalled = -2,  // the engine cannot load the extracted table
@@ -38,5 +36,4 @@ int32_t ReadProfileDatabaseHeader(FileHandle handle, uint8_t* buffer);
 // directory, moved into place only when complete (nothing is left behind on a failure).
 int32_t ExtractProfileTable(FileHandle handle, const char* chunkName, const char* outputPath);
 int32_t CopyChunkToFile(FileHandle file, FileHandle handle, uint32_t size);
-int32_t ExtractAndInstallTable(FileHandle handle, uint32_t typeStringId, ColorTableSpec* spec, int32_t id);
 void CloseProfileDatabase(FileHandle handle);

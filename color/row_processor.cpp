@@ -2,14 +2,14 @@
 
 #include <initializer_list>
 
+#include "platform/byte_rules.h"
+
 namespace {
 
 constexpr int32_t kWidestRow = 1 << 24;
 
 bool UsesTable(const ColorTableSpec* spec) { return spec->path[0] != 0 || spec->path[1] == 'R'; }
 bool IsLabSpace(int32_t space) { return space == kColorSpaceLab7 || space == kColorSpaceLab8; }
-
-uint8_t Clamp(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 void CopyChannels(const RowDescriptor* from, RowDescriptor* to, int32_t channels, int32_t width) {
   uint8_t* src[4];
@@ -75,7 +75,8 @@ void SharpenMiddleRow(RowProcessor* p, int32_t channels, int32_t space) {
       if (c < sharpened) {
         uint8_t* rows[5] = {ptr[0][c], ptr[1][c], ptr[2][c], ptr[3][c], ptr[4][c]};
         uint8_t* out = ptr[0][c];
-        WalkSharpened(p, rows, stride, [&](int32_t at, int32_t, int32_t result) { out[at * stride] = Clamp(result); });
+        WalkSharpened(p, rows, stride,
+                      [&](int32_t at, int32_t, int32_t result) { out[at * stride] = ClampByte(result); });
         copyEdges(c);
       } else {
         for (int32_t x = 0; x < width; ++x) copyColumn(c, x);
@@ -92,7 +93,8 @@ void SharpenMiddleRow(RowProcessor* p, int32_t channels, int32_t space) {
   // The one channel's change (before clamping) goes to every channel of the pixel.
   uint8_t* rows[5] = {ptr[0][c], ptr[1][c], ptr[2][c], ptr[3][c], ptr[4][c]};
   WalkSharpened(p, rows, stride, [&](int32_t at, int32_t value, int32_t result) {
-    for (int32_t ch = 0; ch < channels; ++ch) ptr[0][ch][at * stride] = Clamp(ptr[2][ch][at * stride] + result - value);
+    for (int32_t ch = 0; ch < channels; ++ch)
+      ptr[0][ch][at * stride] = ClampByte(ptr[2][ch][at * stride] + result - value);
   });
   for (int32_t ch = 0; ch < channels; ++ch) copyEdges(ch);
 }

@@ -34,22 +34,31 @@ enum BlendMode : int32_t {
 };
 constexpr int32_t kBlendModeCount = 22;
 
-// The per-channel formulas. KeepSmaller is the darker choice: grey's darker colour and the
-// ink reading of lighten.
+// X(name, plain form of d and s, weighted form of d, s and k): the per-channel formulas,
+// from which the operations, their two forms and their dispatch are made. KeepSmaller is
+// the darker choice: grey's darker colour and the ink reading of lighten. Weighted
+// multiply takes the product in full and divides once: not a blend toward the plain
+// product.
+#define RELIEVO_CHANNEL_OPS(X)                                                       \
+  X(Normal, s, BlendChannel(d, s, k))                                                \
+  X(Add, ClampByte(d + s), ClampByte(d + k * s / 255))                               \
+  X(LinearBurn, ClampByte(d + s - 255), ClampByte(d - k * (255 - s) / 255))          \
+  X(Multiply, (d * s) / 255, d + (s - 255) * k * d / kByteMaxSquared)                \
+  X(Divide, s == 0 ? 255 : ClampByte(d * 255 / s),                                   \
+    s == 0 ? d + k * (255 - d) / 255 : ClampByte(d + k * d * (255 - s) / (s * 255))) \
+  X(Lighten, KeepLarger(s, d), KeepLarger(BlendChannel(d, s, k), d))                 \
+  X(KeepSmaller, KeepSmallerOf(s, d), KeepSmallerOf(BlendChannel(d, s, k), d))       \
+  X(InvertSource, 255 - s, BlendChannel(d, 255 - s, k))                              \
+  X(Difference, d > s ? d - s : s - d, Magnitude(d - k * s / 255))                   \
+  X(Xor, d ^ s, BlendChannel(d, d ^ s, k))                                           \
+  X(Or, d | s, BlendChannel(d, d | s, k))                                            \
+  X(And, (d & s), BlendChannel(d, (d & s), k))                                       \
+  X(Subtract, ClampByte(d - s), ClampByte(d - k * s / 255))
+
 enum class ChannelOp : uint8_t {
-  Normal,
-  Add,
-  LinearBurn,
-  Multiply,
-  Divide,
-  Lighten,
-  KeepSmaller,
-  InvertSource,
-  Difference,
-  Xor,
-  Or,
-  And,
-  Subtract,
+#define RELIEVO_CHANNEL_ENUM(name, plain, weighted) name,
+  RELIEVO_CHANNEL_OPS(RELIEVO_CHANNEL_ENUM)
+#undef RELIEVO_CHANNEL_ENUM
 };
 
 // How a mode treats a pixel: every channel by one formula, one channel only, or the whole
@@ -110,74 +119,34 @@ constexpr ModeOp ResolveBlendMode(PixelKind kind, int32_t mode) {
 // d moved toward t by k / 255, the remainder discarded toward zero; always between d and t.
 constexpr int32_t BlendChannel(int32_t d, int32_t t, int32_t k) { return d + (t - d) * k / kByteMax; }
 
+// c where it is not below d (the lighter choice), c where d is not below it (the darker).
+constexpr int32_t KeepLarger(int32_t c, int32_t d) { return c >= d ? c : d; }
+constexpr int32_t KeepSmallerOf(int32_t c, int32_t d) { return d >= c ? c : d; }
+constexpr int32_t Magnitude(int32_t v) { return v < 0 ? -v : v; }
+
 template <ChannelOp op>
 constexpr int32_t PlainChannel(int32_t d, int32_t s) {
-  using C = ChannelOp;
-  if constexpr (op == C::Normal) return s;
-  if constexpr (op == C::Add) return ClampByte(d + s);
-  if constexpr (op == C::LinearBurn) return ClampByte(d + s - 255);
-  if constexpr (op == C::Multiply) return d * s / 255;
-  if constexpr (op == C::Divide) return s == 0 ? 255 : ClampByte(d * 255 / s);
-  if constexpr (op == C::Lighten) return s >= d ? s : d;
-  if constexpr (op == C::KeepSmaller) return d >= s ? s : d;
-  if constexpr (op == C::InvertSource) return 255 - s;
-  if constexpr (op == C::Difference) return d > s ? d - s : s - d;
-  if constexpr (op == C::Xor) return d ^ s;
-  if constexpr (op == C::Or) return d | s;
-  if constexpr (op == C::And) return d & s;
-  if constexpr (op == C::Subtract) return ClampByte(d - s);
+#define RELIEVO_PLAIN_FORM(name, plain, weighted) \
+  if constexpr (op == ChannelOp::name) return plain;
+  RELIEVO_CHANNEL_OPS(RELIEVO_PLAIN_FORM)
+#undef RELIEVO_PLAIN_FORM
   return s;
 }
 
 template <ChannelOp op>
 constexpr int32_t WeightedChannel(int32_t d, int32_t s, int32_t k) {
-  using C = ChannelOp;
-  if constexpr (op == C::Normal) return BlendChannel(d, s, k);
-  if constexpr (op == C::Add) return ClampByte(d + k * s / 255);
-  if constexpr (op == C::LinearBurn) return ClampByte(d - k * (255 - s) / 255);
-  // The product in full, divided once: not a blend toward the plain product.
-  if constexpr (op == C::Multiply) return d + (s - 255) * k * d / kByteMaxSquared;
-  if constexpr (op == C::Divide) return s == 0 ? d + k * (255 - d) / 255 : ClampByte(d + k * d * (255 - s) / (s * 255));
-  if constexpr (op == C::Lighten) {
-    int32_t c = BlendChannel(d, s, k);
-    return c >= d ? c : d;
-  }
-  if constexpr (op == C::KeepSmaller) {
-    int32_t c = BlendChannel(d, s, k);
-    return d >= c ? c : d;
-  }
-  if constexpr (op == C::InvertSource) return BlendChannel(d, 255 - s, k);
-  if constexpr (op == C::Difference) {
-    int32_t v = d - k * s / 255;
-    return v < 0 ? -v : v;
-  }
-  if constexpr (op == C::Xor) return BlendChannel(d, d ^ s, k);
-  if constexpr (op == C::Or) return BlendChannel(d, d | s, k);
-  if constexpr (op == C::And) return BlendChannel(d, d & s, k);
-  if constexpr (op == C::Subtract) return ClampByte(d - k * s / 255);
+#define RELIEVO_WEIGHTED_FORM(name, plain, weighted) \
+  if constexpr (op == ChannelOp::name) return weighted;
+  RELIEVO_CHANNEL_OPS(RELIEVO_WEIGHTED_FORM)
+#undef RELIEVO_WEIGHTED_FORM
   return d;
 }
 
 // Calls f with the ChannelOp as a compile-time constant (one loop per operation).
 template <typename F>
 inline void WithChannelOp(ChannelOp op, F&& f) {
-  using C = ChannelOp;
-#define RELIEVO_CHANNEL_CASE(name) \
-  case C::name: f.template operator()<C::name>(); break;
-  switch (op) {
-    RELIEVO_CHANNEL_CASE(Normal)
-    RELIEVO_CHANNEL_CASE(Add)
-    RELIEVO_CHANNEL_CASE(LinearBurn)
-    RELIEVO_CHANNEL_CASE(Multiply)
-    RELIEVO_CHANNEL_CASE(Divide)
-    RELIEVO_CHANNEL_CASE(Lighten)
-    RELIEVO_CHANNEL_CASE(KeepSmaller)
-    RELIEVO_CHANNEL_CASE(InvertSource)
-    RELIEVO_CHANNEL_CASE(Difference)
-    RELIEVO_CHANNEL_CASE(Xor)
-    RELIEVO_CHANNEL_CASE(Or)
-    RELIEVO_CHANNEL_CASE(And)
-    RELIEVO_CHANNEL_CASE(Subtract)
-  }
+#define RELIEVO_CHANNEL_CASE(name, plain, weighted) \
+  case ChannelOp::name: f.template operator()<ChannelOp::name>(); break;
+  switch (op) { RELIEVO_CHANNEL_OPS(RELIEVO_CHANNEL_CASE) }
 #undef RELIEVO_CHANNEL_CASE
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "color/color_value.h"
-#include "composite/composite_rows.h"
+#include "composite/weight_tier.h"
 #include "raster/pixel_pairs.h"
 
 struct GraphicsState;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "color/color_value.h"
+#include "composite/weight_tier.h"
 #include "raster/pixel_pairs.h"
 
 struct GraphicsState;
@@ -17,18 +18,11 @@ struct Pixmap;
 
 typedef void (*PaintPixelFunction)(RELIEVO_PAINT_PARAMS);
 
-// X(kind, tier suffix, tier) for the four tiers a single pixel can have.
-#define RELIEVO_PAINT_TIERS(X, kind) \
-  X(kind, , 0)                       \
-  X(kind, Mask, 1)                   \
-  X(kind, Opacity, 2)                \
-  X(kind, MaskOpacity, 3)
-
 #define RELIEVO_DECLARE_PAINT(kind, suffix, tier) void PaintPixel##kind##suffix(RELIEVO_PAINT_PARAMS);
-RELIEVO_PAINT_TIERS(RELIEVO_DECLARE_PAINT, Mono)
-RELIEVO_PAINT_TIERS(RELIEVO_DECLARE_PAINT, Grey)
-RELIEVO_PAINT_TIERS(RELIEVO_DECLARE_PAINT, Bgr)
-RELIEVO_PAINT_TIERS(RELIEVO_DECLARE_PAINT, Cmyk)
+RELIEVO_ONE_WEIGHT_TIERS(RELIEVO_DECLARE_PAINT, Mono)
+RELIEVO_ONE_WEIGHT_TIERS(RELIEVO_DECLARE_PAINT, Grey)
+RELIEVO_ONE_WEIGHT_TIERS(RELIEVO_DECLARE_PAINT, Bgr)
+RELIEVO_ONE_WEIGHT_TIERS(RELIEVO_DECLARE_PAINT, Cmyk)
 #undef RELIEVO_DECLARE_PAINT
 void PaintPixelIndexed(RELIEVO_PAINT_PARAMS);
 void PaintPixelIndexedMask(RELIEVO_PAINT_PARAMS);

@@ -1,6 +1,6 @@
 #include "composite/select_row_function.h"
 
-#include "composite/row_kernels.h"
+#include "composite/composite_rows.h"
 #include "raster/bit_runs.h"
 #include "raster/graphics_state.h"
 #include "raster/pixmap.h"
@@ -62,51 +62,51 @@ constexpr RowFunction kIndexedFromIndexed[kWeightTierCount] = {ConvertRow<P::Ind
                                                                ConvertRowWeighted<P::IndexedFromIndexed>,
                                                                CopyIndexedRowTwoMasks,
                                                                CopyIndexedRowTwoMasks};
-// CMYK with another type: the transfer dispatchers refuse these pairs before any span.
-constexpr RowFunction kIdle[kWeightTierCount] = {EmptyRowFunction, EmptyRowFunction, EmptyRowFunction,
-                                                 EmptyRowFunction, EmptyRowFunction, EmptyRowFunction};
+// No pair (CMYK with another type): the transfer dispatchers refuse these before any span.
+constexpr RowFunction kNoPairTable[kWeightTierCount] = {EmptyRowFunction, EmptyRowFunction, EmptyRowFunction,
+                                                        EmptyRowFunction, EmptyRowFunction, EmptyRowFunction};
 
-}  // namespace
-
-// Source across, destination down within each source. The same-type kernel tables belong
-// to the compositing kernels.
-const RowFunction* const kRowFunctionGrid[kGridTypeCount][kGridTypeCount] = {
-    //        mono                          grey                              BGR                              CMYK
-    //        indexed
-    /* BGR */ {kConverting<P::MonoFromBgr>, kConverting<P::GreyFromBgr>, kBgrRowKernels, kIdle,
-               kConverting<P::IndexedFromBgr>},
-    /* grey */
-    {kConverting<P::MonoFromGrey>, kGreyRowKernels, kConverting<P::BgrFromGrey>, kIdle,
-     kConverting<P::IndexedFromGrey>},
-    /* mono */
-    {kMonoFromMono, kConverting<P::GreyFromMono>, kConverting<P::BgrFromMono>, kIdle, kConverting<P::IndexedFromMono>},
-    /* CMYK */ {kIdle, kIdle, kIdle, kCmykRowKernels, kIdle},
-    /* indexed */
-    {kConverting<P::MonoFromIndexed>, kConverting<P::GreyFromIndexed>, kConverting<P::BgrFromIndexed>, kIdle,
-     kIndexedFromIndexed},
+struct PairRowFunctions {
+  PixelPair pair;
+  const RowFunction* tiers;  // kWeightTierCount entries, in WeightTier order
 };
 
-int32_t GridSourceIndex(PixelKind kind) {
-  switch (kind) {
-    case PixelKind::Bgr: return 0;
-    case PixelKind::Grey: return 1;
-    case PixelKind::Mono: return 2;
-    case PixelKind::Cmyk: return 3;
-    case PixelKind::Indexed: return 4;
+// The tier table of every supported pair, one row each in the pair table's order; the
+// same-type kernel tables belong to the compositing kernels.
+constexpr PairRowFunctions kPairRowFunctions[kPixelPairCount] = {
+    {P::MonoFromMono, kMonoFromMono},
+    {P::GreyFromMono, kConverting<P::GreyFromMono>},
+    {P::BgrFromMono, kConverting<P::BgrFromMono>},
+    {P::IndexedFromMono, kConverting<P::IndexedFromMono>},
+    {P::MonoFromGrey, kConverting<P::MonoFromGrey>},
+    {P::GreyFromGrey, kGreyRowKernels},
+    {P::BgrFromGrey, kConverting<P::BgrFromGrey>},
+    {P::IndexedFromGrey, kConverting<P::IndexedFromGrey>},
+    {P::MonoFromBgr, kConverting<P::MonoFromBgr>},
+    {P::GreyFromBgr, kConverting<P::GreyFromBgr>},
+    {P::BgrFromBgr, kBgrRowKernels},
+    {P::IndexedFromBgr, kConverting<P::IndexedFromBgr>},
+    {P::MonoFromIndexed, kConverting<P::MonoFromIndexed>},
+    {P::GreyFromIndexed, kConverting<P::GreyFromIndexed>},
+    {P::BgrFromIndexed, kConverting<P::BgrFromIndexed>},
+    {P::IndexedFromIndexed, kIndexedFromIndexed},
+    {P::CmykFromCmyk, kCmykRowKernels},
+};
+
+constexpr bool RowsFollowThePairTable() {
+  for (int32_t i = 0; i < kPixelPairCount; ++i) {
+    if (kPairRowFunctions[i].pair != static_cast<P>(i)) return false;
   }
-  return -1;
+  return true;
+}
+static_assert(RowsFollowThePairTable());
+
+const RowFunction* PairRowFunctionTable(PixelPair pair) {
+  int32_t i = static_cast<int32_t>(pair);
+  return i >= 0 && i < kPixelPairCount ? kPairRowFunctions[i].tiers : kNoPairTable;
 }
 
-int32_t GridDestinationIndex(PixelKind kind) {
-  switch (kind) {
-    case PixelKind::Mono: return 0;
-    case PixelKind::Grey: return 1;
-    case PixelKind::Bgr: return 2;
-    case PixelKind::Cmyk: return 3;
-    case PixelKind::Indexed: return 4;
-  }
-  return -1;
-}
+}  // namespace
 
 RowFunction SelectRowFunction(const GraphicsState* state, const Pixmap* dst, const uint8_t* dstWeightRow,
                               const Pixmap* src, const uint8_t* srcWeightRow) {
@@ -114,8 +114,5 @@ RowFunction SelectRowFunction(const GraphicsState* state, const Pixmap* dst, con
   if (!src) src = dst;
   uint32_t opacity = state ? static_cast<uint32_t>(GetOpacity(state)) & 0xFF : 255;
   WeightTier tier = ChooseWeightTier(dstWeightRow != nullptr, srcWeightRow != nullptr, opacity);
-  int32_t d = PixelKindOf(dst), s = PixelKindOf(src);
-  if (d < 0 || s < 0) return EmptyRowFunction;
-  return kRowFunctionGrid[GridSourceIndex(static_cast<PixelKind>(s))][GridDestinationIndex(static_cast<PixelKind>(d))]
-                         [tier];
+  return PairRowFunctionTable(ChoosePixelPair(dst, src))[tier];
 }

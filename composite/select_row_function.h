@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "composite/weight_tier.h"
 #include "raster/span_context.h"
 
 struct GraphicsState;
@@ -18,12 +17,3 @@ void EmptyRowFunction(uint8_t* dst, PixelArg dstArg, const uint8_t* src, PixelAr
 // only whether each is null counts. A null source selects as a copy within dst.
 RowFunction SelectRowFunction(const GraphicsState* state, const Pixmap* dst, const uint8_t* dstWeightRow,
                               const Pixmap* src, const uint8_t* srcWeightRow);
-
-// The grid: a six-entry table per (source type, destination type), source type major in
-// the order BGR, grey, mono, CMYK, indexed, destination type minor in the order mono,
-// grey, BGR, CMYK, indexed.
-constexpr int32_t kGridTypeCount = 5;
-extern const RowFunction* const kRowFunctionGrid[kGridTypeCount][kGridTypeCount];
-// The grid index of a pixel kind on the source and on the destination side.
-int32_t GridSourceIndex(PixelKind kind);
-int32_t GridDestinationIndex(PixelKind kind);

@@ -16,6 +16,19 @@ enum WeightTier : int32_t {
 };
 constexpr int32_t kWeightTierCount = 6;
 
+// X(kind, tier suffix, tier): the members of a kind's family in tier order, from which the
+// families declare, define and table their members; the tiers of one weight row are the
+// first four (all that a single pixel can have).
+#define RELIEVO_ONE_WEIGHT_TIERS(X, kind) \
+  X(kind, , 0)                            \
+  X(kind, Mask, 1)                        \
+  X(kind, Opacity, 2)                     \
+  X(kind, MaskOpacity, 3)
+#define RELIEVO_WEIGHT_TIERS(X, kind) \
+  RELIEVO_ONE_WEIGHT_TIERS(X, kind)   \
+  X(kind, TwoMasks, 4)                \
+  X(kind, TwoMasksOpacity, 5)
+
 // The tier of a copy from which weight rows it has and its opacity byte.
 constexpr WeightTier ChooseWeightTier(bool hasA, bool hasB, uint32_t opacity) {
   bool opaque = (opacity & 0xFF) == kByteMax;

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "raster/blit_smooth.h"
-#include "raster/copy_bits.h"
 #include "raster/global_block.h"
 #include "raster/graphics_state.h"
 #include "raster/pixmap.h"

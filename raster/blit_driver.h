@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "raster/copy_bits.h"
 #include "raster/int_rect.h"
 #include "raster/masks.h"
 #include "raster/pixel_pairs.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "raster/copy_bits.h"
+#include "raster/span_context.h"
 #include "raster/pixmap.h"
 #include "raster/progress.h"
 #include "raster/row_convert.h"

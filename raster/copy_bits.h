@@ -1,5 +1,5 @@
 // CopyBits: the one entry that copies, scales, combines, inverts or flips pixels between
-// two pixmaps, with the clipping of its two rectangles and the span context of each blit.
+// two pixmaps, with the clipping of its two rectangles.
 //
 // Source and destination may be one pixmap only for the operations that work in place
 // (invert the destination, and the two flips); for every other operation overlapping
@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "raster/int_rect.h"
-#include "raster/masks.h"
 #include "raster/span_context.h"
 
 struct GraphicsState;
@@ -54,18 +53,3 @@ int32_t ClipScaledRects(const Pixmap* dst, int32_t dstX, int32_t dstY, int32_t d
 // Operation 14: the dispatcher and span flags chosen by the masks the two pixmaps carry.
 int32_t CopyBitsAuto(const GraphicsState* state, Pixmap* dst, const IntRect* dstRect, const Pixmap* src,
                      const IntRect* srcRect);
-
-// The first (bottom) rows of a blit; a row that does not take part is null.
-struct SpanRows {
-  uint8_t* dst;
-  const MaskRow* dstRuns;
-  const uint8_t* dstPlane;
-  const uint8_t* src;
-  const MaskRow* srcRuns;
-  const uint8_t* srcPlane;
-};
-
-// Fills the context and the first rows; the row function is chosen from the plane rows that
-// take part. A pixmap header without pixels gives null pixel rows.
-void PrepareSpanContext(SpanContext* context, const GraphicsState* state, SpanRows* rowsOut, const Pixmap* dst,
-                        const IntRect* dstRect, const Pixmap* src, const IntRect* srcRect, int32_t flags);

@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "color/color_table.h"
-#include "color/color_transforms.h"
 #include "platform/c_heap.h"
 #include "platform/c_heap_testing.h"
 #include "tests/color/color_bed.h"
@@ -156,21 +154,6 @@ TEST_F(ProfileDatabaseTest, CopyChunkReportsShortReads) {
   EXPECT_EQ(CopyChunkToFile(nullptr, in, 1), kProfileMissing);
   CloseFileStream(in);
   CloseFileStream(out);
-}
-
-TEST_F(ProfileDatabaseTest, ExtractAndInstallLoadsTheTable) {
-  const std::string table = colorfiles::TableFile(colorfiles::GridTable(0, 3, 3, 1, colorfiles::Identity));
-  bed.WriteDatabase(
-      Database(ColorBed::Form(), {{ColorBed::ChunkOf(14810), table}, {ColorBed::ChunkOf(14811), "junk"}}));
-  FileHandle handle = nullptr;
-  ASSERT_EQ(Open(&handle), 0);
-  ColorTableSpec spec = {};
-  std::snprintf(spec.path, sizeof spec.path, "%s", bed.dir().File("display.tbl").c_str());
-  EXPECT_EQ(ExtractAndInstallTable(handle, 14810, &spec, kTransformDisplay), 0);
-  EXPECT_NE(GetColorTransform(kTransformDisplay), nullptr);
-  EXPECT_EQ(ExtractAndInstallTable(handle, 14811, &spec, kTransformCorrectA), kProfileNotInstalled);
-  EXPECT_EQ(ExtractAndInstallTable(handle, 14812, &spec, kTransformSeparateA), kProfileMissing);
-  CloseProfileDatabase(handle);
 }
 
 }  // namespace

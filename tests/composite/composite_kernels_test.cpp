@@ -38,7 +38,7 @@ struct Family {
 #define RELIEVO_FAMILY(kind, type)                                                                                    \
   Family {                                                                                                            \
     type, #kind, {RELIEVO_WEIGHT_TIERS(RELIEVO_ROW_ENTRY, kind)}, {RELIEVO_WEIGHT_TIERS(RELIEVO_FILL_ENTRY, kind)}, { \
-      RELIEVO_PAINT_TIERS(RELIEVO_PAINT_ENTRY, kind)                                                                  \
+      RELIEVO_ONE_WEIGHT_TIERS(RELIEVO_PAINT_ENTRY, kind)                                                             \
     }                                                                                                                 \
   }
 const Family kFamilies[] = {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "composite/row_kernels.h"
+#include "composite/composite_rows.h"
 #include "raster/graphics_state.h"
 #include "raster/row_convert.h"
 #include "tests/raster/raster_test_support.h"
@@ -48,7 +48,7 @@ TEST(WeightTier, OneDivisionPerPixel) {
   }
 }
 
-// Pixmaps of every kind the grid knows, and some it does not.
+// Pixmaps of every kind the selection knows, and some it does not.
 struct Kinds {
   Palette* palette = NewPalette(PaletteGrey256, 256);
   Pixmap* mono = NewPixmap(PixelMono1, 8, 1, 0, 0);
@@ -108,7 +108,7 @@ void ExpectForwards(RowFunction f, PixelPair pair, bool weighted, const Kinds& k
   EXPECT_EQ(d1, d2) << static_cast<int>(pair) << (weighted ? " weighted" : " plain");
 }
 
-TEST_F(SelectRowFunctionTest, GridCellsByPairAndTier) {
+TEST_F(SelectRowFunctionTest, TableRowsByPairAndTier) {
   Kinds k;
   GraphicsState* state = NewGraphicsState();
   ASSERT_NE(state, nullptr);
@@ -132,7 +132,6 @@ TEST_F(SelectRowFunctionTest, GridCellsByPairAndTier) {
         PixelPair pair = PairOfKinds(d, s);
         SCOPED_TRACE(testing::Message() << "dst " << static_cast<int>(d) << " src " << static_cast<int>(s) << " tier "
                                         << t.tier);
-        ASSERT_EQ(f, kRowFunctionGrid[GridSourceIndex(s)][GridDestinationIndex(d)][t.tier]);
         if (pair == PixelPair::None) {
           EXPECT_EQ(f, EmptyRowFunction);  // CMYK with another type
         } else if (d == s && KernelTable(d)) {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "composite/row_kernels.h"
+#include "composite/composite_rows.h"
 #include "raster/pixmap.h"
 #include "tests/raster/row_convert_reference.h"
 
