@@ -171,15 +171,13 @@ int32_t OrderBgrToHighColor(RELIEVO_REDUCTION_PARAMS) {
   if (!mode || !mode->tables) return 0;
   const uint8_t* table = static_cast<const uint8_t*>(mode->tables);
   return ForEachRow(state, height, [&](int32_t k) {
-    const uint8_t* s = src + static_cast<ptrdiff_t>(k) * srcRowBytes;
-    uint8_t* d = dst + static_cast<ptrdiff_t>(k) * dstRowBytes;
+    const auto s = OnRow(BgrPixels(), src + static_cast<ptrdiff_t>(k) * srcRowBytes);
+    PixelDest<PixelKind::Bgr> d(dst + static_cast<ptrdiff_t>(k) * dstRowBytes, PixelArg{});
     const ScreenRow row = RowAt(xOrigin, yOrigin, k);
     for (int32_t x = 0; x < width; ++x) {
       const uint8_t* q = OrderedRow(table, row, x);
-      const uint8_t b = s[3 * x], g = s[3 * x + 1], r = s[3 * x + 2];
-      d[3 * x] = q[b];
-      d[3 * x + 1] = q[g];
-      d[3 * x + 2] = q[r];
+      const BgrColor c = s.Color(x);
+      d.Put(x, {q[c.b], q[c.g], q[c.r]});
     }
   });
 }
@@ -243,10 +241,12 @@ int32_t NearestBgrToCube(RELIEVO_REDUCTION_PARAMS) {
   const CubeLookup* cube = CubeOf(mode, dstPalette);
   if (!cube) return 0;
   return ForEachRow(state, height, [&](int32_t k) {
-    const uint8_t* s = src + static_cast<ptrdiff_t>(k) * srcRowBytes;
+    const auto s = OnRow(BgrPixels(), src + static_cast<ptrdiff_t>(k) * srcRowBytes);
     uint8_t* d = dst + static_cast<ptrdiff_t>(k) * dstRowBytes;
-    for (int32_t x = 0; x < width; ++x)
-      d[x] = static_cast<uint8_t>(cube->red[s[3 * x + 2]] + cube->green[s[3 * x + 1]] + cube->blue[s[3 * x]]);
+    for (int32_t x = 0; x < width; ++x) {
+      const BgrColor c = s.Color(x);
+      d[x] = static_cast<uint8_t>(cube->red[c.r] + cube->green[c.g] + cube->blue[c.b]);
+    }
   });
 }
 
