@@ -295,8 +295,8 @@ int32_t DiffuseIndexedToCube(RELIEVO_REDUCTION_PARAMS) {
   const CubeLookup* cube = CubeOf(mode, dstPalette);
   if (!cube) return 0;
   const PaletteColors colors(srcPalette);
-  return DiffusePrimed(state, errorRow, width, height, dst, dstRowBytes, src, srcRowBytes, AsColor(IndexedPixels(colors)),
-                       CubeQuantiser{nullptr, cube, PaletteEntries(dstPalette)});
+  return DiffusePrimed(state, errorRow, width, height, dst, dstRowBytes, src, srcRowBytes,
+                       AsColor(IndexedPixels(colors)), CubeQuantiser{nullptr, cube, PaletteEntries(dstPalette)});
 }
 
 int32_t DiffuseGreyToCube(RELIEVO_REDUCTION_PARAMS) {
@@ -307,7 +307,8 @@ int32_t DiffuseGreyToCube(RELIEVO_REDUCTION_PARAMS) {
 }
 
 int32_t DiffuseBgrTo4(RELIEVO_REDUCTION_PARAMS) {
-  return DiffuseSixteen(state, errorRow, width, height, dst, dstRowBytes, dstPalette, src, srcRowBytes, AsColor(BgrPixels()));
+  return DiffuseSixteen(state, errorRow, width, height, dst, dstRowBytes, dstPalette, src, srcRowBytes,
+                        AsColor(BgrPixels()));
 }
 
 int32_t DiffuseGreyTo4(RELIEVO_REDUCTION_PARAMS) {
@@ -337,7 +338,8 @@ int32_t DiffuseGreyToMono(RELIEVO_REDUCTION_PARAMS) {
 int32_t SerpentineBgrToPalette(const GraphicsState* state, int16_t* errorRow, int32_t width, int32_t height,
                                uint8_t* dst, int32_t dstRowBytes, const Palette* dstPalette, InverseColorMap* map,
                                const uint8_t* src, int32_t srcRowBytes) {
-  return Serpentine(state, errorRow, width, height, dst, dstRowBytes, dstPalette, map, src, srcRowBytes, AsColor(BgrPixels()));
+  return Serpentine(state, errorRow, width, height, dst, dstRowBytes, dstPalette, map, src, srcRowBytes,
+                    AsColor(BgrPixels()));
 }
 
 int32_t SerpentineGreyToPalette(const GraphicsState* state, int16_t* errorRow, int32_t width, int32_t height,

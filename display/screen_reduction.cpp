@@ -83,21 +83,18 @@ int32_t Each(const GraphicsState* state, int32_t width, int32_t height, uint8_t*
   });
 }
 
-template <class Pixels>
-int32_t HalftoneTo4(const GraphicsState* state, int32_t width, int32_t height, uint8_t* dst, int32_t dstRowBytes,
-                    const uint8_t* src, int32_t srcRowBytes, int32_t xOrigin, int32_t yOrigin, Pixels pixels) {
+// The halftone codes as 4-bit pairs or one byte a pixel.
+template <int kBits, class Pixels>
+int32_t Halftone(const GraphicsState* state, int32_t width, int32_t height, uint8_t* dst, int32_t dstRowBytes,
+                 const uint8_t* src, int32_t srcRowBytes, int32_t xOrigin, int32_t yOrigin, Pixels pixels) {
   return Each(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, pixels,
               [](uint8_t* d, int32_t x, BgrColor c, const ScreenRow& row) {
-                PutNibble(d, x, HalftoneCode(HalftoneAt(row, x), c.r, c.g, c.b));
-              });
-}
-
-template <class Pixels>
-int32_t HalftoneTo8(const GraphicsState* state, int32_t width, int32_t height, uint8_t* dst, int32_t dstRowBytes,
-                    const uint8_t* src, int32_t srcRowBytes, int32_t xOrigin, int32_t yOrigin, Pixels pixels) {
-  return Each(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, pixels,
-              [](uint8_t* d, int32_t x, BgrColor c, const ScreenRow& row) {
-                d[x] = static_cast<uint8_t>(HalftoneCode(HalftoneAt(row, x), c.r, c.g, c.b));
+                const uint32_t code = HalftoneCode(HalftoneAt(row, x), c.r, c.g, c.b);
+                if constexpr (kBits == 4) {
+                  PutNibble(d, x, code);
+                } else {
+                  d[x] = static_cast<uint8_t>(code);
+                }
               });
 }
 
@@ -217,24 +214,24 @@ int32_t OrderGreyToCube(RELIEVO_REDUCTION_PARAMS) {
 }
 
 int32_t HalftoneBgrTo4(RELIEVO_REDUCTION_PARAMS) {
-  return HalftoneTo4(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, BgrPixels());
+  return Halftone<4>(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, BgrPixels());
 }
 int32_t HalftoneGreyTo4(RELIEVO_REDUCTION_PARAMS) {
-  return HalftoneTo4(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, GreyPixels());
+  return Halftone<4>(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, GreyPixels());
 }
 int32_t HalftoneIndexedTo4(RELIEVO_REDUCTION_PARAMS) {
   const PaletteColors colors(srcPalette);
-  return HalftoneTo4(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, IndexedPixels(colors));
+  return Halftone<4>(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, IndexedPixels(colors));
 }
 int32_t HalftoneBgrTo8(RELIEVO_REDUCTION_PARAMS) {
-  return HalftoneTo8(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, BgrPixels());
+  return Halftone<8>(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, BgrPixels());
 }
 int32_t HalftoneGreyTo8(RELIEVO_REDUCTION_PARAMS) {
-  return HalftoneTo8(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, GreyPixels());
+  return Halftone<8>(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, GreyPixels());
 }
 int32_t HalftoneIndexedTo8(RELIEVO_REDUCTION_PARAMS) {
   const PaletteColors colors(srcPalette);
-  return HalftoneTo8(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, IndexedPixels(colors));
+  return Halftone<8>(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, IndexedPixels(colors));
 }
 
 int32_t NearestBgrToCube(RELIEVO_REDUCTION_PARAMS) {
