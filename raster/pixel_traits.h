@@ -95,11 +95,10 @@ struct PixelSource<PixelKind::Indexed> {
   bool MonoBit(int32_t i) const { return LuminanceSum(Color(i)) >= kEntrySumWhite; }
 };
 
-// An indexed row read through a palette's colours made once for a run of rows, where
-// PixelSource<Indexed> asks the palette at every pixel. Point row at each row in turn.
+// A palette's colours and their grey levels for all 256 index values, made once for a run
+// of rows; black beyond its entries.
 struct PaletteColors {
   uint8_t b[256], g[256], r[256], grey[256];
-  // Black beyond the palette's entries.
   explicit PaletteColors(const Palette* palette) {
     for (uint32_t i = 0; i < 256; ++i) {
       const BgrColor c = ColorOfEntry(palette, i);
@@ -112,6 +111,8 @@ struct PaletteColors {
   BgrColor Color(uint8_t i) const { return {b[i], g[i], r[i]}; }
 };
 
+// An indexed row read through PaletteColors, where PixelSource<Indexed> asks the palette at
+// every pixel; row is pointed at each row in turn.
 struct IndexedTableSource {
   const uint8_t* row;
   const PaletteColors* colors;
