@@ -42,4 +42,4 @@ set(RELIEVO_HOST_HEADERS filter/host_record.h raster/pixmap_record.h display/ren
 # host/.
 
 # The folders whose sources compile clean of -Wconversion; a folder joins once it is.
-set(RELIEVO_CONVERSION_CLEAN platform framework services color raster composite controls filter)
+set(RELIEVO_CONVERSION_CLEAN platform framework services color raster composite display controls filter)

@@ -32,26 +32,23 @@ inline void ComputeWeights(uint8_t* k, const uint8_t* a, const uint8_t* b, int32
   }
 }
 
-// Pixel kinds: channels, and what the whole-pixel modes need of a pixel as a colour.
-struct GreyKind {
-  static constexpr PixelKind kKind = PixelKind::Grey;
-  static constexpr int32_t kChannels = 1;
-};
+// Pixel kinds: raster's layout of the kind, and what the whole-pixel modes need of a pixel
+// as a colour.
+struct GreyKind : PixelLayout<PixelKind::Grey> {};
 
-struct BgrKind {
-  static constexpr PixelKind kKind = PixelKind::Bgr;
-  static constexpr int32_t kChannels = 3;
+struct BgrKind : PixelLayout<PixelKind::Bgr> {
   // The pixels' B, G, R (a BGR row is its own).
   static const uint8_t* ToBgr(const uint8_t* px, int32_t, uint8_t*) { return px; }
-  static HsvParts ToHsv(const uint8_t* bgr) { return RgbToHsvParts(bgr[2], bgr[1], bgr[0]); }
+  static HsvParts ToHsv(const uint8_t* bgr) {
+    const BgrColor c = PixelSource<PixelKind::Bgr>(bgr, PixelArg{}).Color(0);
+    return RgbToHsvParts(c.r, c.g, c.b);
+  }
   static void StoreFromBgr(uint8_t* dst, const uint8_t* bgr, int32_t n) {
     std::memcpy(dst, bgr, static_cast<size_t>(3 * n));
   }
 };
 
-struct CmykKind {
-  static constexpr PixelKind kKind = PixelKind::Cmyk;
-  static constexpr int32_t kChannels = 4;
+struct CmykKind : PixelLayout<PixelKind::Cmyk> {
   // One row conversion for the chunk (no settings), into the caller's buffer.
   static const uint8_t* ToBgr(const uint8_t* px, int32_t n, uint8_t* buffer);
   static HsvParts ToHsv(const uint8_t* bgr);  // through the colour values' RGB to HSV
@@ -190,11 +187,8 @@ void RunChunk(const ModeOp& op, uint8_t* d, const uint8_t* s, const uint8_t* k, 
       }
       case PixelOp::LuminosityMultiply: {
         if (!(Source::kConstant && scratch.sourceReady)) {
-          const uint8_t* sb = Kind::ToBgr(s, n, scratch.srcBgr);
-          for (int32_t i = 0; i < n; ++i) {
-            const uint8_t* p = sb + 3 * i;
-            scratch.srcHsv[i].v = Luminance(BgrColor{p[0], p[1], p[2]});
-          }
+          const PixelSource<PixelKind::Bgr> sb(Kind::ToBgr(s, n, scratch.srcBgr), PixelArg{});
+          for (int32_t i = 0; i < n; ++i) scratch.srcHsv[i].v = sb.Grey(i);
           scratch.sourceReady = true;
         }
         for (int32_t i = 0; i < n; ++i) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "display/dib_colors.h"
 #include "display/reduction.h"
 #include "display/render_params.h"
 
@@ -12,31 +13,6 @@ struct Pixmap;
 struct TileLayout;
 struct TileJob;
 struct DisplayRenderer;
-
-// The device-independent bitmap header as the display takes it: a 40-byte info header and
-// the colour table.
-struct DibRgbQuad {
-  uint8_t blue, green, red, reserved;
-};
-struct DibInfoHeader {
-  uint32_t size;
-  int32_t width;
-  int32_t height;
-  uint16_t planes;
-  uint16_t bitCount;
-  uint32_t compression;
-  uint32_t sizeImage;
-  int32_t xPelsPerMeter;
-  int32_t yPelsPerMeter;
-  uint32_t clrUsed;
-  uint32_t clrImportant;
-};
-static_assert(sizeof(DibInfoHeader) == 40 && sizeof(DibRgbQuad) == 4);
-struct DibHeader {
-  DibInfoHeader header;
-  DibRgbQuad colors[1];  // clrUsed entries
-};
-static_assert(offsetof(DibHeader, colors) == 40);
 
 typedef int32_t (*TileDrawer)(DisplayRenderer* renderer, const TileLayout* layout, const TileJob* job);
 
@@ -99,19 +75,10 @@ void FillViewBackground(const RenderParams* renderParams, void* dc, const IntRec
 DisplayRenderer* NewDisplayRenderer(const RenderParams* renderParams, const ViewGeometry* geometry,
                                     const TileLayout* layout, const Pixmap* pixmap);
 void DisposeDisplayRenderer(DisplayRenderer* renderer);
-DibHeader* NewDibHeader(const RenderParams* renderParams, const Pixmap* pixmap);
 // On 24 and 32-bit displays, the 32-bit copy of a BGR dibImage and its header. When they
 // cannot be made, the renderer keeps none of the wide, band and scale-table blocks.
 void SetUpWideDib(DisplayRenderer* renderer, const RenderParams* renderParams, int32_t viewTileW, int32_t viewTileH);
-void FillDibColorTable(const RenderParams* renderParams, const Pixmap* pixmap, DibRgbQuad* table, int32_t colors);
-void FillFixed16ColorTable(DibRgbQuad* table);
 uint32_t TransferModeToRop(const GraphicsState* state);
-
-// Colour hooks over the row conversions; no colour settings is no change and success.
-int32_t ApplyDisplayRgbHook(const RenderParams* renderParams, int32_t width, int32_t rows, uint8_t* bgrRows);
-int32_t ApplyDisplayCmykHook(const RenderParams* renderParams, int32_t width, int32_t rows, uint8_t* bgrDst,
-                             const uint8_t* cmykSrc, int32_t plainOnly);
-int32_t ApplyDisplayColorTableHook(const RenderParams* renderParams, int32_t count, DibRgbQuad* rgbQuads);
 
 // Widens the 4-bit pixels of src's rectangle to one byte a pixel at (0, 0) of dst.
 void UnpackNibbleRect(Pixmap* dst, const Pixmap* src, const IntRect* rect);

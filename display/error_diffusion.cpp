@@ -5,6 +5,7 @@
 #include "display/reduction.h"
 #include "display/reduction_rows.h"
 #include "platform/byte_rules.h"
+#include "raster/bit_span.h"
 #include "raster/inverse_color_map.h"
 
 using namespace reduction;
@@ -30,51 +31,35 @@ inline int32_t StepLeft(int16_t* e, int32_t x, int32_t s, int32_t carry) {
   return v;
 }
 
-struct BgrSource {
+// A source's pixels as three colour channels.
+template <class Pixels>
+struct ColorChannels {
   static constexpr int kChannels = 3;
+  Pixels pixels;
   void Read(const uint8_t* row, int32_t x, int32_t* s) const {
-    const uint8_t* p = row + 3 * x;
-    s[0] = p[0];
-    s[1] = p[1];
-    s[2] = p[2];
+    const BgrColor c = OnRow(pixels, row).Color(x);
+    s[0] = c.b;
+    s[1] = c.g;
+    s[2] = c.r;
   }
 };
 
-struct IndexedSource {
-  static constexpr int kChannels = 3;
-  const ColorTable* colors;
-  void Read(const uint8_t* row, int32_t x, int32_t* s) const {
-    const uint8_t i = row[x];
-    s[0] = colors->b[i];
-    s[1] = colors->g[i];
-    s[2] = colors->r[i];
-  }
-};
-
-// A grey level fed into all three channels.
-struct GreyAsColorSource {
-  static constexpr int kChannels = 3;
-  void Read(const uint8_t* row, int32_t x, int32_t* s) const { s[0] = s[1] = s[2] = row[x]; }
-};
-
-struct GreySource {
+// A source's pixels as one grey level.
+template <class Pixels>
+struct GreyChannel {
   static constexpr int kChannels = 1;
-  void Read(const uint8_t* row, int32_t x, int32_t* s) const { s[0] = row[x]; }
+  Pixels pixels;
+  void Read(const uint8_t* row, int32_t x, int32_t* s) const { s[0] = OnRow(pixels, row).Grey(x); }
 };
 
-struct BgrLevelSource {
-  static constexpr int kChannels = 1;
-  void Read(const uint8_t* row, int32_t x, int32_t* s) const {
-    const uint8_t* p = row + 3 * x;
-    s[0] = (p[0] + 6 * p[1] + 3 * p[2]) / 10;
-  }
-};
-
-struct IndexedLevelSource {
-  static constexpr int kChannels = 1;
-  const uint8_t* levels;
-  void Read(const uint8_t* row, int32_t x, int32_t* s) const { s[0] = levels[row[x]]; }
-};
+template <class Pixels>
+ColorChannels<Pixels> AsColor(Pixels pixels) {
+  return {pixels};
+}
+template <class Pixels>
+GreyChannel<Pixels> AsGrey(Pixels pixels) {
+  return {pixels};
+}
 
 // One left-to-right row: every channel steps, then the quantiser takes the new values and
 // gives the errors, which become the carries. Slot w-1 keeps the last carries.
@@ -188,11 +173,12 @@ struct SixteenQuantiser {
 
 // Family C: one bit from 128 on, unclamped.
 struct MonoQuantiser {
-  BitPacker packer;
-  void Put(int32_t x, const int32_t* v, int32_t* e) {
-    const bool white = v[0] >= 128;
-    e[0] = white ? v[0] - 255 : v[0];
-    packer.Put(white);
+  BitRowWriter out;
+  explicit MonoQuantiser(uint8_t* row) : out(row, 0) {}
+  void Put(int32_t, const int32_t* v, int32_t* e) {
+    const bool white = v[0] >= kGreyWhite;
+    e[0] = white ? v[0] - kByteMax : v[0];
+    out.Put(white);
   }
 };
 
@@ -215,9 +201,8 @@ int32_t DiffuseMono(const GraphicsState* state, int16_t* errorRow, int32_t width
   return ForEachRow(state, height, [&](int32_t k) {
     if (width <= 0) return;
     int32_t carry[1] = {0};
-    MonoQuantiser quantiser{BitPacker(dst + static_cast<ptrdiff_t>(k) * dstRowBytes)};
+    MonoQuantiser quantiser(dst + static_cast<ptrdiff_t>(k) * dstRowBytes);
     DiffuseRowRight(errorRow, width, source, src + static_cast<ptrdiff_t>(k) * srcRowBytes, quantiser, carry);
-    quantiser.packer.Finish();
   });
 }
 
@@ -289,103 +274,102 @@ InverseColorMap* DisplayMap(Palette* palette) {
 
 }  // namespace
 
-int32_t DiffuseBgrToHighColor(REDUCTION_ARGS) {
-  return DiffusePrimed(state, errorRow, width, height, dst, dstRowBytes, src, srcRowBytes, BgrSource{},
+int32_t DiffuseBgrToHighColor(RELIEVO_REDUCTION_PARAMS) {
+  return DiffusePrimed(state, errorRow, width, height, dst, dstRowBytes, src, srcRowBytes, AsColor(BgrPixels()),
                        HighColorQuantiser<3>{});
 }
 
-int32_t DiffuseGreyToHighColor(REDUCTION_ARGS) {
-  return DiffusePrimed(state, errorRow, width, height, dst, dstRowBytes, src, srcRowBytes, GreySource{},
+int32_t DiffuseGreyToHighColor(RELIEVO_REDUCTION_PARAMS) {
+  return DiffusePrimed(state, errorRow, width, height, dst, dstRowBytes, src, srcRowBytes, AsGrey(GreyPixels()),
                        HighColorQuantiser<1>{});
 }
 
-int32_t DiffuseBgrToCube(REDUCTION_ARGS) {
+int32_t DiffuseBgrToCube(RELIEVO_REDUCTION_PARAMS) {
   const CubeLookup* cube = CubeOf(mode, dstPalette);
   if (!cube) return 0;
-  return DiffusePrimed(state, errorRow, width, height, dst, dstRowBytes, src, srcRowBytes, BgrSource{},
+  return DiffusePrimed(state, errorRow, width, height, dst, dstRowBytes, src, srcRowBytes, AsColor(BgrPixels()),
                        CubeQuantiser{nullptr, cube, PaletteEntries(dstPalette)});
 }
 
-int32_t DiffuseIndexedToCube(REDUCTION_ARGS) {
+int32_t DiffuseIndexedToCube(RELIEVO_REDUCTION_PARAMS) {
   const CubeLookup* cube = CubeOf(mode, dstPalette);
   if (!cube) return 0;
-  const ColorTable colors(srcPalette);
-  return DiffusePrimed(state, errorRow, width, height, dst, dstRowBytes, src, srcRowBytes, IndexedSource{&colors},
-                       CubeQuantiser{nullptr, cube, PaletteEntries(dstPalette)});
+  const PaletteColors colors(srcPalette);
+  return DiffusePrimed(state, errorRow, width, height, dst, dstRowBytes, src, srcRowBytes,
+                       AsColor(IndexedPixels(colors)), CubeQuantiser{nullptr, cube, PaletteEntries(dstPalette)});
 }
 
-int32_t DiffuseGreyToCube(REDUCTION_ARGS) {
+int32_t DiffuseGreyToCube(RELIEVO_REDUCTION_PARAMS) {
   const CubeLookup* cube = CubeOf(mode, dstPalette);
   if (!cube) return 0;
-  return DiffusePrimed(state, errorRow, width, height, dst, dstRowBytes, src, srcRowBytes, GreySource{},
+  return DiffusePrimed(state, errorRow, width, height, dst, dstRowBytes, src, srcRowBytes, AsGrey(GreyPixels()),
                        GreyCubeQuantiser{nullptr, cube, PaletteEntries(dstPalette)});
 }
 
-int32_t DiffuseBgrTo4(REDUCTION_ARGS) {
-  return DiffuseSixteen(state, errorRow, width, height, dst, dstRowBytes, dstPalette, src, srcRowBytes, BgrSource{});
-}
-
-int32_t DiffuseGreyTo4(REDUCTION_ARGS) {
+int32_t DiffuseBgrTo4(RELIEVO_REDUCTION_PARAMS) {
   return DiffuseSixteen(state, errorRow, width, height, dst, dstRowBytes, dstPalette, src, srcRowBytes,
-                        GreyAsColorSource{});
+                        AsColor(BgrPixels()));
 }
 
-int32_t DiffuseIndexedTo4(REDUCTION_ARGS) {
-  const ColorTable colors(srcPalette);
+int32_t DiffuseGreyTo4(RELIEVO_REDUCTION_PARAMS) {
   return DiffuseSixteen(state, errorRow, width, height, dst, dstRowBytes, dstPalette, src, srcRowBytes,
-                        IndexedSource{&colors});
+                        AsColor(GreyPixels()));
 }
 
-int32_t DiffuseBgrToMono(REDUCTION_ARGS) {
-  return DiffuseMono(state, errorRow, width, height, dst, dstRowBytes, src, srcRowBytes, BgrLevelSource{});
+int32_t DiffuseIndexedTo4(RELIEVO_REDUCTION_PARAMS) {
+  const PaletteColors colors(srcPalette);
+  return DiffuseSixteen(state, errorRow, width, height, dst, dstRowBytes, dstPalette, src, srcRowBytes,
+                        AsColor(IndexedPixels(colors)));
 }
 
-int32_t DiffuseIndexedToMono(REDUCTION_ARGS) {
-  const ColorTable colors(srcPalette);
-  uint8_t levels[256];
-  for (int i = 0; i < 256; ++i)
-    levels[i] = static_cast<uint8_t>((colors.b[i] + 6 * colors.g[i] + 3 * colors.r[i]) / 10);
-  return DiffuseMono(state, errorRow, width, height, dst, dstRowBytes, src, srcRowBytes, IndexedLevelSource{levels});
+int32_t DiffuseBgrToMono(RELIEVO_REDUCTION_PARAMS) {
+  return DiffuseMono(state, errorRow, width, height, dst, dstRowBytes, src, srcRowBytes, AsGrey(BgrPixels()));
 }
 
-int32_t DiffuseGreyToMono(REDUCTION_ARGS) {
-  return DiffuseMono(state, errorRow, width, height, dst, dstRowBytes, src, srcRowBytes, GreySource{});
+int32_t DiffuseIndexedToMono(RELIEVO_REDUCTION_PARAMS) {
+  const PaletteColors colors(srcPalette);
+  return DiffuseMono(state, errorRow, width, height, dst, dstRowBytes, src, srcRowBytes, AsGrey(IndexedPixels(colors)));
+}
+
+int32_t DiffuseGreyToMono(RELIEVO_REDUCTION_PARAMS) {
+  return DiffuseMono(state, errorRow, width, height, dst, dstRowBytes, src, srcRowBytes, AsGrey(GreyPixels()));
 }
 
 int32_t SerpentineBgrToPalette(const GraphicsState* state, int16_t* errorRow, int32_t width, int32_t height,
                                uint8_t* dst, int32_t dstRowBytes, const Palette* dstPalette, InverseColorMap* map,
                                const uint8_t* src, int32_t srcRowBytes) {
-  return Serpentine(state, errorRow, width, height, dst, dstRowBytes, dstPalette, map, src, srcRowBytes, BgrSource{});
+  return Serpentine(state, errorRow, width, height, dst, dstRowBytes, dstPalette, map, src, srcRowBytes,
+                    AsColor(BgrPixels()));
 }
 
 int32_t SerpentineGreyToPalette(const GraphicsState* state, int16_t* errorRow, int32_t width, int32_t height,
                                 uint8_t* dst, int32_t dstRowBytes, const Palette* dstPalette, InverseColorMap* map,
                                 const uint8_t* src, int32_t srcRowBytes) {
   return Serpentine(state, errorRow, width, height, dst, dstRowBytes, dstPalette, map, src, srcRowBytes,
-                    GreyAsColorSource{});
+                    AsColor(GreyPixels()));
 }
 
 int32_t SerpentineIndexedToPalette(const GraphicsState* state, int16_t* errorRow, int32_t width, int32_t height,
                                    uint8_t* dst, int32_t dstRowBytes, const Palette* dstPalette, InverseColorMap* map,
                                    const uint8_t* src, int32_t srcRowBytes, const Palette* srcPalette) {
-  const ColorTable colors(srcPalette);
+  const PaletteColors colors(srcPalette);
   return Serpentine(state, errorRow, width, height, dst, dstRowBytes, dstPalette, map, src, srcRowBytes,
-                    IndexedSource{&colors});
+                    AsColor(IndexedPixels(colors)));
 }
 
-int32_t DiffuseBgrToPalette(REDUCTION_ARGS) {
+int32_t DiffuseBgrToPalette(RELIEVO_REDUCTION_PARAMS) {
   InverseColorMap* map = DisplayMap(dstPalette);
   if (!map) return 0;
   return SerpentineBgrToPalette(state, errorRow, width, height, dst, dstRowBytes, dstPalette, map, src, srcRowBytes);
 }
 
-int32_t DiffuseGreyToPalette(REDUCTION_ARGS) {
+int32_t DiffuseGreyToPalette(RELIEVO_REDUCTION_PARAMS) {
   InverseColorMap* map = DisplayMap(dstPalette);
   if (!map) return 0;
   return SerpentineGreyToPalette(state, errorRow, width, height, dst, dstRowBytes, dstPalette, map, src, srcRowBytes);
 }
 
-int32_t DiffuseIndexedToPalette(REDUCTION_ARGS) {
+int32_t DiffuseIndexedToPalette(RELIEVO_REDUCTION_PARAMS) {
   InverseColorMap* map = DisplayMap(dstPalette);
   if (!map) return 0;
   return SerpentineIndexedToPalette(state, errorRow, width, height, dst, dstRowBytes, dstPalette, map, src, srcRowBytes,

@@ -11,13 +11,17 @@ struct DisplayRenderer;
 struct GraphicsState;
 struct Palette;
 
+// The parameter list of every member: the member type, the callback and the definitions
+// are made of it.
+#define RELIEVO_REDUCTION_PARAMS                                                                           \
+  const GraphicsState *state, const ReductionMode *mode, int16_t *errorRow, int32_t width, int32_t height, \
+      uint8_t *dst, int32_t dstRowBytes, Palette *dstPalette, int32_t dstBitOffset, const uint8_t *src,    \
+      int32_t srcRowBytes, const Palette *srcPalette, int32_t xOrigin, int32_t yOrigin
 // Reduces height stored rows of width pixels from src into dst. Stored row k lies at window
 // y = yOrigin - k; every row's first pixel at window x = xOrigin. Returns 1 when all rows
 // were done, 0 on a progress stop or when the callback gave up before its first row.
-typedef int32_t (*ReductionCallback)(const GraphicsState* state, const ReductionMode* mode, int16_t* errorRow,
-                                     int32_t width, int32_t height, uint8_t* dst, int32_t dstRowBytes,
-                                     Palette* dstPalette, int32_t dstBitOffset, const uint8_t* src, int32_t srcRowBytes,
-                                     const Palette* srcPalette, int32_t xOrigin, int32_t yOrigin);
+typedef int32_t ReductionMember(RELIEVO_REDUCTION_PARAMS);
+typedef ReductionMember* ReductionCallback;
 
 // Error-row entries a renderer allots for tile images of width w; a callback uses 3w + 4.
 inline int32_t ErrorRowEntries(int32_t width) { return 3 * width + 12; }
@@ -45,10 +49,7 @@ uint8_t GetSixteenColorCode(int32_t r, int32_t g, int32_t b);
                           X(NearestIndexedTo4) X(NearestGreyTo4) X(MatrixBgrToMono) X(MatrixIndexedToMono)            \
                               X(MatrixGreyToMono)
 
-#define RELIEVO_DECLARE_REDUCTION(name)                                                                      \
-  int32_t name(const GraphicsState* state, const ReductionMode* mode, int16_t* errorRow, int32_t width,      \
-               int32_t height, uint8_t* dst, int32_t dstRowBytes, Palette* dstPalette, int32_t dstBitOffset, \
-               const uint8_t* src, int32_t srcRowBytes, const Palette* srcPalette, int32_t xOrigin, int32_t yOrigin);
+#define RELIEVO_DECLARE_REDUCTION(name) ReductionMember name;
 RELIEVO_REDUCTION_MEMBERS(RELIEVO_DECLARE_REDUCTION)
 #undef RELIEVO_DECLARE_REDUCTION
 

@@ -5,6 +5,7 @@
 
 #include "display/reduction.h"
 #include "display/reduction_rows.h"
+#include "raster/bit_span.h"
 #include "raster/global_block.h"
 
 using namespace reduction;
@@ -70,57 +71,38 @@ inline uint32_t HalftoneCode(uint32_t w, int32_t r, int32_t g, int32_t b) {
 
 inline uint32_t HalftoneAt(const ScreenRow& row, int32_t x) { return kBayer8[row.Px(x) * 8 + row.py]; }
 
-template <class Read, class Write>
+// write(d, x, colour, row) for every source pixel's colour.
+template <class Pixels, class Write>
 int32_t Each(const GraphicsState* state, int32_t width, int32_t height, uint8_t* dst, int32_t dstRowBytes,
-             const uint8_t* src, int32_t srcRowBytes, int32_t xOrigin, int32_t yOrigin, Read read, Write write) {
+             const uint8_t* src, int32_t srcRowBytes, int32_t xOrigin, int32_t yOrigin, Pixels pixels, Write write) {
   return ForEachRow(state, height, [&](int32_t k) {
-    const uint8_t* s = src + static_cast<ptrdiff_t>(k) * srcRowBytes;
+    const Pixels s = OnRow(pixels, src + static_cast<ptrdiff_t>(k) * srcRowBytes);
     uint8_t* d = dst + static_cast<ptrdiff_t>(k) * dstRowBytes;
     const ScreenRow row = RowAt(xOrigin, yOrigin, k);
-    for (int32_t x = 0; x < width; ++x) write(d, x, read(s, x), row);
+    for (int32_t x = 0; x < width; ++x) write(d, x, s.Color(x), row);
   });
 }
 
-struct Rgb {
-  int32_t b, g, r;
-};
-
-auto ReadBgr() {
-  return [](const uint8_t* s, int32_t x) { return Rgb{s[3 * x], s[3 * x + 1], s[3 * x + 2]}; };
-}
-auto ReadGrey() {
-  return [](const uint8_t* s, int32_t x) { return Rgb{s[x], s[x], s[x]}; };
-}
-auto ReadIndexed(const ColorTable& colors) {
-  return [&colors](const uint8_t* s, int32_t x) {
-    const uint8_t i = s[x];
-    return Rgb{colors.b[i], colors.g[i], colors.r[i]};
-  };
-}
-
-template <class Read>
-int32_t HalftoneTo4(const GraphicsState* state, int32_t width, int32_t height, uint8_t* dst, int32_t dstRowBytes,
-                    const uint8_t* src, int32_t srcRowBytes, int32_t xOrigin, int32_t yOrigin, Read read) {
-  return Each(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, read,
-              [](uint8_t* d, int32_t x, Rgb c, const ScreenRow& row) {
-                PutNibble(d, x, HalftoneCode(HalftoneAt(row, x), c.r, c.g, c.b));
+// The halftone codes as 4-bit pairs or one byte a pixel.
+template <int kBits, class Pixels>
+int32_t Halftone(const GraphicsState* state, int32_t width, int32_t height, uint8_t* dst, int32_t dstRowBytes,
+                 const uint8_t* src, int32_t srcRowBytes, int32_t xOrigin, int32_t yOrigin, Pixels pixels) {
+  return Each(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, pixels,
+              [](uint8_t* d, int32_t x, BgrColor c, const ScreenRow& row) {
+                const uint32_t code = HalftoneCode(HalftoneAt(row, x), c.r, c.g, c.b);
+                if constexpr (kBits == 4) {
+                  PutNibble(d, x, code);
+                } else {
+                  d[x] = static_cast<uint8_t>(code);
+                }
               });
 }
 
-template <class Read>
-int32_t HalftoneTo8(const GraphicsState* state, int32_t width, int32_t height, uint8_t* dst, int32_t dstRowBytes,
-                    const uint8_t* src, int32_t srcRowBytes, int32_t xOrigin, int32_t yOrigin, Read read) {
-  return Each(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, read,
-              [](uint8_t* d, int32_t x, Rgb c, const ScreenRow& row) {
-                d[x] = static_cast<uint8_t>(HalftoneCode(HalftoneAt(row, x), c.r, c.g, c.b));
-              });
-}
-
-template <class Read>
+template <class Pixels>
 int32_t NearestTo4(const GraphicsState* state, int32_t width, int32_t height, uint8_t* dst, int32_t dstRowBytes,
-                   const uint8_t* src, int32_t srcRowBytes, Read read) {
-  return Each(state, width, height, dst, dstRowBytes, src, srcRowBytes, 0, 0, read,
-              [](uint8_t* d, int32_t x, Rgb c, const ScreenRow&) {
+                   const uint8_t* src, int32_t srcRowBytes, Pixels pixels) {
+  return Each(state, width, height, dst, dstRowBytes, src, srcRowBytes, 0, 0, pixels,
+              [](uint8_t* d, int32_t x, BgrColor c, const ScreenRow&) {
                 PutNibble(d, x, GetSixteenColorCode(c.r, c.g, c.b) & 15u);
               });
 }
@@ -130,14 +112,14 @@ inline const uint8_t* OrderedRow(const uint8_t* table, const ScreenRow& row, int
   return table + row.py * 2048 + row.Px(x) * 256;
 }
 
-template <class Read>
+template <class Pixels>
 int32_t OrderToCube(const GraphicsState* state, const ReductionMode* mode, int32_t width, int32_t height, uint8_t* dst,
                     int32_t dstRowBytes, const uint8_t* src, int32_t srcRowBytes, int32_t xOrigin, int32_t yOrigin,
-                    Read read) {
+                    Pixels pixels) {
   if (!mode || !mode->tables) return 0;
   const uint8_t* table = static_cast<const uint8_t*>(mode->tables);
-  return Each(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, read,
-              [table](uint8_t* d, int32_t x, Rgb c, const ScreenRow& row) {
+  return Each(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, pixels,
+              [table](uint8_t* d, int32_t x, BgrColor c, const ScreenRow& row) {
                 const uint8_t* q = OrderedRow(table, row, x);
                 d[x] = static_cast<uint8_t>(kSteps.green[q[c.g]] + kSteps.red[q[c.r]] + kSteps.blue[q[c.b]]);
               });
@@ -160,9 +142,8 @@ int32_t MatrixToMono(const GraphicsState* state, const ReductionMode* mode, int3
   const int32_t result = ForEachRow(state, height, [&](int32_t k) {
     const uint8_t* s = src + static_cast<ptrdiff_t>(k) * srcRowBytes;
     const int16_t* t = thresholds + (static_cast<uint32_t>(yOrigin + k) & mask) * n;
-    BitPacker packer(dst + static_cast<ptrdiff_t>(k) * dstRowBytes);
-    for (int32_t x = 0; x < width; ++x) packer.Put(t[static_cast<uint32_t>(xOrigin + x) & mask] < level(s, x));
-    packer.Finish();
+    BitRowWriter out(dst + static_cast<ptrdiff_t>(k) * dstRowBytes, 0);
+    for (int32_t x = 0; x < width; ++x) out.Put(t[static_cast<uint32_t>(xOrigin + x) & mask] < level(s, x));
   });
   FreeGlobalBlock(thresholds);
   return result;
@@ -183,24 +164,22 @@ uint8_t GetSixteenColorCode(int32_t r, int32_t g, int32_t b) {
   return static_cast<uint8_t>(code);
 }
 
-int32_t OrderBgrToHighColor(REDUCTION_ARGS) {
+int32_t OrderBgrToHighColor(RELIEVO_REDUCTION_PARAMS) {
   if (!mode || !mode->tables) return 0;
   const uint8_t* table = static_cast<const uint8_t*>(mode->tables);
   return ForEachRow(state, height, [&](int32_t k) {
-    const uint8_t* s = src + static_cast<ptrdiff_t>(k) * srcRowBytes;
-    uint8_t* d = dst + static_cast<ptrdiff_t>(k) * dstRowBytes;
+    const auto s = OnRow(BgrPixels(), src + static_cast<ptrdiff_t>(k) * srcRowBytes);
+    PixelDest<PixelKind::Bgr> d(dst + static_cast<ptrdiff_t>(k) * dstRowBytes, PixelArg{});
     const ScreenRow row = RowAt(xOrigin, yOrigin, k);
     for (int32_t x = 0; x < width; ++x) {
       const uint8_t* q = OrderedRow(table, row, x);
-      const uint8_t b = s[3 * x], g = s[3 * x + 1], r = s[3 * x + 2];
-      d[3 * x] = q[b];
-      d[3 * x + 1] = q[g];
-      d[3 * x + 2] = q[r];
+      const BgrColor c = s.Color(x);
+      d.Put(x, {q[c.b], q[c.g], q[c.r]});
     }
   });
 }
 
-int32_t OrderGreyToHighColor(REDUCTION_ARGS) {
+int32_t OrderGreyToHighColor(RELIEVO_REDUCTION_PARAMS) {
   if (!mode || !mode->tables) return 0;
   const uint8_t* table = static_cast<const uint8_t*>(mode->tables);
   return ForEachRow(state, height, [&](int32_t k) {
@@ -211,18 +190,18 @@ int32_t OrderGreyToHighColor(REDUCTION_ARGS) {
   });
 }
 
-int32_t OrderBgrToCube(REDUCTION_ARGS) {
-  return OrderToCube(state, mode, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, ReadBgr());
+int32_t OrderBgrToCube(RELIEVO_REDUCTION_PARAMS) {
+  return OrderToCube(state, mode, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, BgrPixels());
 }
 
-int32_t OrderIndexedToCube(REDUCTION_ARGS) {
-  const ColorTable colors(srcPalette);
+int32_t OrderIndexedToCube(RELIEVO_REDUCTION_PARAMS) {
+  const PaletteColors colors(srcPalette);
   return OrderToCube(state, mode, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin,
-                     ReadIndexed(colors));
+                     IndexedPixels(colors));
 }
 
 // b + 1 where the screen entry is above the base index b itself.
-int32_t OrderGreyToCube(REDUCTION_ARGS) {
+int32_t OrderGreyToCube(RELIEVO_REDUCTION_PARAMS) {
   return ForEachRow(state, height, [&](int32_t k) {
     const uint8_t* s = src + static_cast<ptrdiff_t>(k) * srcRowBytes;
     uint8_t* d = dst + static_cast<ptrdiff_t>(k) * dstRowBytes;
@@ -234,39 +213,41 @@ int32_t OrderGreyToCube(REDUCTION_ARGS) {
   });
 }
 
-int32_t HalftoneBgrTo4(REDUCTION_ARGS) {
-  return HalftoneTo4(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, ReadBgr());
+int32_t HalftoneBgrTo4(RELIEVO_REDUCTION_PARAMS) {
+  return Halftone<4>(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, BgrPixels());
 }
-int32_t HalftoneGreyTo4(REDUCTION_ARGS) {
-  return HalftoneTo4(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, ReadGrey());
+int32_t HalftoneGreyTo4(RELIEVO_REDUCTION_PARAMS) {
+  return Halftone<4>(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, GreyPixels());
 }
-int32_t HalftoneIndexedTo4(REDUCTION_ARGS) {
-  const ColorTable colors(srcPalette);
-  return HalftoneTo4(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, ReadIndexed(colors));
+int32_t HalftoneIndexedTo4(RELIEVO_REDUCTION_PARAMS) {
+  const PaletteColors colors(srcPalette);
+  return Halftone<4>(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, IndexedPixels(colors));
 }
-int32_t HalftoneBgrTo8(REDUCTION_ARGS) {
-  return HalftoneTo8(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, ReadBgr());
+int32_t HalftoneBgrTo8(RELIEVO_REDUCTION_PARAMS) {
+  return Halftone<8>(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, BgrPixels());
 }
-int32_t HalftoneGreyTo8(REDUCTION_ARGS) {
-  return HalftoneTo8(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, ReadGrey());
+int32_t HalftoneGreyTo8(RELIEVO_REDUCTION_PARAMS) {
+  return Halftone<8>(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, GreyPixels());
 }
-int32_t HalftoneIndexedTo8(REDUCTION_ARGS) {
-  const ColorTable colors(srcPalette);
-  return HalftoneTo8(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, ReadIndexed(colors));
+int32_t HalftoneIndexedTo8(RELIEVO_REDUCTION_PARAMS) {
+  const PaletteColors colors(srcPalette);
+  return Halftone<8>(state, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, IndexedPixels(colors));
 }
 
-int32_t NearestBgrToCube(REDUCTION_ARGS) {
+int32_t NearestBgrToCube(RELIEVO_REDUCTION_PARAMS) {
   const CubeLookup* cube = CubeOf(mode, dstPalette);
   if (!cube) return 0;
   return ForEachRow(state, height, [&](int32_t k) {
-    const uint8_t* s = src + static_cast<ptrdiff_t>(k) * srcRowBytes;
+    const auto s = OnRow(BgrPixels(), src + static_cast<ptrdiff_t>(k) * srcRowBytes);
     uint8_t* d = dst + static_cast<ptrdiff_t>(k) * dstRowBytes;
-    for (int32_t x = 0; x < width; ++x)
-      d[x] = static_cast<uint8_t>(cube->red[s[3 * x + 2]] + cube->green[s[3 * x + 1]] + cube->blue[s[3 * x]]);
+    for (int32_t x = 0; x < width; ++x) {
+      const BgrColor c = s.Color(x);
+      d[x] = static_cast<uint8_t>(cube->red[c.r] + cube->green[c.g] + cube->blue[c.b]);
+    }
   });
 }
 
-int32_t NearestGreyToCube(REDUCTION_ARGS) {
+int32_t NearestGreyToCube(RELIEVO_REDUCTION_PARAMS) {
   const CubeLookup* cube = CubeOf(mode, dstPalette);
   if (!cube) return 0;
   return ForEachRow(state, height, [&](int32_t k) {
@@ -276,8 +257,8 @@ int32_t NearestGreyToCube(REDUCTION_ARGS) {
   });
 }
 
-int32_t NearestIndexedToCube(REDUCTION_ARGS) {
-  const ColorTable colors(srcPalette);
+int32_t NearestIndexedToCube(RELIEVO_REDUCTION_PARAMS) {
+  const PaletteColors colors(srcPalette);
   uint8_t indices[256];
   for (int i = 0; i < 256; ++i) indices[i] = GetFixedPaletteIndex(colors.r[i], colors.g[i], colors.b[i]);
   return ForEachRow(state, height, [&](int32_t k) {
@@ -287,31 +268,31 @@ int32_t NearestIndexedToCube(REDUCTION_ARGS) {
   });
 }
 
-int32_t NearestBgrTo4(REDUCTION_ARGS) {
-  return NearestTo4(state, width, height, dst, dstRowBytes, src, srcRowBytes, ReadBgr());
+int32_t NearestBgrTo4(RELIEVO_REDUCTION_PARAMS) {
+  return NearestTo4(state, width, height, dst, dstRowBytes, src, srcRowBytes, BgrPixels());
 }
-int32_t NearestIndexedTo4(REDUCTION_ARGS) {
-  const ColorTable colors(srcPalette);
-  return NearestTo4(state, width, height, dst, dstRowBytes, src, srcRowBytes, ReadIndexed(colors));
+int32_t NearestIndexedTo4(RELIEVO_REDUCTION_PARAMS) {
+  const PaletteColors colors(srcPalette);
+  return NearestTo4(state, width, height, dst, dstRowBytes, src, srcRowBytes, IndexedPixels(colors));
 }
-int32_t NearestGreyTo4(REDUCTION_ARGS) {
-  return NearestTo4(state, width, height, dst, dstRowBytes, src, srcRowBytes, ReadGrey());
+int32_t NearestGreyTo4(RELIEVO_REDUCTION_PARAMS) {
+  return NearestTo4(state, width, height, dst, dstRowBytes, src, srcRowBytes, GreyPixels());
 }
 
-int32_t MatrixBgrToMono(REDUCTION_ARGS) {
+int32_t MatrixBgrToMono(RELIEVO_REDUCTION_PARAMS) {
   return MatrixToMono(state, mode, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, 2560,
-                      [](const uint8_t* s, int32_t x) { return s[3 * x] + 6 * s[3 * x + 1] + 3 * s[3 * x + 2]; });
+                      [](const uint8_t* s, int32_t x) { return LuminanceSum(OnRow(BgrPixels(), s).Color(x)); });
 }
 
-int32_t MatrixIndexedToMono(REDUCTION_ARGS) {
-  const ColorTable colors(srcPalette);
+int32_t MatrixIndexedToMono(RELIEVO_REDUCTION_PARAMS) {
+  const PaletteColors colors(srcPalette);
   int32_t sums[256];
-  for (int i = 0; i < 256; ++i) sums[i] = colors.b[i] + 6 * colors.g[i] + 3 * colors.r[i];
+  for (int i = 0; i < 256; ++i) sums[i] = LuminanceSum(colors.Color(static_cast<uint8_t>(i)));
   return MatrixToMono(state, mode, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, 2560,
                       [&sums](const uint8_t* s, int32_t x) { return sums[s[x]]; });
 }
 
-int32_t MatrixGreyToMono(REDUCTION_ARGS) {
+int32_t MatrixGreyToMono(RELIEVO_REDUCTION_PARAMS) {
   return MatrixToMono(state, mode, width, height, dst, dstRowBytes, src, srcRowBytes, xOrigin, yOrigin, 256,
                       [](const uint8_t* s, int32_t x) { return static_cast<int32_t>(s[x]); });
 }

@@ -55,7 +55,12 @@ class BitRowWriter {
 
  private:
   void Store() {
-    if (mask_) *byte_ = static_cast<uint8_t>((*byte_ & ~mask_) | bits_);
+    // A whole byte written is stored without reading it.
+    if (mask_ == 0xFF) {
+      *byte_ = bits_;
+    } else if (mask_) {
+      *byte_ = static_cast<uint8_t>((*byte_ & ~mask_) | bits_);
+    }
     mask_ = bits_ = 0;
   }
   uint8_t* byte_;

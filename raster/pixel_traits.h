@@ -27,6 +27,14 @@ inline BgrColor ColorOfEntry(const Palette* palette, uint32_t index) {
   return {c.b, c.g, c.r};
 }
 
+// A whole-byte kind in a row: its pixels' bytes, one a channel.
+template <PixelKind K>
+struct PixelLayout {
+  static_assert(PixelBytes(K) > 0, "1-bit rows are addressed by bits");
+  static constexpr PixelKind kKind = K;
+  static constexpr int32_t kChannels = PixelBytes(K);
+};
+
 // Into 1 bit the thresholds differ: grey from 128; B + 6 G + 3 R of a BGR pixel from 1275,
 // but of a palette entry (and of a blended colour) from 1280.
 constexpr int32_t kGreyWhite = 128;
@@ -85,6 +93,31 @@ struct PixelSource<PixelKind::Indexed> {
   BgrColor Color(int32_t i) const { return ColorOfEntry(palette, row[i]); }
   int32_t Grey(int32_t i) const { return Luminance(Color(i)); }
   bool MonoBit(int32_t i) const { return LuminanceSum(Color(i)) >= kEntrySumWhite; }
+};
+
+// A palette's colours and their grey levels for all 256 index values, made once for a run
+// of rows; black beyond its entries.
+struct PaletteColors {
+  uint8_t b[256], g[256], r[256], grey[256];
+  explicit PaletteColors(const Palette* palette) {
+    for (uint32_t i = 0; i < 256; ++i) {
+      const BgrColor c = ColorOfEntry(palette, i);
+      b[i] = static_cast<uint8_t>(c.b);
+      g[i] = static_cast<uint8_t>(c.g);
+      r[i] = static_cast<uint8_t>(c.r);
+      grey[i] = static_cast<uint8_t>(Luminance(c));
+    }
+  }
+  BgrColor Color(uint8_t i) const { return {b[i], g[i], r[i]}; }
+};
+
+// An indexed row read through PaletteColors, where PixelSource<Indexed> asks the palette at
+// every pixel; row is pointed at each row in turn.
+struct IndexedTableSource {
+  const uint8_t* row;
+  const PaletteColors* colors;
+  BgrColor Color(int32_t i) const { return colors->Color(row[i]); }
+  int32_t Grey(int32_t i) const { return colors->grey[row[i]]; }
 };
 
 // The destination palette's index of a colour: computed for the fixed 236-colour palette,

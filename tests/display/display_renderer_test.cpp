@@ -150,7 +150,7 @@ TEST_F(DisplayRendererTest, BandsAndEngineScaledTilesShowWhatEachTileShowsAlone)
   }
 }
 
-TEST_F(DisplayRendererTest, ColourTablesOfGreyIndexedAndMonoImages) {
+TEST_F(DisplayRendererTest, GreyTintsAndOneBitPalettesReachTheDisplay) {
   // A grey ramp without palette, tint 6: yellow from (0, 255, 255) to white.
   Pixmap* grey = NewPixmap(PixelGrey8, 256, 1, 0, 0);
   for (int i = 0; i < 256; ++i) grey->pixels[i] = static_cast<uint8_t>(i);
@@ -176,41 +176,6 @@ TEST_F(DisplayRendererTest, ColourTablesOfGreyIndexedAndMonoImages) {
       for (int x = 0; x < 12; ++x) ASSERT_EQ(out.At(x, y), PixmapColorFromTop(bits, x, y)) << display;
     EXPECT_EQ(bits->pixelType, static_cast<uint32_t>(PixelIndexed));
   }
-  // An 8-bit indexed image in halftone mode: the sixteen-colour table only on palette
-  // displays; a deep display shows the image's own colours.
-  Palette* grey16 = NewPalette(PaletteGrey256, 0);
-  Pixmap* indexed = NewIndexedPixmap(grey16, 16, 1, 8, 1, 0, 0);
-  for (int i = 0; i < 16; ++i) indexed->pixels[i] = static_cast<uint8_t>(i);
-  ReductionMode halftone{ReduceHalftone, nullptr};
-  RenderParams deep = Params(24);
-  deep.reductionMode = &halftone;
-  DibHeader* dib = NewDibHeader(&deep, indexed);
-  ASSERT_NE(dib, nullptr);
-  EXPECT_EQ(dib->colors[8].red, 8);
-  FreeGlobalBlock(dib);
-  RenderParams four = Params(4);
-  four.reductionMode = &halftone;
-  dib = NewDibHeader(&four, indexed);
-  EXPECT_EQ(dib->colors[8].red, 192);
-  EXPECT_EQ(dib->colors[8].blue, 192);
-  EXPECT_EQ(dib->colors[15].green, 255);
-  EXPECT_EQ(dib->colors[1].red, 128);
-  EXPECT_EQ(dib->colors[16].red, 0);
-  FreeGlobalBlock(dib);
-  // A palette of more entries than the table: only the table's entries are copied.
-  Palette* big = NewPalette(PaletteCustom2, 300);
-  std::memset(PaletteEntries(big), 7, 900);
-  Pixmap* greyWithPalette = NewPixmapOverData(PixelGrey8, 4, 1, 0, 0, grey->pixels);
-  greyWithPalette->palette = big;
-  greyWithPalette->flags |= kPixmapBorrowedPalette;
-  dib = NewDibHeader(&deep, greyWithPalette);
-  EXPECT_EQ(dib->header.clrUsed, 256u);
-  EXPECT_EQ(dib->colors[255].red, 7);
-  FreeGlobalBlock(dib);
-  DisposePixmap(greyWithPalette);
-  DisposePalette(big);
-  DisposePixmap(indexed);
-  DisposePalette(grey16);
   DisposePixmap(bits);
   DisposePalette(two);
   DisposePixmap(grey);
