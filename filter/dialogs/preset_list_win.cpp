@@ -6,9 +6,9 @@
 
 #include "controls/dialog_utils.h"
 #include "controls/drawing_kit.h"
-#include "filter/protocol/filter_error.h"
 #include "filter/dialogs/presets.h"
 #include "filter/dialogs/settings_dialogs_win.h"
+#include "filter/protocol/filter_error.h"
 #include "platform/message_box.h"
 #include "platform/string_table.h"
 #include "resources/dialogs_ids.h"

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "filter/settings/dialog_bindings.h"
 #include "filter/protocol/host_record.h"
+#include "filter/settings/dialog_bindings.h"
 
 constexpr int kPresetNameCapacity = 48;   // names have at most 47 characters
 constexpr int kPresetTextCapacity = 256;  // a built-in "name=values" text, or a value line

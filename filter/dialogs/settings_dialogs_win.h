@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "filter/settings/dialog_bindings.h"
 #include "filter/protocol/host_record.h"
+#include "filter/settings/dialog_bindings.h"
 
 constexpr int kHelpPathCapacity = 260;
 

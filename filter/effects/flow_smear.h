@@ -1,13 +1,13 @@
 // The flow smear's stages: grain, noise, flow field, kernel and the line integral over
 // the ring of rows that a run keeps in its SmearRun. PrepareSmear, SmearBand and
-// ReleaseSmear (the band entry points) are declared in filter/effects.h.
+// ReleaseSmear (the band entry points) are declared in filter/effects/effects.h.
 #pragma once
 
 #include <cstdint>
 
 #include "filter/effects/fixed_point.h"
-#include "filter/protocol/host_record.h"
 #include "filter/effects/work_field.h"
+#include "filter/protocol/host_record.h"
 
 constexpr int32_t kSmearBandRows = 10;
 // The longest stroke the band code takes, whose sums' bounds are shown for every length up

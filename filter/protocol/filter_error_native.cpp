@@ -11,9 +11,7 @@ std::vector<int32_t>& Shown() {
 }
 }  // namespace
 
-void RunFilterErrorDialog(int32_t textId, const char* text) {
-  Shown().push_back(textId);
-}
+void RunFilterErrorDialog(int32_t textId, const char* text) { Shown().push_back(textId); }
 
 ModuleHandle FilterResourceModule() { return g_ModuleInstance; }
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "filter/settings/dialog_bindings.h"
 #include "filter/effects/flow_smear.h"
+#include "filter/settings/dialog_bindings.h"
 #include "resources/dialogs_ids.h"
 #include "resources/filter_ids.h"
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "filter/dialogs/presets.h"
 #include "filter/settings/dialog_bindings.h"
 #include "filter/settings/filter_params.h"
-#include "filter/dialogs/presets.h"
+#include "platform/string_table_testing.h"
 #include "resources/dialogs_ids.h"
 #include "tests/filter/dialogs/preset_bed.h"
-#include "platform/string_table_testing.h"
 
 namespace {
 

@@ -17,12 +17,14 @@
 #include "controls/dialog_utils.h"
 #include "controls/drawing_kit.h"
 #include "controls/slider.h"
-#include "filter/settings/dialog_bindings.h"
-#include "filter/protocol/filter_main.h"
+#include "display/render_params.h"
 #include "filter/dialogs/presets.h"
 #include "filter/dialogs/settings_dialogs_win.h"
 #include "filter/dialogs/settings_gallery_win.h"
+#include "filter/protocol/filter_main.h"
+#include "filter/settings/dialog_bindings.h"
 #include "framework/offscreen_dib.h"
+#include "raster/pixmap.h"
 #include "resources/dialogs_ids.h"
 #include "resources/display_ids.h"
 #include "resources/filter_ids.h"
@@ -30,10 +32,8 @@
 #include "services/module_instance.h"
 #include "services/module_services.h"
 #include "tests/filter/dialogs/dialog_driver.h"
-#include "tests/filter/protocol/fake_host.h"
 #include "tests/filter/dialogs/preset_bed.h"
-#include "display/render_params.h"
-#include "raster/pixmap.h"
+#include "tests/filter/protocol/fake_host.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "filter/effects/effects.h"
-#include "filter/settings/filter_params.h"
 #include "filter/effects/fixed_point.h"
+#include "filter/settings/filter_params.h"
 #include "filter/settings/settings_table.h"
 #include "platform/global_memory.h"
 #include "platform/global_memory_testing.h"

@@ -616,6 +616,33 @@ TEST_F(HeightFieldTest, ReliefScalesHeightsByTheDepth) {
   }
 }
 
+// Two runs at once (a preview beside a host's run): each stage works on the run it is given.
+TEST_F(HeightFieldTest, TwoRunsAtOnceShareNothing) {
+  MaskCase cases[2] = {Framed(12, 8, 5, 0, 5, 0, 0), Framed(9, 7, 3, 0, 3, 0, 1)};
+  HostFilterRecord records[2] = {record_, record_};
+  FilterParams params[2] = {};
+  HeightFieldRun runs[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    MaskCase& mc = cases[i];
+    for (int32_t y = 2; y < 6; ++y)
+      for (int32_t x = 3; x < 8; ++x) mc.mask[static_cast<size_t>(y) * HostRectWidth(mc.filterInWork) + x] = 255;
+    records[i].imageWidth = static_cast<int16_t>(mc.workWidth);
+    records[i].imageHeight = static_cast<int16_t>(mc.workRows);
+    records[i].filterRect = mc.filterInWork;
+    params[i].reliefWidth = static_cast<int16_t>(mc.w);
+    params[i].profileShape = static_cast<int16_t>(mc.shape);
+    ComputeWorkArea(&records[i], runs[i], &params[i]);
+  }
+  for (int i = 0; i < 2; ++i) runs[i].maskField = MaskField(cases[i]);
+  for (int i : {1, 0}) ASSERT_EQ(FinishMaskPass(&records[i], runs[i], &params[i], FilterKindRefraction), ResultOk);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(runs[i].progressDone, cases[i].workRows) << i;  // one step per distance row
+    EXPECT_EQ(runs[i].progressTotal, 2 * cases[i].workRows) << i;
+    ExpectSameGrid(Read(runs[i].heightField), ReferenceHeights(cases[i]), i == 0 ? "first run" : "second run");
+    ReleaseWorkField(runs[i].heightField);
+  }
+}
+
 TEST_F(HeightFieldTest, AWorkAreaOutsideTheImageHasNoHeights) {
   FilterParams params = Begin(50, 50, HostRect{200, 200, 205, 210}, 10, 2);
   ASSERT_EQ(NewByteField(10, 5, 1, &run_.maskField), 0);

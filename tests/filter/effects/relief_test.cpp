@@ -136,7 +136,7 @@ class Relief : public ::testing::Test {
     for (int32_t top = 0; top < rows;) {
       const int32_t bottom = std::min(rows, top + chunkRows[std::min(i++, chunkRows.size() - 1)]);
       testRun.chunkInWork = HostRect{static_cast<int16_t>(top), 0, static_cast<int16_t>(bottom),
-                                        static_cast<int16_t>(testRun.heightField->width)};
+                                     static_cast<int16_t>(testRun.heightField->width)};
       record.inputData = input.data() + static_cast<ptrdiff_t>(top) * input.stride();
       record.outputData = output.data() + static_cast<ptrdiff_t>(top) * output.stride();
       ShadeChunk(&record, testRun, &params);

@@ -11,9 +11,9 @@
 
 #include "filter/protocol/filter_error.h"
 #include "filter/protocol/filter_main.h"
-#include "filter/settings/filter_params.h"
 #include "filter/protocol/host_extension.h"
 #include "filter/protocol/run_state.h"
+#include "filter/settings/filter_params.h"
 #include "platform/global_memory.h"
 #include "platform/global_memory_testing.h"
 #include "platform/string_table.h"
