@@ -10,7 +10,7 @@
 
 #include "bench/bench_bytes.h"
 #include "filter/protocol/filter_main.h"
-#include "filter/protocol/host_record.h"
+#include "filter/exchange/host_record.h"
 #include "filter/protocol/run_state.h"
 #include "platform/global_memory.h"
 

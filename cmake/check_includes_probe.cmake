@@ -18,10 +18,10 @@ probe_file(composite/rows.cpp "#include \"raster/pixmap.h\"" "#include \"resourc
 probe_file(color/table.cpp "#include \"../raster/pixmap.h\"")
 probe_file(filter/protocol/entry_dll.cpp "#include \"controls/slider.h\"" "#include \"display/view.h\""
   "#include \"filter/effects/effects.h\"")
-probe_file(filter/effects/relief.cpp "#include \"filter/effects/shading.h\"" "#include \"filter/protocol/host_record.h\""
+probe_file(filter/effects/relief.cpp "#include \"filter/effects/shading.h\"" "#include \"filter/exchange/host_record.h\""
   "#include \"filter/protocol/run_state.h\"" "#include \"filter/dialogs/presets.h\"")
 probe_file(filter/dialogs/preview.cpp "#include \"filter/effects/effects.h\"" "#include \"filter/protocol/filter_error.h\"")
-probe_file(host/session.cpp "#include \"filter/protocol/host_record.h\"" "#include \"filter/protocol/host_memory.h\"")
+probe_file(host/session.cpp "#include \"filter/exchange/host_record.h\"" "#include \"filter/protocol/host_memory.h\"")
 probe_file(tests/raster/blit_test.cpp "#include \"tests/support/png_file.h\"" "#include \"host/image.h\"")
 probe_file(tests/host/host_wintest.cpp "#include \"host/image.h\"")
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "filter/protocol/host_record.h"
+#include "filter/exchange/host_record.h"
 #include "filter/settings/dialog_bindings.h"
 
 constexpr int kPresetNameCapacity = 48;   // names have at most 47 characters

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "filter/protocol/host_record.h"
+#include "filter/exchange/host_record.h"
 #include "filter/settings/dialog_bindings.h"
 
 constexpr int kHelpPathCapacity = 260;

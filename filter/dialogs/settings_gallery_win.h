@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "controls/control_gallery_win.h"
-#include "filter/protocol/host_record.h"
+#include "filter/exchange/host_record.h"
 
 // The dialogs that have a picture: 0 relief, 1 refraction, 2 flow smear (the kinds), 3 the
 // preset name, 4 the delete question, then the flow smear as a host that offers the

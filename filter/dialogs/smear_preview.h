@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "filter/protocol/host_record.h"
+#include "filter/exchange/host_record.h"
 #include "raster/int_rect.h"
 
 struct Pixmap;

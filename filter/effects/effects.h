@@ -8,7 +8,7 @@
 #include "filter/effects/fixed_point.h"
 #include "filter/effects/flow_smear.h"
 #include "filter/effects/work_field.h"
-#include "filter/protocol/host_record.h"
+#include "filter/exchange/host_record.h"
 
 // What one relief or refraction run owns from start to its last chunk: the work area (the
 // filter rectangle grown by the relief width, within the image), the filter rectangle and

@@ -7,7 +7,7 @@
 
 #include "filter/effects/fixed_point.h"
 #include "filter/effects/work_field.h"
-#include "filter/protocol/host_record.h"
+#include "filter/exchange/host_record.h"
 
 constexpr int32_t kSmearBandRows = 10;
 // The longest stroke the band code takes, whose sums' bounds are shown for every length up

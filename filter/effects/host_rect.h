@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "filter/protocol/host_record.h"
+#include "filter/exchange/host_record.h"
 
 void SetHostRect(HostRect& rect, int16_t left, int16_t top, int16_t right, int16_t bottom);
 int IntersectHostRects(const HostRect& a, const HostRect& b, HostRect& out);

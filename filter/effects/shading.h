@@ -7,7 +7,7 @@
 
 #include "filter/effects/fixed_point.h"
 #include "filter/effects/work_field.h"
-#include "filter/protocol/host_record.h"
+#include "filter/exchange/host_record.h"
 #include "platform/byte_rules.h"
 
 // Image modes whose channels the relief treats apart.

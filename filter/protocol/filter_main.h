@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "filter/protocol/host_record.h"
+#include "filter/exchange/host_record.h"
 
 // Answers one selector of the host protocol for filter kind; the result is the host's
 // 16-bit code (0, 1, 5 or -108).

@@ -1,7 +1,7 @@
 // The extension callback of a host that identifies itself by kHostSignature.
 #pragma once
 
-#include "filter/protocol/host_record.h"
+#include "filter/exchange/host_record.h"
 
 // True when the record's signature is the host signature and it has a callback.
 bool HostOffersExtension(const HostFilterRecord* record);

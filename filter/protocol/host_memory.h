@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "filter/protocol/host_record.h"
+#include "filter/exchange/host_record.h"
 
 // Master block + zero-filled data block of size bytes, both locked; null on failure.
 ParamsMaster* NewParamsHandle(int32_t size);

@@ -1,10 +1,11 @@
 // The parameters call's modal settings dialog, behind a seam so that the protocol runs in
-// the native tree too.
+// the native tree too. The window half (filter/dialogs/settings_seam_win.cpp) lives with the
+// dialogs it opens; the native half here stands in for it.
 #pragma once
 
 #include <cstdint>
 
-#include "filter/protocol/host_record.h"
+#include "filter/exchange/host_record.h"
 
 // Runs the settings dialog of kind modally (template 4001 relief, 4000 refraction, 4002 flow
 // smear), parented by the window in the first word of record->platform (none when platform

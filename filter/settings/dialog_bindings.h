@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "filter/protocol/host_record.h"
+#include "filter/exchange/host_record.h"
 
 // One setting of FilterParams: a 16-bit field, or (field null) the 32-bit one-sided flag.
 struct SettingRef {

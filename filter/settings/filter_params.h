@@ -3,7 +3,7 @@
 // range its dialog control allows.
 #pragma once
 
-#include "filter/protocol/host_record.h"
+#include "filter/exchange/host_record.h"
 
 struct SettingRange {
   int16_t FilterParams::*field;

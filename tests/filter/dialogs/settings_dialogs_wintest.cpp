@@ -33,6 +33,7 @@
 #include "services/module_services.h"
 #include "tests/filter/dialogs/dialog_driver.h"
 #include "tests/filter/dialogs/preset_bed.h"
+#include "tests/filter/protocol/dialog_module.h"
 #include "tests/filter/protocol/fake_host.h"
 
 namespace {
@@ -72,28 +73,9 @@ BOOL WINAPI RecordHelp(HWND window, LPCSTR file, UINT command, ULONG_PTR data) {
   return TRUE;
 }
 
-// The module's start-up for the whole program: its resources are this program's, its
-// control classes registered, and help never reaches WinHelp.
-class DialogModule : public ::testing::Environment {
- public:
-  void SetUp() override {
-    SetEnvironmentVariableA("RELIEVO_UNATTENDED", "1");
-    g_ModuleInstance = g_ClassInstance = GetModuleHandleA(nullptr);
-    InitInstallPaths();
-    started_ = InitModuleServices() != 0;
-    viewClass_ = RegisterPreviewClass(static_cast<HINSTANCE>(g_ClassInstance)) != 0;
-    SetWinHelpFunction(RecordHelp);
-  }
-  void TearDown() override {
-    if (viewClass_) UnregisterPreviewClass(static_cast<HINSTANCE>(g_ClassInstance));
-    if (started_) ExitModuleServices();
-  }
-
- private:
-  bool started_ = false;
-  bool viewClass_ = false;
-};
-::testing::Environment* const kDialogModule = ::testing::AddGlobalTestEnvironment(new DialogModule);
+// The module started for the whole program, its help calls recorded.
+::testing::Environment* const kDialogModule =
+    ::testing::AddGlobalTestEnvironment(new fake_host::DialogModule(RecordHelp));
 
 // The host extension of the tests: a menu of two commands and a log of every call.
 struct ExtensionCall {

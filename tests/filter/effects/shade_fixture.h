@@ -13,7 +13,7 @@
 #include "filter/effects/effects.h"
 #include "filter/effects/fixed_point.h"
 #include "filter/effects/work_field.h"
-#include "filter/protocol/host_record.h"
+#include "filter/exchange/host_record.h"
 
 namespace shade_test {
 

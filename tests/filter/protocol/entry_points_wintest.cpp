@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "filter/protocol/host_record.h"
+#include "filter/exchange/host_record.h"
 #include "resources/filter_ids.h"
 #include "services/install_layout.h"
 #include "tests/filter/protocol/dialog_responder.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "filter/exchange/host_record.h"
 #include "filter/protocol/filter_main.h"
-#include "filter/protocol/host_record.h"
 #include "platform/global_memory.h"
 
 namespace fake_host {

@@ -22,8 +22,16 @@
 #include "tests/filter/protocol/dialog_responder.h"
 #include "tests/filter/protocol/fake_host.h"
 #include "tests/filter/protocol/random_session.h"
+#if defined(_WIN32)
+#include "tests/filter/protocol/dialog_module.h"
+#endif
 
 namespace {
+
+#if defined(_WIN32)
+// The parameters selector opens the real settings dialogs here.
+::testing::Environment* const kDialogModule = ::testing::AddGlobalTestEnvironment(new fake_host::DialogModule);
+#endif
 
 using fake_host::DefaultParams;
 using fake_host::DialogResponder;

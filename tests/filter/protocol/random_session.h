@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "filter/protocol/host_record.h"
+#include "filter/exchange/host_record.h"
 #include "filter/protocol/run_state.h"
 #include "platform/global_memory.h"
 #include "platform/global_memory_testing.h"

@@ -1,4 +1,4 @@
-#include "filter/protocol/host_record.h"
+#include "filter/exchange/host_record.h"
 
 #include <gtest/gtest.h>
 
