@@ -19,6 +19,7 @@
 #include "display/image_view.h"
 #include "filter/dialogs/dialog_procs_win.h"
 #include "filter/dialogs/presets.h"
+#include "filter/dialogs/settings_dialogs.h"
 #include "filter/protocol/host_extension.h"
 #include "filter/protocol/host_memory.h"
 #include "platform/string_table.h"

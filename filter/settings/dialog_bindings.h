@@ -1,6 +1,6 @@
 // What the three settings dialogs share as data: per kind the template, the preset section
 // and built-ins, the preset buttons and the controls bound to FilterParams fields with their
-// ranges; the value order of a preset; and the arithmetic of placing a dialog over its host.
+// ranges; and the value order of a preset.
 #pragma once
 
 #include <cstdint>
@@ -64,22 +64,3 @@ const SettingsDialogKind* SettingsDialogKindOf(int32_t kind);
 const BoundControl* FindBoundControl(const SettingsDialogKind& kind, int32_t id);
 // The dial whose number box id is (null when none).
 const BoundControl* FindDialOfNumberBox(const SettingsDialogKind& kind, int32_t id);
-
-// Ids from hostFirstCommand to hostFirstCommand + hostCommandCount (both ends included) are
-// the host's menu commands, as long as the host gave any.
-bool IsHostCommand(const FilterParams& params, int32_t id);
-
-// Where a dialog goes over the window that owns it (see CenterDialogOnHost).
-struct DialogPlacement {
-  int32_t refLeft, refTop, refRight, refBottom;  // the owner's window, or the screen less 1
-  int32_t width, height;                         // the dialog's window size
-  bool ownerIsHost;                              // the owner is the host's window
-  int32_t captionHeight;
-  int32_t eightUnitsDown;  // 8 dialog units, vertically, in pixels
-  int32_t sixteenUnitsAcross, sixteenUnitsDown;
-  int32_t screenWidth, screenHeight;
-};
-struct DialogPosition {
-  int32_t x, y;
-};
-DialogPosition PlaceDialog(const DialogPlacement& p);
