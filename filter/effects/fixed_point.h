@@ -75,8 +75,11 @@ Fixed VectorLength2(FixedVector v);
 void NormalizeFlowVector(FixedVector& v);
 void LightVector(int32_t elevation, int32_t azimuth, FixedVector3& out);
 
-// Minimal-standard generator, one module-wide state.
-void SeedRandom(int32_t seed);
-int32_t NextRandom();
-Fixed RandomWord();
-Fixed RandomRange(Fixed lo, Fixed hi);
+// Minimal-standard generator; each run owns its state, so that two runs draw apart.
+struct RandomGenerator {
+  int32_t state;
+};
+void SeedRandom(RandomGenerator& random, int32_t seed);
+int32_t NextRandom(RandomGenerator& random);
+Fixed RandomWord(RandomGenerator& random);
+Fixed RandomRange(RandomGenerator& random, Fixed lo, Fixed hi);

@@ -368,8 +368,8 @@ int NewNoiseTables(SmearRun& run) {
   int32_t* permutation = static_cast<int32_t*>(block);
   for (int32_t i = 0; i < kNoisePermutationSize; ++i) permutation[i] = i;
   for (int32_t i = 0; i < kNoisePermutationSize; ++i)
-    std::swap(permutation[i], permutation[NextRandom() & (kNoisePermutationSize - 1)]);
-  for (Fixed& g : run.gradients) g = RandomRange(-kFixedOne, kFixedOne);
+    std::swap(permutation[i], permutation[NextRandom(run.random) & (kNoisePermutationSize - 1)]);
+  for (Fixed& g : run.gradients) g = RandomRange(run.random, -kFixedOne, kFixedOne);
   run.permutation = permutation;
   return 0;
 }
@@ -451,10 +451,11 @@ void ComputeFlowField(const WorkField* noise, WorkField* flow, Fixed angle, cons
   }
 }
 
-void AddGrain(uint8_t* data, int32_t rowSkip, int32_t width, int32_t rows, int32_t planes, Fixed amount) {
+void AddGrain(RandomGenerator& random, uint8_t* data, int32_t rowSkip, int32_t width, int32_t rows, int32_t planes,
+              Fixed amount) {
   for (int32_t y = 0; y < rows; ++y, data += rowSkip) {
     for (int32_t x = 0; x < width; ++x, data += planes) {
-      const Fixed m = RandomRange(-amount, amount) + kFixedOne;
+      const Fixed m = RandomRange(random, -amount, amount) + kFixedOne;
       for (int32_t c = 0; c < planes; ++c) data[c] = ChannelByte(FixMul(data[c] << 8, m));
     }
   }
@@ -471,7 +472,7 @@ void LoadBandRows(SmearRun& run, const uint8_t* input, int32_t inputStride, cons
   for (int32_t y = top; y < bottom; ++y) {
     uint8_t* row = image->ByteRow(y);
     std::memcpy(row, input + static_cast<ptrdiff_t>(y - top) * inputStride, static_cast<size_t>(width) * planes);
-    AddGrain(row, 0, width, 1, planes, grainAmount);
+    AddGrain(run.random, row, 0, width, 1, planes, grainAmount);
   }
   run.rowsLoaded = bottom;
 
@@ -551,7 +552,7 @@ int PrepareSmear(SmearRun& run, int32_t width, int32_t height, int32_t ringRows,
     ReleaseSmear(run);
     return 0;
   }
-  SeedRandom(width ^ height);
+  SeedRandom(run.random, width ^ height);
   if (NewNoiseTables(run) != 0) {
     ReleaseSmear(run);
     return 0;

@@ -17,8 +17,8 @@ constexpr int32_t kNoisePermutationSize = 4096;
 constexpr int32_t kNoiseGradientCount = 264;
 
 // What one flow-smear run owns from start to its last band: the ring of delivered rows
-// (with grain), their noise heights and flow vectors, the noise tables drawn at start, and
-// how many filter rows have reached the ring.
+// (with grain), their noise heights and flow vectors, the noise tables drawn at start, how
+// many filter rows have reached the ring, and the generator its tables and grain draw from.
 struct SmearRun {
   WorkField* image;
   WorkField* noise;
@@ -26,6 +26,7 @@ struct SmearRun {
   int32_t* permutation;  // kNoisePermutationSize entries, an allocated block
   Fixed gradients[kNoiseGradientCount];
   int32_t rowsLoaded;
+  RandomGenerator random;
 };
 
 // The settings one band runs with, as the dialog stores them.
@@ -45,7 +46,7 @@ int32_t SmearRingRows(int32_t length, int32_t height);
 void FirstSmearBand(const HostRect& filterRect, int32_t length, HostRect& input, HostRect& output);
 bool NextSmearBand(const HostRect& filterRect, int32_t length, HostRect& input, HostRect& output);
 
-// Permutation (an allocated block) and gradients, drawn from the random generator. Returns
+// Permutation (an allocated block) and gradients, drawn from the run's generator. Returns
 // 0, or -1 without memory, as the work fields do.
 int NewNoiseTables(SmearRun& run);
 void DisposeNoiseTables(SmearRun& run);
@@ -55,7 +56,8 @@ Fixed NoiseStep(int32_t cells, int32_t size);
 
 // Multiplies every pixel of rows of width pixels by one random factor in 1 +- amount.
 // One draw per pixel even when amount is 0.
-void AddGrain(uint8_t* data, int32_t rowSkip, int32_t width, int32_t rows, int32_t planes, Fixed amount);
+void AddGrain(RandomGenerator& random, uint8_t* data, int32_t rowSkip, int32_t width, int32_t rows, int32_t planes,
+              Fixed amount);
 
 // Copies the delivered rows (inputRect) into the ring with grain, gives them noise and
 // (re)computes the flow of these rows and the two above. The input is only read.

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The generator the tests draw from.
+RandomGenerator generator = {1};
+
 // The multiply as the halves formula writes it: a * bh + ah * bl + (al * bl) >> 16, in
 // 32-bit wrap-around arithmetic.
 Fixed HalvesMul(Fixed a, Fixed b) {
@@ -105,7 +108,7 @@ TEST(FixedPoint, NoUndefinedBehaviourAtTheExtremes) {
       (void)FixPow(a, b);
       FixedVector v{a, b};
       NormalizeFlowVector(v);
-      (void)RandomRange(a, b);
+      (void)RandomRange(generator, a, b);
     }
     (void)FixRecip(a);
     (void)FixExp(a);
@@ -241,15 +244,15 @@ TEST(FixedPoint, DerivedConstants) {
 }
 
 TEST(Random, MinimalStandardSequence) {
-  SeedRandom(0);
-  EXPECT_EQ(NextRandom(), 16807);
-  SeedRandom(1);
-  EXPECT_EQ(NextRandom(), 16807);
-  EXPECT_EQ(NextRandom(), 282475249);
-  EXPECT_EQ(NextRandom(), 1622650073);
-  SeedRandom(1);
+  SeedRandom(generator, 0);
+  EXPECT_EQ(NextRandom(generator), 16807);
+  SeedRandom(generator, 1);
+  EXPECT_EQ(NextRandom(generator), 16807);
+  EXPECT_EQ(NextRandom(generator), 282475249);
+  EXPECT_EQ(NextRandom(generator), 1622650073);
+  SeedRandom(generator, 1);
   int32_t v = 0;
-  for (int i = 0; i < 10000; ++i) v = NextRandom();
+  for (int i = 0; i < 10000; ++i) v = NextRandom(generator);
   EXPECT_EQ(v, 1043618065);
 }
 
@@ -257,25 +260,25 @@ TEST(Random, SchrageEqualsTheWideProduct) {
   std::mt19937 rng(7);
   for (int i = 0; i < 100000; ++i) {
     int32_t seed = static_cast<int32_t>(rng() % 2147483646u) + 1;
-    SeedRandom(seed);
-    ASSERT_EQ(NextRandom(), static_cast<int32_t>(static_cast<int64_t>(seed) * 16807 % 2147483647)) << seed;
+    SeedRandom(generator, seed);
+    ASSERT_EQ(NextRandom(generator), static_cast<int32_t>(static_cast<int64_t>(seed) * 16807 % 2147483647)) << seed;
   }
   for (int32_t seed : {INT_MIN, -1, -2147483647, INT_MAX}) {
-    SeedRandom(seed);
-    int32_t r = NextRandom();
+    SeedRandom(generator, seed);
+    int32_t r = NextRandom(generator);
     EXPECT_GT(r, 0) << seed;
   }
 }
 
 TEST(Random, WordsAndRanges) {
-  SeedRandom(42);
-  int32_t first = NextRandom();
-  SeedRandom(42);
-  EXPECT_EQ(RandomWord(), first & 0xFFFF);
-  SeedRandom(42);
-  EXPECT_EQ(RandomRange(-65536, 65536), FixMul(first & 0xFFFF, 131072) - 65536);
+  SeedRandom(generator, 42);
+  int32_t first = NextRandom(generator);
+  SeedRandom(generator, 42);
+  EXPECT_EQ(RandomWord(generator), first & 0xFFFF);
+  SeedRandom(generator, 42);
+  EXPECT_EQ(RandomRange(generator, -65536, 65536), FixMul(first & 0xFFFF, 131072) - 65536);
   for (int i = 0; i < 1000; ++i) {
-    Fixed r = RandomRange(-65536, 65536);
+    Fixed r = RandomRange(generator, -65536, 65536);
     ASSERT_GE(r, -65536);
     ASSERT_LT(r, 65536);
   }

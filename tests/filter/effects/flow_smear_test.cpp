@@ -18,8 +18,9 @@
 
 namespace {
 
-// The run that the band stages work on.
+// The run that the band stages work on, and the generator of the reference models.
 SmearRun smearRun = {};
+RandomGenerator generator = {1};
 
 struct SmearSettings {
   int32_t grain;
@@ -83,10 +84,10 @@ RefTables RefNoiseTables() {
   t.permutation.resize(4096);
   for (int32_t i = 0; i < 4096; ++i) t.permutation[i] = i;
   for (int32_t i = 0; i < 4096; ++i) {
-    int32_t j = NextRandom() & 4095;
+    int32_t j = NextRandom(generator) & 4095;
     std::swap(t.permutation[i], t.permutation[j]);
   }
-  for (int32_t k = 0; k < 264; ++k) t.gradients.push_back(RandomRange(-65536, 65536));
+  for (int32_t k = 0; k < 264; ++k) t.gradients.push_back(RandomRange(generator, -65536, 65536));
   return t;
 }
 
@@ -260,7 +261,7 @@ Image ReferenceFlowSmear(const Image& in, const SmearSettings& s) {
   const int32_t W = in.width, H = in.height, planes = in.planes;
   const int32_t r = s.length + 1;
   RefRings rings(W, H, planes, std::min(2 * r + 10, H));
-  SeedRandom(W ^ H);
+  SeedRandom(generator, W ^ H);
   const RefTables tables = RefNoiseTables();
   const Fixed amount = FixMul(655, s.grain << 16);
   const Fixed angle = FixMul(FixDiv(205887, 180 << 16), s.angle << 16);
@@ -273,7 +274,7 @@ Image ReferenceFlowSmear(const Image& in, const SmearSettings& s) {
       for (int32_t y = inTop; y < inBottom; ++y) {
         std::vector<uint8_t> row(in.Row(y), in.Row(y) + W * planes);
         for (int32_t x = 0; x < W; ++x) {
-          Fixed m = RandomRange(-amount, amount) + 65536;
+          Fixed m = RandomRange(generator, -amount, amount) + 65536;
           for (int32_t c = 0; c < planes; ++c) {
             Fixed v = FixMul(row[x * planes + c] << 8, m);
             row[x * planes + c] = uint8_t(std::clamp(v, 0, 0xFF00) >> 8);
@@ -342,6 +343,7 @@ struct HostRun {
   std::vector<uint8_t> input;
   std::vector<uint8_t> output;
   HostFilterRecord record;
+  SmearRun* run = &smearRun;
 
   explicit HostRun(const Image& image) : planes(image.planes) {
     hostWidth = image.width + 5;
@@ -376,7 +378,7 @@ struct HostRun {
     record.outputData = OutputAt(out.top, out.left);
     record.inputStride = inStride;
     record.outputStride = outStride;
-    return SmearBand(&record, smearRun, BandSettings(s));
+    return SmearBand(&record, *run, BandSettings(s));
   }
 
   // Start, then continue until the schedule ends or a band fails; the rings are released.
@@ -569,13 +571,13 @@ TEST(FlowSmear, NoiseStepIsRoundedToNearest) {
 }
 
 TEST(FlowSmear, NoiseTablesAndGradientNoise) {
-  SeedRandom(64 ^ 40);
   SmearRun run = {};
+  SeedRandom(run.random, 64 ^ 40);
   ASSERT_EQ(NewNoiseTables(run), 0);
-  const int32_t after = NextRandom();
-  SeedRandom(64 ^ 40);
+  const int32_t after = NextRandom(run.random);
+  SeedRandom(generator, 64 ^ 40);
   const RefTables tables = RefNoiseTables();
-  EXPECT_EQ(NextRandom(), after) << "the tables take 4096 + 264 draws";
+  EXPECT_EQ(NextRandom(generator), after) << "the tables take 4096 + 264 draws";
   std::mt19937 gen(7);
   for (int32_t k = 0; k < 20000; ++k) {
     int32_t periodX = 2 + int32_t(gen() % 40), periodY = 2 + int32_t(gen() % 40);
@@ -594,29 +596,29 @@ TEST(FlowSmear, GrainDrawsOncePerPixel) {
 
   // Grain 0: a factor of exactly 1.0, still one draw per pixel.
   std::vector<uint8_t> copy = data;
-  SeedRandom(12345);
-  AddGrain(copy.data(), skip, width, rows, planes, 0);
+  SeedRandom(generator, 12345);
+  AddGrain(generator, copy.data(), skip, width, rows, planes, 0);
   EXPECT_TRUE(copy == data);
-  const int32_t next = NextRandom();
-  SeedRandom(12345);
-  for (int32_t k = 0; k < width * rows; ++k) NextRandom();
-  EXPECT_EQ(NextRandom(), next);
+  const int32_t next = NextRandom(generator);
+  SeedRandom(generator, 12345);
+  for (int32_t k = 0; k < width * rows; ++k) NextRandom(generator);
+  EXPECT_EQ(NextRandom(generator), next);
 
   // Full grain, against the rule written out; the row skips stay untouched.
   const Fixed amount = FixMul(655, 100 << 16);
   std::vector<uint8_t> want = data;
-  SeedRandom(777);
+  SeedRandom(generator, 777);
   for (int32_t y = 0; y < rows; ++y)
     for (int32_t x = 0; x < width; ++x) {
-      Fixed m = RandomRange(-amount, amount) + 65536;
+      Fixed m = RandomRange(generator, -amount, amount) + 65536;
       for (int32_t c = 0; c < planes; ++c) {
         uint8_t& b = want[size_t(y) * (width * planes + skip) + x * planes + c];
         b = uint8_t(std::clamp(FixMul(b << 8, m), 0, 0xFF00) >> 8);
       }
     }
   copy = data;
-  SeedRandom(777);
-  AddGrain(copy.data(), skip, width, rows, planes, amount);
+  SeedRandom(generator, 777);
+  AddGrain(generator, copy.data(), skip, width, rows, planes, amount);
   EXPECT_TRUE(copy == want);
   EXPECT_FALSE(copy == data);
 }
@@ -628,11 +630,11 @@ TEST(FlowSmear, FirstBandDrawsTablesThenOneFactorPerDeliveredPixel) {
   BandSchedule bands(host.filter, s.length);
   ASSERT_EQ(PrepareSmear(smearRun, 9, 40, bands.RingRows(), 1), 1);
   ASSERT_EQ(host.Band(bands.input, bands.output, s), 0);
-  const int32_t next = NextRandom();
+  const int32_t next = NextRandom(smearRun.random);
   ReleaseSmear(smearRun);
-  SeedRandom(9 ^ 40);
-  for (int32_t k = 0; k < 4096 + 264 + 9 * (bands.input.bottom - bands.input.top); ++k) NextRandom();
-  EXPECT_EQ(NextRandom(), next);
+  SeedRandom(generator, 9 ^ 40);
+  for (int32_t k = 0; k < 4096 + 264 + 9 * (bands.input.bottom - bands.input.top); ++k) NextRandom(generator);
+  EXPECT_EQ(NextRandom(generator), next);
 }
 
 TEST(FlowSmear, TwoRunsAreIdentical) {
@@ -641,6 +643,31 @@ TEST(FlowSmear, TwoRunsAreIdentical) {
   const Image first = RunModule(image, s);
   const Image second = RunModule(image, s);
   EXPECT_TRUE(first.pixels == second.pixels);
+}
+
+// Two runs at once, a band of each in turn (a preview beside a host's run): each draws its
+// grain from its own generator and comes out as it does alone.
+TEST(FlowSmear, TwoRunsAtOnceComeOutAsAlone) {
+  const Image images[2] = {RandomImage(31, 27, 3, 11), RandomImage(20, 33, 3, 5)};
+  const SmearSettings s{50, 30, 10, 10, 0};
+  HostRun hosts[2] = {HostRun(images[0]), HostRun(images[1])};
+  SmearRun runs[2] = {};
+  BandSchedule bands[2] = {BandSchedule(hosts[0].filter, s.length), BandSchedule(hosts[1].filter, s.length)};
+  for (int i = 0; i < 2; ++i) {
+    hosts[i].run = &runs[i];
+    ASSERT_EQ(PrepareSmear(runs[i], hosts[i].Width(), images[i].height, bands[i].RingRows(), 3), 1);
+  }
+  bool more[2] = {true, true};
+  while (more[0] || more[1])
+    for (int i = 0; i < 2; ++i)
+      if (more[i]) {
+        ASSERT_EQ(hosts[i].Band(bands[i].input, bands[i].output, s), 0) << i;
+        more[i] = bands[i].Advance();
+      }
+  for (int i = 0; i < 2; ++i) {
+    ReleaseSmear(runs[i]);
+    EXPECT_TRUE(hosts[i].FilterOutput().pixels == RunModule(images[i], s).pixels) << i;
+  }
 }
 
 TEST(FlowSmear, UniformImageComesOutOneLevelLower) {
