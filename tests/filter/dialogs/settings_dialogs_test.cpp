@@ -14,7 +14,7 @@ FilterParams Zeroed() {
   return p;
 }
 
-TEST(SettingsDialogs, HostCommandsRunFromTheFirstToFirstPlusCount) {
+TEST(DialogArithmetic, HostCommandsRunFromTheFirstToFirstPlusCount) {
   FilterParams p = Zeroed();
   p.hostFirstCommand = 30000;
   p.hostCommandCount = 2;
@@ -38,7 +38,7 @@ DialogPlacement Placement(int32_t l, int32_t t, int32_t r, int32_t b, int32_t w,
   return {l, t, r, b, w, h, host, 18, 13, 24, 26, 1280, 1024};
 }
 
-TEST(SettingsDialogs, DialogsAreCentredOverTheirOwner) {
+TEST(DialogArithmetic, DialogsAreCentredOverTheirOwner) {
   const struct {
     DialogPlacement p;
     int32_t x, y;
