@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bench/bench_bytes.h"
-#include "filter/filter_main.h"
-#include "filter/host_record.h"
-#include "filter/run_state.h"
+#include "filter/protocol/filter_main.h"
+#include "filter/exchange/host_record.h"
+#include "filter/protocol/run_state.h"
 #include "platform/global_memory.h"
 
 namespace {

@@ -16,8 +16,12 @@ probe_file(services/start_win.cpp "#if defined(_WIN32)" "  #  include \"controls
 probe_file(raster/blit.cpp "#include \"composite/rows.h\"")
 probe_file(composite/rows.cpp "#include \"raster/pixmap.h\"" "#include \"resources/ids.h\"")
 probe_file(color/table.cpp "#include \"../raster/pixmap.h\"")
-probe_file(filter/entry_dll.cpp "#include \"controls/slider.h\"" "#include \"display/view.h\"")
-probe_file(host/session.cpp "#include \"filter/host_record.h\"" "#include \"filter/host_memory.h\"")
+probe_file(filter/protocol/entry_dll.cpp "#include \"controls/slider.h\"" "#include \"display/view.h\""
+  "#include \"filter/effects/effects.h\"")
+probe_file(filter/effects/relief.cpp "#include \"filter/effects/shading.h\"" "#include \"filter/exchange/host_record.h\""
+  "#include \"filter/protocol/run_state.h\"" "#include \"filter/dialogs/presets.h\"")
+probe_file(filter/dialogs/preview.cpp "#include \"filter/effects/effects.h\"" "#include \"filter/protocol/filter_error.h\"")
+probe_file(host/session.cpp "#include \"filter/exchange/host_record.h\"" "#include \"filter/protocol/host_memory.h\"")
 probe_file(tests/raster/blit_test.cpp "#include \"tests/support/png_file.h\"" "#include \"host/image.h\"")
 probe_file(tests/host/host_wintest.cpp "#include \"host/image.h\"")
 
@@ -27,7 +31,9 @@ execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${tree} -P ${CMAKE_CURRENT
 set(expected
   "services/start_win.cpp: services may not include controls/kit.h"
   "color/table.cpp: includes \"../raster/pixmap.h\""
-  "host/session.cpp: the host may not include filter/host_memory.h"
+  "filter/effects/relief.cpp: filter/effects may not include filter/protocol/run_state.h"
+  "filter/effects/relief.cpp: filter/effects may not include filter/dialogs/presets.h"
+  "host/session.cpp: the host may not include filter/protocol/host_memory.h"
   "tests/raster/blit_test.cpp: tests may not include host/image.h")
 set(failures)
 if(result EQUAL 0)
@@ -39,8 +45,8 @@ foreach(line ${expected})
     list(APPEND failures "not reported: ${line}")
   endif()
 endforeach()
-if(NOT output MATCHES "4 include\\(s\\) against the folder table")
-  list(APPEND failures "reported more or fewer than the four wrong includes")
+if(NOT output MATCHES "6 include\\(s\\) against the folder table")
+  list(APPEND failures "reported more or fewer than the six wrong includes")
 endif()
 if(failures)
   string(REPLACE ";" "\n" text "${failures}")

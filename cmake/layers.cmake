@@ -1,13 +1,14 @@
-# The architecture as the build sees it: each subsystem folder is one library, and
-# RELIEVO_USES_<folder> names the folders it may include and link. CMakeLists.txt links the
-# libraries from this table and cmake/check_includes.cmake holds every #include to it, so a
-# wrong-way include fails the build.
+# The architecture as the build sees it: each subsystem folder (or subfolder, as filter/effects)
+# is one library, and RELIEVO_USES_<folder> names the folders it may include and link.
+# CMakeLists.txt links the libraries from this table and cmake/check_includes.cmake holds every
+# #include to it, so a wrong-way include fails the build.
 #
 # Calls the other way go through tables and function pointers filled by the caller's side:
 # start-up (services) reaches the control classes and the drawing kit through tables that
 # controls fills, and the framework reaches the filter through the application's virtual
 # functions.
-set(RELIEVO_SUBSYSTEMS platform framework services color raster composite display controls filter)
+set(RELIEVO_SUBSYSTEMS platform framework services color raster composite display controls filter/exchange
+    filter/effects filter/settings filter/protocol filter/dialogs)
 
 set(RELIEVO_USES_platform)
 set(RELIEVO_USES_framework platform)
@@ -22,7 +23,19 @@ set(RELIEVO_USES_composite platform raster color)
 # display also takes its label format texts and the class-registration instance from services.
 set(RELIEVO_USES_display platform framework services raster color)
 set(RELIEVO_USES_controls platform framework services display)
-set(RELIEVO_USES_filter platform framework services raster display controls)
+# The filter's rooms, from the ground up: the exchange layouts that host and module share
+# (headers alone, self-contained, as a host includes them); the window-free effects; the
+# settings of the three kinds as data (fields, ranges, bound controls, preset order, the
+# clamp); the protocol, which drives the effects and runs the settings dialog through its seam
+# (settings_seam.h, whose window half the dialogs define); the dialogs, their presets and the
+# smear preview.
+set(RELIEVO_USES_filter/exchange)
+set(RELIEVO_USES_filter/effects platform filter/exchange)
+set(RELIEVO_USES_filter/settings filter/exchange filter/effects)
+set(RELIEVO_USES_filter/protocol platform framework services display controls filter/exchange filter/effects
+    filter/settings)
+set(RELIEVO_USES_filter/dialogs platform framework services raster display controls filter/exchange filter/effects
+    filter/settings filter/protocol)
 
 # Folders of headers alone, which every subsystem may include: the resource ids.
 set(RELIEVO_SHARED_HEADERS resources)
@@ -34,7 +47,7 @@ set(RELIEVO_USES_resources services)
 # record and extension block, the Pixmap and Palette records and the RenderParams it hands in
 # with its preview, the reduction tables it builds for its display) and the install layout it
 # writes, the way a real host and installer would.
-set(RELIEVO_HOST_HEADERS filter/host_record.h raster/pixmap_record.h display/render_params.h
+set(RELIEVO_HOST_HEADERS filter/exchange/host_record.h raster/pixmap_record.h display/render_params.h
     display/reduction_tables.h services/install_layout.h)
 
 # Tests, fuzz targets, benchmarks and the command-line tools (tools/) may include every
@@ -42,4 +55,5 @@ set(RELIEVO_HOST_HEADERS filter/host_record.h raster/pixmap_record.h display/ren
 # host/.
 
 # The folders whose sources compile clean of -Wconversion; a folder joins once it is.
-set(RELIEVO_CONVERSION_CLEAN platform framework services color raster composite display controls filter)
+set(RELIEVO_CONVERSION_CLEAN platform framework services color raster composite display controls filter/exchange
+    filter/effects filter/settings filter/protocol filter/dialogs)

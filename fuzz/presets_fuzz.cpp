@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "filter/dialog_bindings.h"
-#include "filter/filter_params.h"
-#include "filter/presets.h"
+#include "filter/dialogs/presets.h"
+#include "filter/settings/dialog_bindings.h"
+#include "filter/settings/filter_params.h"
 #include "platform/private_profile.h"
 #include "platform/private_profile_testing.h"
 #include "platform/string_table.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "filter/host_record.h"
+#include "filter/exchange/host_record.h"
 #include "host/dialog_answer.h"
 #include "host/image.h"
 

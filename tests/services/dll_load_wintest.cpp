@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "filter/host_record.h"
+#include "filter/exchange/host_record.h"
 #include "services/install_layout.h"
 
 namespace {

@@ -1,0 +1,11 @@
+// Dialog procedures of the filter's modal dialogs.
+#pragma once
+
+#include <windows.h>
+
+#include "filter/protocol/filter_error_win.h"
+
+// Settings dialogs 4001, 4000 and 4002: the creation parameter is the HostFilterRecord.
+INT_PTR CALLBACK ReliefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK RefractionDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK FlowSmearDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,3 @@
+#include "filter/protocol/run_state.h"
+
+FilterRunState g_RunState = {};

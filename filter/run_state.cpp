@@ -1,3 +1,0 @@
-#include "filter/run_state.h"
-
-FilterRunState g_RunState = {};
