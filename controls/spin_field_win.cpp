@@ -2,7 +2,7 @@
 
 #include "controls/control_window_win.h"
 #include "controls/drawing_kit.h"
-#include "controls/spin_logic.h"
+#include "controls/spin_field_logic.h"
 #include "framework/control_class.h"
 #include "services/install_paths.h"
 #include "services/module_instance.h"

@@ -7,7 +7,7 @@
 
 #include "controls/control_window_win.h"
 #include "controls/drawing_kit.h"
-#include "controls/tab_logic.h"
+#include "controls/tab_strip_logic.h"
 #include "framework/control_class.h"
 #include "services/diagnostics.h"
 
