@@ -339,11 +339,6 @@ void SetDlgSpinUnit(HWND dialog, int controlId, UnitCode unitCode, double resolu
   SetSpinValue(s, s->value);
 }
 
-void SetDlgSpinStep(HWND dialog, int controlId, int32_t step) {
-  HWND w;
-  if (SpinFieldState* s = DialogSpin(dialog, controlId, &w)) s->step = step;
-}
-
 int SetDlgSpinScale(HWND dialog, int controlId, double scale) {
   HWND w;
   SpinFieldState* s = DialogSpin(dialog, controlId, &w);

@@ -222,4 +222,3 @@ int32_t EnumKeyedStoreRecords(KeyedStore store, KeyedStoreCallback callback, voi
   return static_cast<int32_t>(n);
 }
 
-void* GetKeyedStoreUserHeader(void* lockedBlock) { return lockedBlock ? Bytes(lockedBlock) + kUserHeader : nullptr; }
