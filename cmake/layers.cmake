@@ -1,12 +1,13 @@
 # The architecture as the build sees it: each subsystem folder is one library, and
 # RELIEVO_USES_<folder> names the folders it may include and link. CMakeLists.txt links the
 # libraries from this table and cmake/check_includes.cmake holds every #include to it, so a
-# wrong-way include fails the build.
+# wrong-way include fails the build; in the Windows tree each library also links alone with
+# the ones it may use, so a wrong-way call fails it too.
 #
-# Calls the other way go through tables and function pointers filled by the caller's side:
-# start-up (services) reaches the control classes and the drawing kit through tables that
-# controls fills, and the framework reaches the filter through the application's virtual
-# functions.
+# Calls the other way go through tables and function pointers handed down from above:
+# start-up (services) runs the control classes and the drawing kit from the table that
+# controls defines and the module's application object hands in, and the framework reaches
+# the filter through the application's virtual functions.
 set(RELIEVO_SUBSYSTEMS platform framework services color raster composite display controls filter)
 
 set(RELIEVO_USES_platform)

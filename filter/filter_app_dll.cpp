@@ -1,5 +1,6 @@
 #include "filter/filter_app.h"
 
+#include "controls/module_controls.h"
 #include "services/install_paths.h"
 #include "services/module_instance.h"
 #include "services/module_services.h"
@@ -11,7 +12,7 @@ CFilterApp::CFilterApp() : CWinApp(nullptr) {}
 BOOL CFilterApp::InitInstance() {
   g_ModuleInstance = m_hInstance;
   g_ClassInstance = m_hInstance;
-  if (!InitInstallPaths() || !InitModuleServices()) return FALSE;
+  if (!InitInstallPaths() || !InitModuleServices(kModuleControls)) return FALSE;
   if (!RegisterPreviewClass(static_cast<HINSTANCE>(g_ClassInstance))) {
     ExitModuleServices();  // a failed start-up leaves nothing behind
     return FALSE;

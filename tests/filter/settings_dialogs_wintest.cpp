@@ -16,6 +16,7 @@
 #include "controls/angle_dial.h"
 #include "controls/dialog_utils.h"
 #include "controls/drawing_kit.h"
+#include "controls/module_controls.h"
 #include "controls/slider.h"
 #include "filter/dialog_bindings.h"
 #include "filter/filter_main.h"
@@ -80,7 +81,7 @@ class DialogModule : public ::testing::Environment {
     SetEnvironmentVariableA("RELIEVO_UNATTENDED", "1");
     g_ModuleInstance = g_ClassInstance = GetModuleHandleA(nullptr);
     InitInstallPaths();
-    started_ = InitModuleServices() != 0;
+    started_ = InitModuleServices(kModuleControls) != 0;
     viewClass_ = RegisterPreviewClass(static_cast<HINSTANCE>(g_ClassInstance)) != 0;
     SetWinHelpFunction(RecordHelp);
   }
