@@ -31,7 +31,7 @@ int32_t __real__Z14SeekFileStreamP10FileStreamii(FileHandle file, int32_t offset
 int32_t __real__Z15CloseFileStreamP10FileStream(FileHandle file);
 int32_t __real__Z15ReplaceFileWithPKcS0_(const char* to, const char* from);
 int32_t __real__Z16DescendRiffChunkP10FileStreamP9RiffChunkPKS1_i(FileHandle file, RiffChunk* chunk,
-                                                                   const RiffChunk* parent, int32_t flags);
+                                                                  const RiffChunk* parent, int32_t flags);
 
 // OpenFileStream
 FileHandle __wrap__Z14OpenFileStreamPKci(const char* path, int32_t mode) {
@@ -70,7 +70,7 @@ int32_t __wrap__Z15ReplaceFileWithPKcS0_(const char* to, const char* from) {
 }
 // DescendRiffChunk
 int32_t __wrap__Z16DescendRiffChunkP10FileStreamP9RiffChunkPKS1_i(FileHandle file, RiffChunk* chunk,
-                                                                   const RiffChunk* parent, int32_t flags) {
+                                                                  const RiffChunk* parent, int32_t flags) {
   if (file && chunk && !Allowed(kFileOpDescend)) return 0;
   return __real__Z16DescendRiffChunkP10FileStreamP9RiffChunkPKS1_i(file, chunk, parent, flags);
 }
