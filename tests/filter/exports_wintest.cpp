@@ -140,6 +140,8 @@ const char* const kTestHooks[] = {
     "ResetColorTransformsForTest",
     "ProfileDatabaseOpenCount",
     "SetServiceStepFailureForTest",
+    "SetHeapFailures",
+    "CompactHeapCount",
     "__wrap_",
 };
 
