@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "color/color_rows.h"
 #include "color/color_transforms.h"
 
 struct TransformStatus {
