@@ -161,10 +161,9 @@ void PaintTabStrip(TabStripData* s, HDC dc) {
         labelsDrawn = true;
       }
       current = l.pen;
-      ::SelectObject(dc,
-                     current == TabPen::White
-                         ? ::GetStockObject(WHITE_PEN)
-                         : static_cast<HGDIOBJ>(g_shadowPen ? g_shadowPen.Get() : ::GetStockObject(BLACK_PEN)));
+      ::SelectObject(dc, current == TabPen::White
+                             ? ::GetStockObject(WHITE_PEN)
+                             : static_cast<HGDIOBJ>(g_shadowPen ? g_shadowPen.Get() : ::GetStockObject(BLACK_PEN)));
     }
     ::MoveToEx(dc, l.x0, l.y0, nullptr);
     ::LineTo(dc, l.x1, l.y1);

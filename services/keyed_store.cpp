@@ -221,4 +221,3 @@ int32_t EnumKeyedStoreRecords(KeyedStore store, KeyedStoreCallback callback, voi
   UnlockMemHandle(store);
   return static_cast<int32_t>(n);
 }
-

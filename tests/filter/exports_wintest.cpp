@@ -142,6 +142,7 @@ const char* const kTestHooks[] = {
     "SetServiceStepFailureForTest",
     "SetHeapFailures",
     "CompactHeapCount",
+    "ResetUnitLocaleForTest",
     "__wrap_",
 };
 
