@@ -1,14 +1,15 @@
 # The architecture as the build sees it: each subsystem folder (or subfolder, as filter/effects)
 # is one library, and RELIEVO_USES_<folder> names the folders it may include and link.
 # CMakeLists.txt links the libraries from this table and cmake/check_includes.cmake holds every
-# #include to it, so a wrong-way include fails the build.
+# #include to it, so a wrong-way include fails the build; in the Windows tree each library also
+# links alone with the ones it may use, so a wrong-way call fails it too.
 #
-# Calls the other way go through tables and function pointers filled by the caller's side:
-# start-up (services) reaches the control classes and the drawing kit through tables that
-# controls fills, and the framework reaches the filter through the application's virtual
-# functions.
+# Calls the other way go through tables and function pointers handed down from above:
+# start-up (services) runs the control classes and the drawing kit from the table that
+# controls defines and the module's application object hands in, and the framework reaches
+# the filter through the application's virtual functions.
 set(RELIEVO_SUBSYSTEMS platform framework services color raster composite display controls filter/exchange
-    filter/effects filter/settings filter/protocol filter/dialogs)
+    filter/effects filter/settings filter/protocol filter/dialogs filter/module)
 
 set(RELIEVO_USES_platform)
 set(RELIEVO_USES_framework platform)
@@ -27,8 +28,8 @@ set(RELIEVO_USES_controls platform framework services display)
 # (headers alone, self-contained, as a host includes them); the window-free effects; the
 # settings of the three kinds as data (fields, ranges, bound controls, preset order, the
 # clamp); the protocol, which drives the effects and runs the settings dialog through its seam
-# (settings_seam.h, whose window half the dialogs define); the dialogs, their presets and the
-# smear preview.
+# (settings_seam.h); the dialogs, their presets and the smear preview; the module, whose
+# application object starts everything and hands the dialogs' runner down to the protocol.
 set(RELIEVO_USES_filter/exchange)
 set(RELIEVO_USES_filter/effects platform filter/exchange)
 set(RELIEVO_USES_filter/settings filter/exchange filter/effects)
@@ -36,6 +37,8 @@ set(RELIEVO_USES_filter/protocol platform framework services display controls fi
     filter/settings)
 set(RELIEVO_USES_filter/dialogs platform framework services raster display controls filter/exchange filter/effects
     filter/settings filter/protocol)
+set(RELIEVO_USES_filter/module platform framework services display controls filter/exchange filter/protocol
+    filter/dialogs)
 
 # Folders of headers alone, which every subsystem may include: the resource ids.
 set(RELIEVO_SHARED_HEADERS resources)
@@ -56,4 +59,4 @@ set(RELIEVO_HOST_HEADERS filter/exchange/host_record.h raster/pixmap_record.h di
 
 # The folders whose sources compile clean of -Wconversion; a folder joins once it is.
 set(RELIEVO_CONVERSION_CLEAN platform framework services color raster composite display controls filter/exchange
-    filter/effects filter/settings filter/protocol filter/dialogs)
+    filter/effects filter/settings filter/protocol filter/dialogs filter/module)

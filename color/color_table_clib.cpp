@@ -6,12 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "color/color_table_testing.h"
-
 namespace {
-int32_t g_liveBlocks = 0;
-int32_t g_allocAllowance = -1;
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -273,22 +268,9 @@ int32_t ScanList(const char* src, const char* format, va_list args) {
 
 }  // namespace
 
-void* ColorTableAlloc(size_t size) {
-  if (g_allocAllowance == 0) return nullptr;
-  if (g_allocAllowance > 0) --g_allocAllowance;
-  void* block = std::malloc(size ? size : 1);
-  if (block) ++g_liveBlocks;
-  return block;
-}
+void* ColorTableAlloc(size_t size) { return std::malloc(size ? size : 1); }
 
-void ColorTableFree(void* block) {
-  if (!block) return;
-  std::free(block);
-  --g_liveBlocks;
-}
-
-int32_t ColorTableLiveBlocks() { return g_liveBlocks; }
-void SetColorTableAllocFailAfter(int32_t n) { g_allocAllowance = n < 0 ? -1 : n; }
+void ColorTableFree(void* block) { std::free(block); }
 
 int32_t ColorTableStrCopy(char* dst, size_t capacity, const char* src) {
   if (!dst || !src) return kColorTableNullText;

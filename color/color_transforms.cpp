@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "color/color_table.h"
-#include "color/color_transforms_testing.h"
+#include "color/color_transforms_state.h"
 #include "color/profile_database.h"
 #include "color/row_buffer.h"
 #include "platform/c_heap.h"
@@ -13,34 +13,11 @@
 #include "services/install_paths.h"
 #include "services/string_ring.h"
 
-namespace {
-
-struct TransformStatus {
-  int32_t loaded;
-  int32_t failed;
-  uint8_t* lookup;  // one block: the B, G and R output tables
-  int32_t lookupBuilt;
-};
-
-struct ColorState {
-  TransformStatus status[kColorTransformCount];
-  ColorTransform* transform[kColorTransformCount];
-  // Statuses of the database header: 1 on until read, 3 off, anything else on. Whether
-  // they were read is kept apart, so a header byte of 1 is not read again and again.
-  int32_t displayStatus = 1;
-  int32_t separationStatus = 1;
-  int32_t thirdStatus = 1;
-  int32_t directSeparation = -1;
-  int32_t headerRead = 0;
-  int32_t forcedSet = 0;
-  int32_t gamutWarning = 0;
-  uint8_t gamutColor[3] = {0, 255, 0};  // B, G, R
-  int32_t databaseOpens = 0;
-};
-
-ColorState g_state;
+ColorState g_colorState;
 ColorSettings g_defaultSettings{};
 ColorSettings g_proofSettings{};
+
+namespace {
 
 // Each id's table type: database chunks 14810..14833, files 14834 and 14835.
 uint32_t TypeOf(int32_t id) {
@@ -63,25 +40,24 @@ bool FromDatabase(uint32_t type) { return type < 14834; }
 
 // Reads the three statuses and the direct-separation value once, whatever the outcome.
 void ReadDatabaseHeader() {
-  if (g_state.headerRead) return;
-  g_state.headerRead = 1;
+  if (g_colorState.headerRead) return;
+  g_colorState.headerRead = 1;
   char path[kProfilePathCapacity];
   if (!LocateInstallDirectory(0) || !GetProfileDatabasePath(path)) return;
   FileHandle handle = nullptr;
-  ++g_state.databaseOpens;
   const int32_t opened = OpenProfileDatabase(path, &handle, nullptr);
   if (!handle) return;  // not opened: the statuses stay on, the separation indirect
   uint8_t header[kProfileHeaderBytes];
   if (opened == kProfileOk && ReadProfileDatabaseHeader(handle, header) == kProfileOk) {
-    g_state.thirdStatus = header[kProfileThirdStatusOffset];
-    g_state.displayStatus = header[kProfileDisplayStatusOffset];
-    g_state.separationStatus = header[kProfileSeparationStatusOffset];
+    g_colorState.thirdStatus = header[kProfileThirdStatusOffset];
+    g_colorState.displayStatus = header[kProfileDisplayStatusOffset];
+    g_colorState.separationStatus = header[kProfileSeparationStatusOffset];
     int32_t direct;
     std::memcpy(&direct, header + kProfileDirectSeparationOffset, sizeof direct);
-    g_state.directSeparation = direct;
+    g_colorState.directSeparation = direct;
   } else {
-    g_state.thirdStatus = g_state.displayStatus = g_state.separationStatus = 2;
-    g_state.directSeparation = 1;
+    g_colorState.thirdStatus = g_colorState.displayStatus = g_colorState.separationStatus = 2;
+    g_colorState.directSeparation = 1;
   }
   CloseProfileDatabase(handle);
 }
@@ -95,7 +71,7 @@ bool Shaped(const ColorTransform* t, int32_t inputs, int32_t outputs) {
 // Replaces every pixel of an RGB row whose gamut value is above the limit.
 void OverlayGamut(uint8_t* row, const uint8_t* gamut, int32_t width) {
   for (int32_t x = 0; x < width; ++x, row += 3)
-    if (gamut[x] > kGamutLimit) std::memcpy(row, g_state.gamutColor, 3);
+    if (gamut[x] > kGamutLimit) std::memcpy(row, g_colorState.gamutColor, 3);
 }
 
 // The gamut values of one RGB row (false: no overlay can be made).
@@ -121,8 +97,8 @@ int32_t InstallColorTransform(ColorTableSpec* spec, int32_t id) {
   if (id < 0 || id >= kColorTransformCount) return kColorTableBadArgument;
   ColorTransform* t = CreateColorTransform(spec);
   if (!t) return kProfileNotInstalled;
-  DisposeColorTransform(g_state.transform[id]);
-  g_state.transform[id] = t;
+  DisposeColorTransform(g_colorState.transform[id]);
+  g_colorState.transform[id] = t;
   return 0;
 }
 
@@ -146,7 +122,6 @@ int32_t LoadColorTransformFile(uint32_t type, int32_t id) {
   char database[kProfilePathCapacity];
   if (!GetProfileDatabasePath(database)) return 0;
   FileHandle handle = nullptr;
-  ++g_state.databaseOpens;
   const int32_t opened = OpenProfileDatabase(database, &handle, nullptr);
   if (!handle) return 0;
   const int32_t result = opened == kProfileOk ? ExtractAndInstallTable(handle, type, &spec, id) : opened;
@@ -156,10 +131,10 @@ int32_t LoadColorTransformFile(uint32_t type, int32_t id) {
 
 int32_t LoadColorTransform(int32_t id) {
   if (!ValidId(id)) return 0;
-  TransformStatus& s = g_state.status[id];
+  TransformStatus& s = g_colorState.status[id];
   if (s.loaded) return 1;
   if (s.failed) return 0;
-  if (LocateInstallDirectory(0) && LoadColorTransformFile(TypeOf(id), id) && g_state.transform[id]) {
+  if (LocateInstallDirectory(0) && LoadColorTransformFile(TypeOf(id), id) && g_colorState.transform[id]) {
     s.loaded = 1;
     return 1;
   }
@@ -168,41 +143,41 @@ int32_t LoadColorTransform(int32_t id) {
 }
 
 const ColorTransform* GetColorTransform(int32_t id) {
-  return id >= 0 && id < kColorTransformCount ? g_state.transform[id] : nullptr;
+  return id >= 0 && id < kColorTransformCount ? g_colorState.transform[id] : nullptr;
 }
 
 int32_t IsDisplayColorOn() {
   ReadDatabaseHeader();
-  return g_state.displayStatus != 3;
+  return g_colorState.displayStatus != 3;
 }
 
 int32_t IsSeparationColorOn() {
   ReadDatabaseHeader();
-  return g_state.separationStatus != 3;
+  return g_colorState.separationStatus != 3;
 }
 
 int32_t HasDirectSeparation() {
   ReadDatabaseHeader();
-  return g_state.directSeparation == 0;
+  return g_colorState.directSeparation == 0;
 }
 
-int32_t IsGamutWarningOn() { return g_state.gamutWarning; }
-int32_t GetForcedColorSet() { return g_state.forcedSet; }
+int32_t IsGamutWarningOn() { return g_colorState.gamutWarning; }
+int32_t GetForcedColorSet() { return g_colorState.forcedSet; }
 
 int32_t GetActiveColorSet(const ColorSettings* settings) {
-  if (g_state.forcedSet == 2) return 1;
-  if (g_state.forcedSet == 1) return 0;
+  if (g_colorState.forcedSet == 2) return 1;
+  if (g_colorState.forcedSet == 1) return 0;
   return settings ? settings->entry[kColorSettingsActiveSet] == 1 : 1;
 }
 
 void SetGamutWarning(int32_t on, uint8_t blue, uint8_t green, uint8_t red) {
-  g_state.gamutWarning = on ? 1 : 0;
-  g_state.gamutColor[0] = blue;
-  g_state.gamutColor[1] = green;
-  g_state.gamutColor[2] = red;
+  g_colorState.gamutWarning = on ? 1 : 0;
+  g_colorState.gamutColor[0] = blue;
+  g_colorState.gamutColor[1] = green;
+  g_colorState.gamutColor[2] = red;
 }
 
-void SetForcedColorSet(int32_t set) { g_state.forcedSet = set; }
+void SetForcedColorSet(int32_t set) { g_colorState.forcedSet = set; }
 const ColorSettings* DefaultColorSettings() { return &g_defaultSettings; }
 const ColorSettings* ProofColorSettings() { return &g_proofSettings; }
 ColorSettings* DefaultColorSettingsForUpdate() { return &g_defaultSettings; }
@@ -211,7 +186,7 @@ ColorSettings* ProofColorSettingsForUpdate() { return &g_proofSettings; }
 int32_t TransformRowsOfLayout(int32_t id, const RowLayout& from, const RowLayout& to, uint8_t* dst, const uint8_t* src,
                               int32_t width, int32_t rows, int32_t gamut) {
   if (!dst || !src || !UsableSize(width, rows) || !LoadColorTransform(id)) return 0;
-  const ColorTransform* t = g_state.transform[id];
+  const ColorTransform* t = g_colorState.transform[id];
   if (!Shaped(t, from.channels, to.channels)) return 0;
   RowBuffer marks(gamut ? static_cast<size_t>(width) : 1);
   for (int32_t y = 0; y < rows; ++y) {
@@ -270,11 +245,11 @@ void LookupFailed(TransformStatus& s) {
 
 int32_t BuildLookupTables(int32_t id) {
   if (!ValidId(id)) return 0;
-  TransformStatus& s = g_state.status[id];
+  TransformStatus& s = g_colorState.status[id];
   if (s.lookupBuilt) return s.lookup != nullptr;
   if (!LookupAllowed(id) || (!IsRgbLookupId(id) && !IsCmykLookupId(id))) return 0;
   if (!LoadColorTransform(id)) return 0;
-  const ColorTransform* t = g_state.transform[id];
+  const ColorTransform* t = g_colorState.transform[id];
   if (IsRgbLookupId(id)) {
     if (!Shaped(t, 3, 3)) return 0;
     s.lookup = static_cast<uint8_t*>(HeapAllocZeroed(3 * kRgbLookupEntries));
@@ -327,7 +302,7 @@ int32_t BuildLookupTables(int32_t id) {
 int32_t TransformRgbRowsByLookup(int32_t id, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows,
                                  int32_t gamut) {
   if (!dst || !src || !UsableSize(width, rows) || !IsRgbLookupId(id) || !BuildLookupTables(id)) return 0;
-  const uint8_t* tb = g_state.status[id].lookup;
+  const uint8_t* tb = g_colorState.status[id].lookup;
   const uint8_t* tg = tb + kRgbLookupEntries;
   const uint8_t* tr = tg + kRgbLookupEntries;
   RowBuffer marks(gamut ? static_cast<size_t>(width) : 1);
@@ -354,7 +329,7 @@ int32_t TransformRgbRowsByLookup(int32_t id, uint8_t* dst, const uint8_t* src, i
 int32_t TransformCmykRowsByLookup(int32_t id, uint8_t* dst, const uint8_t* src, int32_t width, int32_t rows,
                                   int32_t gamut) {
   if (!dst || !src || !UsableSize(width, rows) || !IsCmykLookupId(id) || !BuildLookupTables(id)) return 0;
-  const uint8_t* tb = g_state.status[id].lookup;
+  const uint8_t* tb = g_colorState.status[id].lookup;
   const uint8_t* tg = tb + kCmykLookupEntries;
   const uint8_t* tr = tg + kCmykLookupEntries;
   RowBuffer marks(gamut ? static_cast<size_t>(width) : 1);
@@ -373,15 +348,3 @@ int32_t TransformCmykRowsByLookup(int32_t id, uint8_t* dst, const uint8_t* src, 
   }
   return 1;
 }
-
-void ResetColorTransformsForTest() {
-  for (int32_t id = 0; id < kColorTransformCount; ++id) {
-    DisposeColorTransform(g_state.transform[id]);
-    HeapRelease(g_state.status[id].lookup);
-  }
-  g_state = ColorState{};
-  g_defaultSettings = ColorSettings{};
-  g_proofSettings = ColorSettings{};
-}
-
-int32_t ProfileDatabaseOpenCount() { return g_state.databaseOpens; }

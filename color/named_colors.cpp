@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "color/color_value.h"
-#include "color/named_colors_testing.h"
+#include "color/named_colors_state.h"
 #include "platform/file_io.h"
 #include "platform/message_box.h"
 #include "resources/color_ids.h"
@@ -15,18 +15,9 @@
 #include "services/string_ring.h"
 #include "services/text_format.h"
 
-namespace {
+NamedColorState g_namedColorState;
 
-struct NamedColorState {
-  MemHandle list = 0;
-  int32_t useCount = 0;
-  int32_t colorsRead = 0;
-  // A failed load is remembered for as long as the memory handles it was tried with.
-  int32_t failed = 0;
-  uint32_t generation = 0;
-  int32_t attempts = 0;
-};
-NamedColorState g_state;
+namespace {
 
 constexpr uint32_t kNumberCap = 100000;  // digit runs saturate here
 
@@ -35,9 +26,9 @@ bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 // The list's handle belongs to one generation of the handle table; a later one has freed it.
 void ForgetStaleList() {
   const uint32_t now = GetHandleTableGeneration();
-  if (now == g_state.generation) return;
-  g_state = NamedColorState{};
-  g_state.generation = now;
+  if (now == g_namedColorState.generation) return;
+  g_namedColorState = NamedColorState{};
+  g_namedColorState.generation = now;
 }
 
 // One parsed line.
@@ -186,8 +177,8 @@ bool NamedColorPath(const char* directory, char* path, size_t capacity) {
 }
 
 int32_t FailLoad() {
-  --g_state.useCount;
-  g_state.failed = 1;
+  --g_namedColorState.useCount;
+  g_namedColorState.failed = 1;
   return 0;
 }
 
@@ -211,13 +202,12 @@ uint32_t ParseNamedColorText(const uint8_t* text, size_t size, uint8_t* block) {
 
 int32_t LoadNamedColors() {
   ForgetStaleList();
-  if (g_state.useCount > 0) {
-    ++g_state.useCount;
+  if (g_namedColorState.useCount > 0) {
+    ++g_namedColorState.useCount;
     return 1;
   }
-  if (g_state.failed) return 0;
-  ++g_state.useCount;
-  ++g_state.attempts;
+  if (g_namedColorState.failed) return 0;
+  ++g_namedColorState.useCount;
   const MemHandle list = NewMemHandle(0, 0, kNamedColorBlockBytes);
   uint8_t* block = list ? static_cast<uint8_t*>(LockMemHandle(list, 0)) : nullptr;
   if (!block) {
@@ -247,14 +237,14 @@ int32_t LoadNamedColors() {
     builder.Feed(reinterpret_cast<const uint8_t*>(line), std::strlen(line));
     builder.Finish();
   }
-  g_state.colorsRead = builder.count();
+  g_namedColorState.colorsRead = builder.count();
   UnlockMemHandle(list);
   if (!ResizeMemHandle(list, builder.used(), 0)) {
     DisposeMemHandle(list);
     ReportDiagnostic(kDiagnosticNoResize, __FILE__, __LINE__, nullptr, 1);
     return FailLoad();
   }
-  g_state.list = list;
+  g_namedColorState.list = list;
   return 1;
 }
 
@@ -262,22 +252,22 @@ const uint8_t* LockNamedColors() {
   ForgetStaleList();
   // The first use loads the list, and its use keeps it for the module's life; a lock of a
   // loaded list adds no use.
-  if (g_state.useCount == 0 && !LoadNamedColors()) return nullptr;
-  return static_cast<const uint8_t*>(LockMemHandle(g_state.list, 0));
+  if (g_namedColorState.useCount == 0 && !LoadNamedColors()) return nullptr;
+  return static_cast<const uint8_t*>(LockMemHandle(g_namedColorState.list, 0));
 }
 
 void GetNamedColor(int32_t number, ColorValue* out) {
   if (!out) return;
   InitRgbColorValue(out);
   ForgetStaleList();
-  if (g_state.failed) return;  // the failure was reported once
+  if (g_namedColorState.failed) return;  // the failure was reported once
   const uint8_t* block = LockNamedColors();
   if (!block) {
-    if (!g_state.failed) ReportDiagnostic(kDiagnosticNoLock, __FILE__, __LINE__, nullptr, 1);
+    if (!g_namedColorState.failed) ReportDiagnostic(kDiagnosticNoLock, __FILE__, __LINE__, nullptr, 1);
     return;
   }
   EntryOf(block, number, out);
-  UnlockMemHandle(g_state.list);
+  UnlockMemHandle(g_namedColorState.list);
 }
 
 ColorValue* FindNearestNamedColor(ColorValue* dst, const ColorValue* src) {
@@ -301,7 +291,7 @@ ColorValue* FindNearestNamedColor(ColorValue* dst, const ColorValue* src) {
       best = number;
     }
   }
-  if (block) UnlockMemHandle(g_state.list);
+  if (block) UnlockMemHandle(g_namedColorState.list);
   *dst = MakeColorValue(ColorNamed);
   dst->marker = kColorMarkerNearestNamed;
   dst->named.number = static_cast<int16_t>(best);
@@ -328,11 +318,3 @@ void ShowNamedColorWarning(int32_t kind, const char* path) {
   std::snprintf(caption, sizeof caption, "%s", LoadStr(IDS_NAMED_COLORS_CAPTION));
   ShowMessageBox(text, caption, kBoxTaskModal | kBoxIconExclamation | kBoxOk);
 }
-
-void ResetNamedColorsForTest() {
-  if (g_state.list && g_state.generation == GetHandleTableGeneration()) DisposeMemHandle(g_state.list);
-  g_state = NamedColorState{};
-  g_state.generation = GetHandleTableGeneration();
-}
-
-int32_t NamedColorLoadAttempts() { return g_state.attempts; }

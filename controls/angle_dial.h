@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "controls/angle_math.h"
+#include "controls/angle_dial_logic.h"
 #include "controls/drawing_kit.h"
 
 extern const char kAngleDialClassName[];

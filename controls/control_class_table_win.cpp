@@ -1,4 +1,4 @@
-#include "services/control_class_table.h"
+#include "controls/module_controls.h"
 
 #include <windows.h>
 
@@ -33,3 +33,5 @@ const ControlClassEntry kControlClassTable[] = {
     {nullptr, nullptr, nullptr},  // end
 };
 const int kControlClassCount = sizeof kControlClassTable / sizeof kControlClassTable[0] - 1;
+
+const ModuleControls kModuleControls = {kControlClassTable, kControlClassCount, kKitSteps};

@@ -6,7 +6,7 @@
 #include "controls/drawing_kit.h"
 #include "controls/shared_gdi_set.h"
 #include "controls/spin_field.h"
-#include "controls/spin_logic.h"
+#include "controls/spin_field_logic.h"
 #include "resources/controls_ids.h"
 #include "services/module_instance.h"
 #include "services/string_ring.h"

@@ -5,6 +5,7 @@
 #include "controls/control_window_win.h"
 #include "controls/direction_panel.h"
 #include "controls/shared_gdi_set.h"
+#include "framework/handle.h"
 #include "services/module_instance.h"
 
 const char kDirectionViewClassName[] = "RelievoDirectionView";
@@ -44,11 +45,9 @@ void DcSceneCanvas::SolidPolygon(const ScreenPoint* points, int count, SceneColo
   POINT p[kMaxPolygonPoints];
   if (count > kMaxPolygonPoints) return;
   ToPoints(points, count, p);
-  HBRUSH brush = ::CreateSolidBrush(color);
-  HGDIOBJ old = ::SelectObject(dc_, brush);
+  const OwnedBrush brush(::CreateSolidBrush(color));
+  const SelectedObject selected(dc_, brush);
   ::Polygon(dc_, p, count);
-  ::SelectObject(dc_, old);
-  ::DeleteObject(brush);
 }
 
 void DcSceneCanvas::Polyline(const ScreenPoint* points, int count) {

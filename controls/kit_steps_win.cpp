@@ -1,4 +1,4 @@
-#include "services/kit_steps.h"
+#include "controls/module_controls.h"
 
 #include "controls/drawing_kit.h"
 #include "services/module_instance.h"

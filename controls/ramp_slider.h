@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "controls/ramp_logic.h"
+#include "controls/ramp_slider_logic.h"
 
 extern const char kRampSliderClassName[];
 constexpr uint32_t kRampThumbBitmapId = 20512;

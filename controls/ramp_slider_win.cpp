@@ -1,6 +1,7 @@
 #include "controls/ramp_slider.h"
 
 #include "controls/control_window_win.h"
+#include "framework/handle.h"
 #include "services/install_paths.h"
 #include "services/module_instance.h"
 
@@ -9,7 +10,7 @@ const char kRampSliderClassName[] = "RelievoColorRamp";
 namespace {
 
 RampThumbMetrics g_thumb{10, 10, 5};
-HBITMAP g_thumbSprite = nullptr;
+OwnedBitmap g_thumbSprite;
 int32_t g_grabOffset = 0;
 
 int32_t Word(HWND w, int offset) { return static_cast<int32_t>(::GetWindowLongA(w, offset)); }
@@ -54,17 +55,16 @@ void FillBands(HDC dc, RampKind kind, bool vertical, int x, int y, int w, int h,
     const COLORREF color = kind == RampKind::Hue ? HueBand(slot) : TwoColorBand(slot, lo, hi);
     const RECT band = vertical ? RECT{x, y + i * h / kRampBands, x + w, y + i * h / kRampBands + h / kRampBands + 1}
                                : RECT{x + i * w / kRampBands, y, x + i * w / kRampBands + w / kRampBands + 1, y + h};
-    HBRUSH brush = ::CreateSolidBrush(color);
+    const OwnedBrush brush(::CreateSolidBrush(color));
     ::FillRect(dc, &band, brush);
-    ::DeleteObject(brush);
   }
 }
 
 void FillSplitGrey(HDC dc, bool vertical, int x, int y, int w, int h) {
   for (int i = 0; i < kRampBands; ++i) {
     const int32_t k = SplitGreyStep(i);
-    HBRUSH upper = ::CreateSolidBrush(RGB(128 + k, 128 + k, 128 + k));
-    HBRUSH lower = ::CreateSolidBrush(RGB(127 - k, 127 - k, 127 - k));
+    const OwnedBrush upper(::CreateSolidBrush(RGB(128 + k, 128 + k, 128 + k)));
+    const OwnedBrush lower(::CreateSolidBrush(RGB(127 - k, 127 - k, 127 - k)));
     if (vertical) {
       // From the min end at the bottom; the halves are the left and the right.
       const int top = y + (kRampBands - 1 - i) * h / kRampBands;
@@ -79,8 +79,6 @@ void FillSplitGrey(HDC dc, bool vertical, int x, int y, int w, int h) {
       ::FillRect(dc, &a, upper);
       ::FillRect(dc, &b, lower);
     }
-    ::DeleteObject(upper);
-    ::DeleteObject(lower);
   }
 }
 
@@ -127,13 +125,12 @@ void PaintRamp(HWND w, HDC dc, const RampGeometry& g) {
                 static_cast<COLORREF>(Word(w, kRampColorB)));
       break;
   }
-  HPEN pen = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_WINDOWTEXT));
+  const OwnedPen pen(::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_WINDOWTEXT)));
   HGDIOBJ oldPen = ::SelectObject(dc, pen);
   HGDIOBJ oldBrush = ::SelectObject(dc, ::GetStockObject(HOLLOW_BRUSH));
   ::Rectangle(dc, R.left, R.top, R.right + 1, R.bottom + 1);
   ::SelectObject(dc, oldBrush);
   ::SelectObject(dc, oldPen);
-  ::DeleteObject(pen);
 }
 
 void PaintTicks(HWND w, HDC dc, const RampGeometry& g) {
@@ -159,24 +156,22 @@ void PaintTicks(HWND w, HDC dc, const RampGeometry& g) {
 }
 
 void PaintThumb(HWND w, HDC dc, const RampGeometry& g) {
-  if (g_thumbSprite == nullptr) g_thumbSprite = ::LoadBitmapA(g_ModuleInstance, MAKEINTRESOURCEA(kRampThumbBitmapId));
-  if (g_thumbSprite == nullptr) return;
+  if (!g_thumbSprite) g_thumbSprite.Reset(::LoadBitmapA(g_ModuleInstance, MAKEINTRESOURCEA(kRampThumbBitmapId)));
+  if (!g_thumbSprite) return;
   const RECT r = ThumbRect(g, ThumbCentre(w, g, Word(w, kRampPosition)));
   const int row = (g.vertical ? 32 : 0) + (g_thumb.length > 10 ? 16 : 0);
-  HDC sprite = ::CreateCompatibleDC(dc);
-  if (sprite == nullptr) return;
+  const MemoryDC sprite = NewMemoryDC(dc);
+  if (!sprite) return;
   HGDIOBJ oldBitmap = ::SelectObject(sprite, g_thumbSprite);
-  HBRUSH face = ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
-  HGDIOBJ oldBrush = ::SelectObject(dc, face != nullptr ? face : static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  const OwnedBrush face(::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE)));
+  HGDIOBJ oldBrush = ::SelectObject(dc, face ? face.Get() : static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
   const int cx = r.right - r.left, cy = r.bottom - r.top;
   ::BitBlt(dc, r.left, r.top, cx, cy, sprite, 32, row, SRCAND);
   ::BitBlt(dc, r.left, r.top, cx, cy, sprite, 32, row, 0xBA0B09);  // the brush where the mask is black
   ::BitBlt(dc, r.left, r.top, cx, cy, sprite, 16, row, SRCAND);
   ::BitBlt(dc, r.left, r.top, cx, cy, sprite, 0, row, SRCPAINT);
   ::SelectObject(dc, oldBrush);
-  if (face != nullptr) ::DeleteObject(face);
   ::SelectObject(sprite, oldBitmap);
-  ::DeleteDC(sprite);
 }
 
 void Paint(HWND w, HDC dc, const RECT& update) {
@@ -372,8 +367,5 @@ ATOM RegisterRampSliderClass(HINSTANCE instance) {
 
 void UnregisterRampSliderClass(HINSTANCE instance) {
   ::UnregisterClassA(kRampSliderClassName, instance);
-  if (g_thumbSprite != nullptr) {
-    ::DeleteObject(g_thumbSprite);
-    g_thumbSprite = nullptr;
-  }
+  g_thumbSprite.Reset();
 }

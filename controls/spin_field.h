@@ -64,7 +64,6 @@ SpinFieldState* GetSpinFieldState(HWND spinField);
 // Dialog side: each does nothing when the dialog has no spin field with that id.
 void SetDlgSpinRange(HWND dialog, int controlId, double minimum, double maximum);
 void SetDlgSpinUnit(HWND dialog, int controlId, UnitCode unitCode, double resolution, int32_t decimals);
-void SetDlgSpinStep(HWND dialog, int controlId, int32_t step);
 // 1 when the scale is taken: only 1.0 until another meaning is defined.
 int SetDlgSpinScale(HWND dialog, int controlId, double scale);
 void SetDlgSpinNotices(HWND dialog, int controlId, int32_t noticeFlags, int32_t announceFocus);

@@ -2,7 +2,7 @@
 
 #include "controls/control_window_win.h"
 #include "controls/drawing_kit.h"
-#include "controls/spin_logic.h"
+#include "controls/spin_field_logic.h"
 #include "framework/control_class.h"
 #include "services/install_paths.h"
 #include "services/module_instance.h"
@@ -337,11 +337,6 @@ void SetDlgSpinUnit(HWND dialog, int controlId, UnitCode unitCode, double resolu
   s->minimum = r.minimum;
   s->maximum = r.maximum;
   SetSpinValue(s, s->value);
-}
-
-void SetDlgSpinStep(HWND dialog, int controlId, int32_t step) {
-  HWND w;
-  if (SpinFieldState* s = DialogSpin(dialog, controlId, &w)) s->step = step;
 }
 
 int SetDlgSpinScale(HWND dialog, int controlId, double scale) {

@@ -7,8 +7,9 @@
 
 #include "controls/control_window_win.h"
 #include "controls/drawing_kit.h"
-#include "controls/tab_logic.h"
+#include "controls/tab_strip_logic.h"
 #include "framework/control_class.h"
+#include "framework/handle.h"
 #include "services/diagnostics.h"
 
 const char kTabStripClassName[] = "RelievoTabStrip";
@@ -27,7 +28,7 @@ ControlClass<TabStripData> g_tabClass{kTabStripClassName};
 // A page control's own visibility: a dialog still hidden (pages chosen while it starts) must
 // not make every control count as hidden.
 bool OwnVisible(HWND w) { return (::GetWindowLongA(w, GWL_STYLE) & WS_VISIBLE) != 0; }
-HPEN g_shadowPen = nullptr;
+OwnedPen g_shadowPen;
 
 TabStripData* StateOf(HWND w) { return ControlClass<TabStripData>::StateOf(w); }
 
@@ -57,11 +58,10 @@ SIZE TextExtent(HDC dc, const char* text) {
 
 SIZE BitmapSize(HINSTANCE instance, int32_t id) {
   SIZE size{};
-  HBITMAP bitmap = ::LoadBitmapA(instance, MAKEINTRESOURCEA(id & 0xFFFF));
-  if (bitmap == nullptr) return size;
+  const OwnedBitmap bitmap(::LoadBitmapA(instance, MAKEINTRESOURCEA(id & 0xFFFF)));
+  if (!bitmap) return size;
   BITMAP info{};
   if (::GetObjectA(bitmap, sizeof info, &info)) size = {info.bmWidth, info.bmHeight};
-  ::DeleteObject(bitmap);
   return size;
 }
 
@@ -113,20 +113,17 @@ void DrawTabFocus(HDC given, TabStripData* s) {
 }
 
 void DrawTabBitmap(TabStripData* s, HDC dc, int32_t id, RECT r) {
-  HBITMAP bitmap = ::LoadBitmapA(s->instance, MAKEINTRESOURCEA(id & 0xFFFF));
-  if (bitmap == nullptr) return;
+  const OwnedBitmap bitmap(::LoadBitmapA(s->instance, MAKEINTRESOURCEA(id & 0xFFFF)));
+  if (!bitmap) return;
   BITMAP info{};
   ::GetObjectA(bitmap, sizeof info, &info);
-  HDC memory = ::CreateCompatibleDC(dc);
-  if (memory != nullptr) {
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
+  const MemoryDC memory = NewMemoryDC(dc);
+  if (memory) {
+    const SelectedObject selected(memory, bitmap);
     ::InflateRect(&r, -2, -2);
     ::StretchBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memory, 0, 0, info.bmWidth, info.bmHeight,
                  SRCCOPY);
-    ::SelectObject(memory, old);
-    ::DeleteDC(memory);
   }
-  ::DeleteObject(bitmap);
 }
 
 void PaintTabStrip(TabStripData* s, HDC dc) {
@@ -164,10 +161,9 @@ void PaintTabStrip(TabStripData* s, HDC dc) {
         labelsDrawn = true;
       }
       current = l.pen;
-      ::SelectObject(dc,
-                     current == TabPen::White
-                         ? ::GetStockObject(WHITE_PEN)
-                         : static_cast<HGDIOBJ>(g_shadowPen != nullptr ? g_shadowPen : ::GetStockObject(BLACK_PEN)));
+      ::SelectObject(dc, current == TabPen::White
+                             ? ::GetStockObject(WHITE_PEN)
+                             : static_cast<HGDIOBJ>(g_shadowPen ? g_shadowPen.Get() : ::GetStockObject(BLACK_PEN)));
     }
     ::MoveToEx(dc, l.x0, l.y0, nullptr);
     ::LineTo(dc, l.x1, l.y1);
@@ -465,7 +461,7 @@ void SelectDlgTab(HWND dialog, int controlId, int32_t index) {
 }
 
 ATOM RegisterTabStripClass(HINSTANCE instance) {
-  if (g_shadowPen == nullptr) g_shadowPen = ::CreatePen(PS_SOLID, 0, ::GetSysColor(COLOR_BTNSHADOW));
+  if (!g_shadowPen) g_shadowPen.Reset(::CreatePen(PS_SOLID, 0, ::GetSysColor(COLOR_BTNSHADOW)));
   WNDCLASSA wc{};
   wc.style = CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = TabStripWndProc;
@@ -476,9 +472,6 @@ ATOM RegisterTabStripClass(HINSTANCE instance) {
 }
 
 void UnregisterTabStripClass(HINSTANCE instance) {
-  if (g_shadowPen != nullptr) {
-    ::DeleteObject(g_shadowPen);
-    g_shadowPen = nullptr;
-  }
+  g_shadowPen.Reset();
   g_tabClass.Unregister(instance);
 }

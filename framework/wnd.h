@@ -122,7 +122,5 @@ class CStatic : public CWnd {
   }
 };
 
-// The instance for windows the framework creates: the one set at start-up, else the module
-// the framework is linked into.
-void SetFrameworkInstance(HINSTANCE instance);
+// The instance for windows the framework creates: the module the framework is linked into.
 HINSTANCE GetFrameworkInstance();

@@ -7,20 +7,16 @@ IMPLEMENT_RUNTIME_CLASS(CStatic, CWnd)
 namespace {
 
 const char kObjectProperty[] = "RelievoCWnd";
-HINSTANCE g_frameworkInstance = nullptr;
 // The object whose CreateEx is running: the first message of a framework-class window goes to it.
 CWnd* g_creating = nullptr;
 
 }  // namespace
 
-void SetFrameworkInstance(HINSTANCE instance) { g_frameworkInstance = instance; }
-
 HINSTANCE GetFrameworkInstance() {
-  if (g_frameworkInstance != nullptr) return g_frameworkInstance;
   // The module this code is linked into: the DLL inside a host, the program in a test.
   HMODULE self = nullptr;
   ::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCSTR>(&g_frameworkInstance), &self);
+                       kObjectProperty, &self);
   return self;
 }
 

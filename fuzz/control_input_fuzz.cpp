@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/angle_math.h"
+#include "controls/angle_dial_logic.h"
 #include "controls/kit_geometry.h"
 #include "controls/slider_logic.h"
 #include "controls/sys_color_map.h"

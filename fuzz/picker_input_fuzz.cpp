@@ -10,9 +10,9 @@
 
 #include "controls/direction_angles.h"
 #include "controls/lights.h"
-#include "controls/ramp_logic.h"
-#include "controls/spin_logic.h"
-#include "controls/tab_logic.h"
+#include "controls/ramp_slider_logic.h"
+#include "controls/spin_field_logic.h"
+#include "controls/tab_strip_logic.h"
 #include "controls/trackball.h"
 
 namespace {

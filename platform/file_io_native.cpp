@@ -1,8 +1,6 @@
 // The C library's streams behind the file seam; RIFF descent done by hand the way the
 // platform's multimedia I/O does it.
 #include "platform/file_io.h"
-#include "platform/file_io_accounting.h"
-#include "platform/file_io_testing.h"
 
 #include <cstdio>
 #include <cstring>
@@ -27,7 +25,7 @@ constexpr int64_t kLargestPosition = 0x7FFFFFFF;
 }  // namespace
 
 FileHandle OpenFileStream(const char* path, int32_t mode) {
-  if (!path || !path[0] || !FileOperationAllowed(kFileOpOpen)) return nullptr;
+  if (!path || !path[0]) return nullptr;
   const char* how = mode == kFileRead ? "rb" : mode == kFileReadWrite ? "r+b" : mode == kFileCreate ? "wb" : nullptr;
   if (!how) return nullptr;
   const std::string native = NativePath(path);
@@ -35,13 +33,11 @@ FileHandle OpenFileStream(const char* path, int32_t mode) {
   if (mode != kFileCreate && (stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode))) return nullptr;
   FILE* stream = std::fopen(native.c_str(), how);
   if (!stream) return nullptr;
-  CountOpenFile(1);
   return new FileStream{stream};
 }
 
 int32_t ReadFileBytes(FileHandle file, void* buffer, int32_t count) {
-  if (!file || count < 0 || (count > 0 && !buffer) || !FileOperationAllowed(kFileOpRead)) return -1;
-  count = LimitedReadCount(count);
+  if (!file || count < 0 || (count > 0 && !buffer)) return -1;
   const size_t got = std::fread(buffer, 1, static_cast<size_t>(count), file->stream);
   if (got == 0 && std::ferror(file->stream)) {
     std::clearerr(file->stream);
@@ -51,14 +47,14 @@ int32_t ReadFileBytes(FileHandle file, void* buffer, int32_t count) {
 }
 
 int32_t WriteFileBytes(FileHandle file, const void* buffer, int32_t count) {
-  if (!file || count < 0 || (count > 0 && !buffer) || !FileOperationAllowed(kFileOpWrite)) return -1;
+  if (!file || count < 0 || (count > 0 && !buffer)) return -1;
   const size_t put = std::fwrite(buffer, 1, static_cast<size_t>(count), file->stream);
   if (put == 0 && count > 0) return -1;
   return static_cast<int32_t>(put);
 }
 
 int32_t SeekFileStream(FileHandle file, int32_t offset, int32_t origin) {
-  if (!file || !FileOperationAllowed(kFileOpSeek)) return -1;
+  if (!file) return -1;
   const int whence = origin == kSeekStart     ? SEEK_SET
                      : origin == kSeekCurrent ? SEEK_CUR
                      : origin == kSeekEnd     ? SEEK_END
@@ -81,7 +77,6 @@ int32_t CloseFileStream(FileHandle file) {
   if (!file) return 1;
   const int result = std::fclose(file->stream);
   delete file;
-  CountOpenFile(-1);
   return result == 0 ? 1 : 0;
 }
 
@@ -98,14 +93,14 @@ int32_t RemoveFileAt(const char* path) {
 }
 
 int32_t ReplaceFileWith(const char* to, const char* from) {
-  if (!to || !from || !to[0] || !from[0] || !FileOperationAllowed(kFileOpReplace)) return 0;
+  if (!to || !from || !to[0] || !from[0]) return 0;
   return std::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0 ? 1 : 0;
 }
 
 uint32_t CurrentProcessIdForFiles() { return static_cast<uint32_t>(getpid()); }
 
 int32_t DescendRiffChunk(FileHandle file, RiffChunk* chunk, const RiffChunk* parent, int32_t flags) {
-  if (!file || !chunk || !FileOperationAllowed(kFileOpDescend)) return 0;
+  if (!file || !chunk) return 0;
   const long start = std::ftell(file->stream);
   if (start < 0) return 0;
   int64_t at = start;

@@ -1,7 +1,5 @@
 // The platform's multimedia file I/O behind the file seam.
 #include "platform/file_io.h"
-#include "platform/file_io_accounting.h"
-#include "platform/file_io_testing.h"
 
 #include <windows.h>
 
@@ -29,7 +27,7 @@ bool CopyPath(const char* path, char (&out)[kLongestPath]) {
 
 FileHandle OpenFileStream(const char* path, int32_t mode) {
   char copy[kLongestPath];
-  if (!CopyPath(path, copy) || !FileOperationAllowed(kFileOpOpen)) return nullptr;
+  if (!CopyPath(path, copy)) return nullptr;
   DWORD flags = MMIO_ALLOCBUF;
   if (mode == kFileRead)
     flags |= MMIO_READ;
@@ -42,27 +40,25 @@ FileHandle OpenFileStream(const char* path, int32_t mode) {
   if (mode != kFileCreate && !FileExistsOnDisk(path)) return nullptr;
   HMMIO mmio = mmioOpenA(copy, nullptr, flags);
   if (!mmio) return nullptr;
-  CountOpenFile(1);
   return new FileStream{mmio};
 }
 
 int32_t ReadFileBytes(FileHandle file, void* buffer, int32_t count) {
-  if (!file || count < 0 || (count > 0 && !buffer) || !FileOperationAllowed(kFileOpRead)) return -1;
-  count = LimitedReadCount(count);
+  if (!file || count < 0 || (count > 0 && !buffer)) return -1;
   if (count == 0) return 0;
   const LONG got = mmioRead(file->mmio, static_cast<HPSTR>(buffer), count);
   return got < 0 ? -1 : got;
 }
 
 int32_t WriteFileBytes(FileHandle file, const void* buffer, int32_t count) {
-  if (!file || count < 0 || (count > 0 && !buffer) || !FileOperationAllowed(kFileOpWrite)) return -1;
+  if (!file || count < 0 || (count > 0 && !buffer)) return -1;
   if (count == 0) return 0;
   const LONG put = mmioWrite(file->mmio, static_cast<const char*>(buffer), count);
   return put < 0 ? -1 : put;
 }
 
 int32_t SeekFileStream(FileHandle file, int32_t offset, int32_t origin) {
-  if (!file || !FileOperationAllowed(kFileOpSeek)) return -1;
+  if (!file) return -1;
   int64_t base = 0;
   if (origin == kSeekCurrent) {
     base = mmioSeek(file->mmio, 0, SEEK_CUR);
@@ -92,7 +88,6 @@ int32_t CloseFileStream(FileHandle file) {
   const MMRESULT flushed = mmioFlush(file->mmio, 0);
   const MMRESULT closed = mmioClose(file->mmio, 0);
   delete file;
-  CountOpenFile(-1);
   return flushed == MMSYSERR_NOERROR && closed == MMSYSERR_NOERROR ? 1 : 0;
 }
 
@@ -108,7 +103,7 @@ int32_t RemoveFileAt(const char* path) {
 }
 
 int32_t ReplaceFileWith(const char* to, const char* from) {
-  if (!to || !from || !to[0] || !from[0] || !FileOperationAllowed(kFileOpReplace)) return 0;
+  if (!to || !from || !to[0] || !from[0]) return 0;
   return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) ? 1 : 0;
 }
 
@@ -133,7 +128,7 @@ constexpr int64_t kLargestPosition = 0x7FFFFFFF;
 // The search steps chunk by chunk itself: a chunk size near 4 GB would otherwise wrap the
 // platform's 32-bit position back to the start and search forever.
 int32_t DescendRiffChunk(FileHandle file, RiffChunk* chunk, const RiffChunk* parent, int32_t flags) {
-  if (!file || !chunk || !FileOperationAllowed(kFileOpDescend)) return 0;
+  if (!file || !chunk) return 0;
   const LONG start = mmioSeek(file->mmio, 0, SEEK_CUR);
   if (start < 0) return 0;
   const uint32_t wantId = flags == kRiffFindChunk ? chunk->id : flags == kRiffFindForm ? kRiffChunkId : 0;

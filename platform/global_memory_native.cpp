@@ -1,5 +1,4 @@
 #include "platform/global_memory.h"
-#include "platform/movable_accounting.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +16,6 @@ constexpr uint32_t kMagic = 0x4D4F5642u;  // "BVOM"
 
 namespace {
 MovableHandle AllocMovableWith(bool zeroFill, uint32_t size) {
-  if (!MovableAllocationAllowed()) return nullptr;
   if (size > 0x7FFF0000u) return nullptr;
   const size_t bytes = sizeof(Block) + size;
   Block* b = static_cast<Block*>(zeroFill ? std::calloc(1, bytes) : std::malloc(bytes));
@@ -25,7 +23,6 @@ MovableHandle AllocMovableWith(bool zeroFill, uint32_t size) {
   b->magic = kMagic;
   b->size = size;
   b->locks = 0;
-  CountMovableBlock(1);
   return b;
 }
 }  // namespace
@@ -51,7 +48,6 @@ void FreeMovable(MovableHandle h) {
   Block* b = static_cast<Block*>(h);
   b->magic = 0;
   std::free(b);
-  CountMovableBlock(-1);
 }
 
 MovableHandle MovableFromPointer(const void* p) {
@@ -64,7 +60,6 @@ uint32_t MovableSize(MovableHandle h) { return h ? static_cast<Block*>(h)->size 
 
 MovableHandle ReAllocMovable(MovableHandle h, uint32_t size) {
   if (!h) return AllocMovable(size);
-  if (!MovableAllocationAllowed()) return nullptr;
   if (size > 0x7FFF0000u) return nullptr;
   Block* old = static_cast<Block*>(h);
   uint32_t oldSize = old->size;

@@ -1,19 +1,9 @@
 #include "platform/global_memory.h"
-#include "platform/movable_accounting.h"
 
 #include <windows.h>
 
-namespace {
-MovableHandle AllocMovableWith(UINT flags, uint32_t size) {
-  if (!MovableAllocationAllowed()) return nullptr;
-  HGLOBAL h = GlobalAlloc(flags, size);
-  if (h) CountMovableBlock(1);
-  return h;
-}
-}  // namespace
-
-MovableHandle AllocMovable(uint32_t size) { return AllocMovableWith(GMEM_MOVEABLE | GMEM_ZEROINIT, size); }
-MovableHandle AllocMovableUncleared(uint32_t size) { return AllocMovableWith(GMEM_MOVEABLE, size); }
+MovableHandle AllocMovable(uint32_t size) { return GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size); }
+MovableHandle AllocMovableUncleared(uint32_t size) { return GlobalAlloc(GMEM_MOVEABLE, size); }
 
 void* LockMovable(MovableHandle h) { return h ? GlobalLock(static_cast<HGLOBAL>(h)) : nullptr; }
 
@@ -23,7 +13,7 @@ void UnlockMovable(MovableHandle h) {
 
 void FreeMovable(MovableHandle h) {
   if (!h) return;
-  if (GlobalFree(static_cast<HGLOBAL>(h)) == nullptr) CountMovableBlock(-1);
+  GlobalFree(static_cast<HGLOBAL>(h));
 }
 
 MovableHandle MovableFromPointer(const void* p) { return p ? GlobalHandle(p) : nullptr; }
@@ -32,6 +22,5 @@ uint32_t MovableSize(MovableHandle h) { return h ? static_cast<uint32_t>(GlobalS
 
 MovableHandle ReAllocMovable(MovableHandle h, uint32_t size) {
   if (!h) return AllocMovable(size);
-  if (!MovableAllocationAllowed()) return nullptr;
   return GlobalReAlloc(static_cast<HGLOBAL>(h), size, GMEM_MOVEABLE | GMEM_ZEROINIT);
 }

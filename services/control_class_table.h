@@ -1,7 +1,6 @@
-// The control window classes that start-up registers, in table order (tab strip, arrow
-// button, spin field, slider, colour-ramp slider, angle dial, direction view), and
-// unregisters in the same order at shut-down. A control joins the table when it is built
-// (controls/control_class_table_win.cpp).
+// One control window class as start-up registers it and shut-down unregisters it. The
+// table lives with the controls (controls/module_controls.h) and reaches start-up through
+// the module's application object.
 #pragma once
 
 #include "platform/module_handle.h"
@@ -12,10 +11,7 @@ struct ControlClassEntry {
   void (*unregisterClass)(ModuleHandle instance);
 };
 
-extern const ControlClassEntry kControlClassTable[];
-extern const int kControlClassCount;
-
-// Registers every class with g_ClassInstance; on a failure the ones registered before it
-// are unregistered again and the result is 0.
-int RegisterControlClasses();
-void UnregisterControlClasses();
+// Registers the count classes in order with g_ClassInstance; on a failure the ones
+// registered before it are unregistered again and the result is 0.
+int RegisterControlClasses(const ControlClassEntry* classes, int count);
+void UnregisterControlClasses(const ControlClassEntry* classes, int count);

@@ -221,5 +221,3 @@ int32_t EnumKeyedStoreRecords(KeyedStore store, KeyedStoreCallback callback, voi
   UnlockMemHandle(store);
   return static_cast<int32_t>(n);
 }
-
-void* GetKeyedStoreUserHeader(void* lockedBlock) { return lockedBlock ? Bytes(lockedBlock) + kUserHeader : nullptr; }

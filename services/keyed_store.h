@@ -19,5 +19,3 @@ int32_t GetKeyedStoreRecord(KeyedStore store, uint32_t key, void* buffer, uint32
 int SetKeyedStoreRecord(KeyedStore store, uint32_t key, const void* data, uint32_t length);
 typedef int (*KeyedStoreCallback)(void* data, uint32_t key, uint32_t length, void* user);
 int32_t EnumKeyedStoreRecords(KeyedStore store, KeyedStoreCallback callback, void* user);
-// The user header of a locked store (userHeaderBytes long).
-void* GetKeyedStoreUserHeader(void* lockedBlock);

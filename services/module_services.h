@@ -1,9 +1,21 @@
 // Use-counted start-up and shut-down of the module services' shared state.
 #pragma once
 
+#include "services/control_class_table.h"
+#include "services/kit_steps.h"
+
+// What start-up runs of the layers above it: the control classes and the drawing kit's
+// steps (kKitStepCount of them), handed down by the module's application object.
+struct ModuleControls {
+  const ControlClassEntry* classes;
+  int classCount;
+  const KitStep* kitSteps;
+};
+
 // The first call does the work, every successful call counts; a failed start-up undoes the
-// steps it completed, so a later call starts afresh. 1 on success, 0 on failure.
-int InitModuleServices();
+// steps it completed, so a later call starts afresh. 1 on success, 0 on failure. The
+// controls of the call that does the work are the ones shut-down undoes.
+int InitModuleServices(const ModuleControls& controls);
 // Undoes start-up when the count comes back to 0; an unpaired call does nothing.
 void ExitModuleServices();
 int GetModuleServicesUseCount();

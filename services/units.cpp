@@ -1,5 +1,5 @@
 #include "services/units.h"
-#include "services/units_testing.h"
+#include "services/units_state.h"
 
 #include <cctype>
 #include <cmath>
@@ -13,6 +13,8 @@
 #include "resources/services_ids.h"
 #include "services/diagnostics.h"
 #include "services/module_instance.h"
+
+int g_unitLocaleRead = 0;
 
 namespace {
 enum UnitClass { kIdentity, kNothing, kFactor, kOfUnit1, kResolution };
@@ -88,7 +90,6 @@ bool ValidUnit(UnitCode unit) { return unit >= 0 && unit < kUnitCount; }
 double EffectiveResolution(double r) { return r > kUnitResolutionThreshold ? r : kDefaultUnitResolution; }
 
 LocaleNumberFormat g_locale;
-int g_localeRead = 0;
 char g_text[kUnitTextChars];
 char g_name[kNameChars];
 
@@ -161,7 +162,7 @@ void StepUnitValue(UnitCode unit, double* value, int stepIndex, int count, int u
 }
 
 int EnsureLocaleNumberFormat() {
-  if (g_localeRead) return 1;
+  if (g_unitLocaleRead) return 1;
   LocaleNumberFormat f{};
   char leadingZero[4];
   if (!ReadLocaleItem(kLocaleListSeparator, f.listSeparator, sizeof f.listSeparator) ||
@@ -173,13 +174,11 @@ int EnsureLocaleNumberFormat() {
   }
   f.leadingZero = std::strcmp(leadingZero, "1") == 0;
   g_locale = f;
-  g_localeRead = 1;
+  g_unitLocaleRead = 1;
   return 1;
 }
 
-const LocaleNumberFormat* GetLocaleNumberFormat() { return g_localeRead ? &g_locale : nullptr; }
-
-void ResetUnitLocaleForTest() { g_localeRead = 0; }
+const LocaleNumberFormat* GetLocaleNumberFormat() { return g_unitLocaleRead ? &g_locale : nullptr; }
 
 int FormatDecimalText(char* buffer, int capacity, double v, int decimals) {
   int used = 0;

@@ -1,6 +1,6 @@
 // The parameters call's modal settings dialog, behind a seam so that the protocol runs in
-// the native tree too. The window half (filter/dialogs/settings_seam_win.cpp) lives with the
-// dialogs it opens; the native half here stands in for it.
+// the native tree too. In the Windows tree the dialogs, a room above, run it: the module's
+// application object hands their runner down at start-up. The native half stands in for it.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,11 @@
 // is updated at once. Returns the dialog's end code; -1 when there is no dialog for kind.
 int32_t RunSettingsDialog(HostFilterRecord* record, int32_t kind);
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+typedef int32_t (*SettingsDialogRunner)(HostFilterRecord* record, int32_t kind);
+// The runner RunSettingsDialog calls; without one there is no dialog (-1).
+void SetSettingsDialogRunner(SettingsDialogRunner runner);
+#else
 // Native tree: no dialog; the answer is what the test chose (1 until it says otherwise).
 struct SettingsDialogCall {
   int32_t kind;

@@ -421,3 +421,20 @@ TEST_F(ColorRowsTest, LookupMemoryFailureIsReportedAndFallsBack) {
 }
 
 }  // namespace
+
+TEST_F(ColorRowsTest, AForcedSetOverridesTheSettings) {
+  ColorSettings setA{};
+  ColorSettings setB{};
+  setB.entry[kColorSettingsActiveSet] = 1;
+  EXPECT_EQ(GetForcedColorSet(), 0) << "nothing is forced at first";
+  // forced, then the active set (1 = B) with set A's settings, set B's and none.
+  const int32_t cases[][4] = {{0, 0, 1, 1}, {1, 0, 0, 0}, {2, 1, 1, 1}, {3, 0, 1, 1}, {-1, 0, 1, 1}};
+  for (const auto& c : cases) {
+    SetForcedColorSet(c[0]);
+    EXPECT_EQ(GetForcedColorSet(), c[0]);
+    EXPECT_EQ(GetActiveColorSet(&setA), c[1]) << c[0];
+    EXPECT_EQ(GetActiveColorSet(&setB), c[2]) << c[0];
+    EXPECT_EQ(GetActiveColorSet(nullptr), c[3]) << c[0];
+  }
+  SetForcedColorSet(0);
+}

@@ -133,7 +133,7 @@ TEST_F(NamedColorsTest, AFailedLoadWarnsOnceUntilTheServicesRestart) {
   ReleaseHandleTable();
   InitHandleTable();
   LoadNamedColors();
-  EXPECT_EQ(NamedColorLoadAttempts(), 1) << "counted anew after the restart";
+  EXPECT_EQ(NamedColorLoadAttempts(), 2) << "tried again after the restart";
 }
 
 TEST_F(NamedColorsTest, AMissingFileWarnsAndLeavesTheBuiltInColour) {

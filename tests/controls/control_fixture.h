@@ -24,7 +24,7 @@
 #include "controls/drawing_kit.h"
 #include "controls/slider.h"
 #include "framework/offscreen_dib.h"
-#include "services/control_class_table.h"
+#include "controls/module_controls.h"
 #include "services/module_instance.h"
 #include "tests/support/classic_colors.h"
 #include "tests/support/png_file.h"

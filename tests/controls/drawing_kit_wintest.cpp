@@ -4,7 +4,7 @@
 #include "controls/kit_shared_win.h"
 #include "framework/handle.h"
 #include "resources/controls_ids.h"
-#include "services/control_class_table.h"
+#include "controls/module_controls.h"
 #include "services/install_paths.h"
 #include "services/keyed_store.h"
 

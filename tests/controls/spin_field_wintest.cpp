@@ -1,7 +1,7 @@
 #include "tests/controls/control_fixture.h"
 
 #include "controls/kit_shared_win.h"
-#include "controls/spin_logic.h"
+#include "controls/spin_field_logic.h"
 #include "services/install_paths.h"
 
 namespace {

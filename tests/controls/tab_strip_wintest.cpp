@@ -1,6 +1,6 @@
 #include "tests/controls/control_fixture.h"
 
-#include "controls/tab_logic.h"
+#include "controls/tab_strip_logic.h"
 #include "resources/controls_ids.h"
 
 namespace {

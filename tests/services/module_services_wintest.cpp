@@ -4,7 +4,7 @@
 
 #include "controls/dialog_utils.h"
 #include "controls/drawing_kit.h"
-#include "services/control_class_table.h"
+#include "controls/module_controls.h"
 #include "services/install_paths.h"
 #include "services/install_paths_testing.h"
 #include "services/mem_handle.h"
@@ -47,12 +47,12 @@ class ModuleServicesTest : public ::testing::Test {
 };
 
 TEST_F(ModuleServicesTest, StartsTheSharedStateOnceAndStopsItAtTheLastExit) {
-  ASSERT_EQ(InitModuleServices(), 1);
+  ASSERT_EQ(InitModuleServices(kModuleControls), 1);
   EXPECT_EQ(GetHandleTableUseCount(), 1);
   EXPECT_EQ(GetBitmapCacheUseCount(), 1);
   EXPECT_NE(GetModuleBitmapCache(), 0u);
   EXPECT_TRUE(AllControlClassesRegistered());
-  ASSERT_EQ(InitModuleServices(), 1);
+  ASSERT_EQ(InitModuleServices(kModuleControls), 1);
   EXPECT_EQ(GetModuleServicesUseCount(), 2);
   EXPECT_EQ(GetHandleTableUseCount(), 1);
   ExitModuleServices();
@@ -65,7 +65,7 @@ TEST_F(ModuleServicesTest, StartsTheSharedStateOnceAndStopsItAtTheLastExit) {
   EXPECT_EQ(GetModuleBitmapCache(), 0u);
   ExitModuleServices();  // unpaired: the count stays at 0
   EXPECT_EQ(GetModuleServicesUseCount(), 0);
-  ASSERT_EQ(InitModuleServices(), 1);  // and the next start does its work again
+  ASSERT_EQ(InitModuleServices(kModuleControls), 1);  // and the next start does its work again
   EXPECT_TRUE(AllControlClassesRegistered());
   EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -74,13 +74,13 @@ TEST_F(ModuleServicesTest, AFailedStepLeavesNothingBehindAndALaterStartWorks) {
   for (int step = 0; step < kStartupSteps; ++step) {
     SCOPED_TRACE(step);
     SetServiceStepFailureForTest(step);
-    EXPECT_EQ(InitModuleServices(), 0);
+    EXPECT_EQ(InitModuleServices(kModuleControls), 0);
     EXPECT_EQ(GetModuleServicesUseCount(), 0);
     EXPECT_FALSE(AnyControlClassRegistered());
     EXPECT_EQ(GetHandleTableUseCount(), 0);
     EXPECT_EQ(GetBitmapCacheUseCount(), 0);
     SetServiceStepFailureForTest(-1);
-    ASSERT_EQ(InitModuleServices(), 1);  // not "class already exists"
+    ASSERT_EQ(InitModuleServices(kModuleControls), 1);  // not "class already exists"
     EXPECT_TRUE(AllControlClassesRegistered());
     ExitModuleServices();
   }
@@ -93,16 +93,16 @@ TEST_F(ModuleServicesTest, AClassThatCannotRegisterUndoesTheOnesBeforeIt) {
   const int failing = kControlClassCount - 2;
   const ControlClassEntry& entry = kControlClassTable[failing];
   ASSERT_NE(entry.registerClass(g_ClassInstance), 0);
-  EXPECT_EQ(RegisterControlClasses(), 0);
+  EXPECT_EQ(RegisterControlClasses(kControlClassTable, kControlClassCount), 0);
   for (int i = 0; i < failing; ++i) {
     WNDCLASSA info;
     EXPECT_FALSE(GetClassInfoA(g_ClassInstance, kControlClassTable[i].className, &info)) << i;
   }
   entry.unregisterClass(g_ClassInstance);
-  EXPECT_EQ(RegisterControlClasses(), 1);
+  EXPECT_EQ(RegisterControlClasses(kControlClassTable, kControlClassCount), 1);
   const ControlClassEntry& last = kControlClassTable[kControlClassCount - 1];
   EXPECT_NE(last.registerClass(g_ClassInstance), 0);  // already there, with its own procedure
-  UnregisterControlClasses();
+  UnregisterControlClasses(kControlClassTable, kControlClassCount);
   EXPECT_FALSE(AnyControlClassRegistered());
 }
 

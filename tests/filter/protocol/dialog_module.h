@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "controls/dialog_utils.h"
+#include "controls/module_controls.h"
 #include "display/image_view.h"
+#include "filter/dialogs/dialog_procs_win.h"
+#include "filter/protocol/settings_seam.h"
 #include "services/install_paths.h"
 #include "services/module_instance.h"
 #include "services/module_services.h"
@@ -24,11 +27,13 @@ class DialogModule : public ::testing::Environment {
     SetEnvironmentVariableA("RELIEVO_UNATTENDED", "1");
     g_ModuleInstance = g_ClassInstance = GetModuleHandleA(nullptr);
     InitInstallPaths();
-    started_ = InitModuleServices() != 0;
+    started_ = InitModuleServices(kModuleControls) != 0;
     viewClass_ = RegisterPreviewClass(static_cast<HINSTANCE>(g_ClassInstance)) != 0;
     SetWinHelpFunction(help_);
+    SetSettingsDialogRunner(RunSettingsDialogBox);  // as the module's application object does
   }
   void TearDown() override {
+    SetSettingsDialogRunner(nullptr);
     if (viewClass_) UnregisterPreviewClass(static_cast<HINSTANCE>(g_ClassInstance));
     if (started_) ExitModuleServices();
   }

@@ -1,6 +1,6 @@
 // What each DLL offers a program that loads it, read from its export table on disk: the
 // product exports the three entry points and nothing else; the gallery's test build adds
-// its two pictures.
+// its two pictures. And what the product carries, read from its symbol table: no test hook.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -60,6 +60,31 @@ class PeFile {
     return true;
   }
 
+  // The names of the image's symbol table, or false when the file is no image or has none.
+  bool SymbolNames(std::set<std::string>& names) const {
+    IMAGE_DOS_HEADER dos;
+    IMAGE_FILE_HEADER file;
+    if (!Read(0, dos) || dos.e_magic != IMAGE_DOS_SIGNATURE || !Read(dos.e_lfanew + 4, file) ||
+        file.PointerToSymbolTable == 0)
+      return false;
+    const size_t table = file.PointerToSymbolTable;
+    const size_t strings = table + size_t{file.NumberOfSymbols} * IMAGE_SIZEOF_SYMBOL;
+    for (DWORD i = 0; i < file.NumberOfSymbols; ++i) {
+      IMAGE_SYMBOL symbol;
+      if (!Read(table + i * IMAGE_SIZEOF_SYMBOL, symbol)) return false;
+      if (symbol.N.Name.Short != 0) {
+        names.insert(std::string(reinterpret_cast<const char*>(symbol.N.ShortName),
+                                 strnlen(reinterpret_cast<const char*>(symbol.N.ShortName), 8)));
+      } else {
+        const size_t at = strings + symbol.N.Name.Long;
+        if (at >= bytes_.size()) return false;
+        names.insert(std::string(bytes_.data() + at, strnlen(bytes_.data() + at, bytes_.size() - at)));
+      }
+      i += symbol.NumberOfAuxSymbols;
+    }
+    return true;
+  }
+
  private:
   template <class T>
   bool Read(size_t at, T& out) const {
@@ -98,6 +123,44 @@ TEST(ModuleExports, TheGalleryBuildAddsItsPictures) {
   EXPECT_EQ(ExportsOf("relievo-gallery.dll"),
             (std::set<std::string>{"FlowSmearEntry", "RefractionEntry", "ReliefEntry", "RelievoControlGallery",
                                    "RelievoImageViewGallery", "RelievoSettingsDialogPicture"}));
+}
+
+// Any symbol whose name holds one of these: the hooks the test builds link (name_testing.cpp).
+const char* const kTestHooks[] = {
+    "SetFileFailAfter",
+    "SetFileReadLimit",
+    "ResetFileFailures",
+    "LiveFileCount",
+    "SetMovableFailAfter",
+    "LiveMovableCount",
+    "ColorTableLiveBlocks",
+    "SetColorTableAllocFailAfter",
+    "ResetNamedColorsForTest",
+    "NamedColorLoadAttempts",
+    "ResetColorTransformsForTest",
+    "ProfileDatabaseOpenCount",
+    "SetServiceStepFailureForTest",
+    "SetHeapFailures",
+    "CompactHeapCount",
+    "ResetUnitLocaleForTest",
+    "__wrap_",
+};
+
+std::set<std::string> HooksIn(const std::string& path) {
+  std::set<std::string> names, hooks;
+  EXPECT_TRUE(PeFile(path).SymbolNames(names)) << path;
+  EXPECT_GT(names.size(), 1000u) << path << ": a symbol table to read";
+  for (const std::string& name : names)
+    for (const char* hook : kTestHooks)
+      if (name.find(hook) != std::string::npos) hooks.insert(hook);
+  return hooks;
+}
+
+TEST(ModuleExports, TheProductCarriesNoTestHook) {
+  char self[MAX_PATH];
+  const DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
+  EXPECT_EQ(HooksIn(std::string(self, n)).size(), std::size(kTestHooks)) << "the tests link every hook";
+  EXPECT_EQ(HooksIn(ProgramDirectory() + "relievo.dll"), std::set<std::string>{});
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "controls/ramp_logic.h"
+#include "controls/ramp_slider_logic.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-// The module's application object: its start-up locates the install directory and starts
-// the module services, its shut-down stops them.
+// The module's application object, the one place that knows every room: its start-up locates
+// the install directory, starts the module services with the controls' classes and drawing kit,
+// and hands the settings dialogs down to the protocol; its shut-down undoes it.
 #pragma once
 
 #include "display/image_view.h"

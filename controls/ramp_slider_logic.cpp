@@ -1,4 +1,4 @@
-#include "controls/ramp_logic.h"
+#include "controls/ramp_slider_logic.h"
 
 #include <algorithm>
 

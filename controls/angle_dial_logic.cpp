@@ -1,4 +1,4 @@
-#include "controls/angle_math.h"
+#include "controls/angle_dial_logic.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "controls/tab_logic.h"
+#include "controls/tab_strip_logic.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "controls/spin_logic.h"
+#include "controls/spin_field_logic.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "controls/tab_logic.h"
+#include "controls/tab_strip_logic.h"
 
 #include <algorithm>
 

@@ -2,10 +2,9 @@
 
 #include "filter/dialogs/dialog_procs_win.h"
 #include "filter/protocol/filter_error.h"
-#include "filter/protocol/settings_seam.h"
 #include "resources/filter_ids.h"
 
-int32_t RunSettingsDialog(HostFilterRecord* record, int32_t kind) {
+int32_t RunSettingsDialogBox(HostFilterRecord* record, int32_t kind) {
   static const struct {
     int templateId;
     DLGPROC proc;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "controls/spin_logic.h"
+#include "controls/spin_field_logic.h"
 
 namespace {
 

@@ -1,5 +1,8 @@
-#include "filter/protocol/filter_app.h"
+#include "filter/module/filter_app.h"
 
+#include "controls/module_controls.h"
+#include "filter/dialogs/dialog_procs_win.h"
+#include "filter/protocol/settings_seam.h"
 #include "services/install_paths.h"
 #include "services/module_instance.h"
 #include "services/module_services.h"
@@ -11,15 +14,17 @@ CFilterApp::CFilterApp() : CWinApp(nullptr) {}
 BOOL CFilterApp::InitInstance() {
   g_ModuleInstance = m_hInstance;
   g_ClassInstance = m_hInstance;
-  if (!InitInstallPaths() || !InitModuleServices()) return FALSE;
+  if (!InitInstallPaths() || !InitModuleServices(kModuleControls)) return FALSE;
   if (!RegisterPreviewClass(static_cast<HINSTANCE>(g_ClassInstance))) {
     ExitModuleServices();  // a failed start-up leaves nothing behind
     return FALSE;
   }
+  SetSettingsDialogRunner(RunSettingsDialogBox);
   return CWinApp::InitInstance();
 }
 
 int CFilterApp::ExitInstance() {
+  SetSettingsDialogRunner(nullptr);
   UnregisterPreviewClass(static_cast<HINSTANCE>(g_ClassInstance));
   ExitModuleServices();
   return CWinApp::ExitInstance();

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "controls/angle_math.h"
+#include "controls/angle_dial_logic.h"
 
 namespace {
 
