@@ -143,6 +143,10 @@ const char* const kTestHooks[] = {
     "SetHeapFailures",
     "CompactHeapCount",
     "ResetUnitLocaleForTest",
+    "ResetInstallPathsForTest",
+    "SetInstallRegistryKeyForTest",
+    "SetPresetsIniPathForTest",
+    "ResetPresetsNotKeptNoticeForTest",
     "__wrap_",
 };
 
