@@ -52,6 +52,19 @@ struct ReleaseWindowDC {
   HWND window = nullptr;
   void operator()(HDC dc) const { ::ReleaseDC(window, dc); }
 };
+// For an owner that may hold a DC of either kind (a CDC): one from GetDC goes back to its
+// window, any other is deleted.
+struct ReleaseAnyDC {
+  bool fromWindow = false;
+  HWND window = nullptr;
+  void operator()(HDC dc) const {
+    if (fromWindow) {
+      ReleaseWindowDC{window}(dc);
+    } else {
+      DeleteMemoryDC{}(dc);
+    }
+  }
+};
 
 using OwnedPen = OwnedHandle<HPEN, DeleteGdiObject>;
 using OwnedBrush = OwnedHandle<HBRUSH, DeleteGdiObject>;

@@ -147,6 +147,8 @@ const char* const kTestHooks[] = {
     "SetInstallRegistryKeyForTest",
     "SetPresetsIniPathForTest",
     "ResetPresetsNotKeptNoticeForTest",
+    "FrameworkGdiObjectCount",
+    "FrameworkDcCount",
     "__wrap_",
 };
 
