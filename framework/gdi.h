@@ -121,10 +121,9 @@ class CPaintDC : public CDC {
  public:
   explicit CPaintDC(CWnd* wnd);
   ~CPaintDC() override;
-  PAINTSTRUCT m_ps{};
 
  private:
-  HWND m_hWnd;
+  WindowPaint m_paint;
 };
 
 // The DC of a window's client area (the screen's for none), from GetDC and given back to it.

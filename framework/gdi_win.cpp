@@ -10,12 +10,10 @@ IMPLEMENT_RUNTIME_CLASS(CDC, CObject)
 IMPLEMENT_RUNTIME_CLASS(CPaintDC, CDC)
 IMPLEMENT_RUNTIME_CLASS(CClientDC, CDC)
 
-CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd->m_hWnd) { Attach(::BeginPaint(m_hWnd, &m_ps)); }
+CPaintDC::CPaintDC(CWnd* wnd) : m_paint(wnd->m_hWnd) { Attach(m_paint.Dc()); }
 
-// The DC is the painting's: given up, then EndPaint gives it back.
-CPaintDC::~CPaintDC() {
-  if (Detach() != nullptr) ::EndPaint(m_hWnd, &m_ps);
-}
+// The DC is the painting's: given up here, given back by its EndPaint.
+CPaintDC::~CPaintDC() { Detach(); }
 
 CClientDC::CClientDC(CWnd* wnd) {
   const HWND window = wnd ? wnd->m_hWnd : nullptr;

@@ -1,5 +1,6 @@
 // Owners of one GDI handle each: the handle is released in the destructor by the release
-// step that fits how it was made (DeleteObject, DeleteDC, ReleaseDC). They add nothing else.
+// step that fits how it was made (DeleteObject, DeleteDC, ReleaseDC, EndPaint). They add
+// nothing else.
 #pragma once
 
 #include <windows.h>
@@ -79,6 +80,23 @@ using MemoryDC = OwnedHandle<HDC, DeleteMemoryDC>;
 class WindowDC : public OwnedHandle<HDC, ReleaseWindowDC> {
  public:
   explicit WindowDC(HWND window) : OwnedHandle(::GetDC(window), ReleaseWindowDC{window}) {}
+};
+
+// BeginPaint and EndPaint around one WM_PAINT of window.
+class WindowPaint {
+ public:
+  explicit WindowPaint(HWND window) : window_(window), dc_(::BeginPaint(window, &paint_)) {}
+  ~WindowPaint() { ::EndPaint(window_, &paint_); }
+  WindowPaint(const WindowPaint&) = delete;
+  WindowPaint& operator=(const WindowPaint&) = delete;
+
+  HDC Dc() const { return dc_; }
+  const RECT& Area() const { return paint_.rcPaint; }
+
+ private:
+  HWND window_;
+  PAINTSTRUCT paint_{};
+  HDC dc_;
 };
 
 // A memory DC compatible with dc (with the screen when null).
