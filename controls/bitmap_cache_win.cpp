@@ -142,7 +142,7 @@ int DeleteCachedBitmapCallback(void* data, uint32_t key, uint32_t length, void* 
   if (length == 4) {
     uint32_t handle;
     std::memcpy(&handle, data, 4);
-    if (handle != 0) ::DeleteObject(reinterpret_cast<HBITMAP>(static_cast<uintptr_t>(handle)));
+    if (handle != 0) DeleteGdiObject{}(reinterpret_cast<HBITMAP>(static_cast<uintptr_t>(handle)));
     std::memset(data, 0, 4);
   }
   return 1;
@@ -213,6 +213,6 @@ void RemoveCachedBitmap(BitmapCache cache, uint32_t resourceId) {
   bool hasRecord = false;
   HBITMAP bitmap = CachedHandle(cache, resourceId, &hasRecord);
   if (!hasRecord) return;
-  if (bitmap != nullptr) ::DeleteObject(bitmap);
+  if (bitmap != nullptr) DeleteGdiObject{}(bitmap);
   SetKeyedStoreRecord(cache, resourceId, nullptr, 0);
 }

@@ -8,6 +8,7 @@
 
 #include "controls/kit_geometry.h"
 #include "controls/kit_shared_win.h"
+#include "framework/handle.h"
 
 inline int MouseX(LPARAM lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }
 inline int MouseY(LPARAM lParam) { return static_cast<int16_t>((lParam >> 16) & 0xFFFF); }
@@ -58,10 +59,8 @@ bool HandleNumberBoxHost(HWND window, const NumberBoxHost& host, UINT message, W
 template <class Paint>
 bool HandlePaintMessage(HWND window, UINT message, WPARAM wParam, Paint paint) {
   if (message == WM_PAINT) {
-    PAINTSTRUCT ps;
-    HDC dc = ::BeginPaint(window, &ps);
-    if (dc != nullptr) paint(dc, ps.rcPaint);
-    ::EndPaint(window, &ps);
+    const WindowPaint painting(window);
+    if (painting.Dc() != nullptr) paint(painting.Dc(), painting.Area());
     return true;
   }
   if (message == WM_PRINTCLIENT) {

@@ -173,7 +173,7 @@ namespace {
 // A CDC over a DC someone else owns: given back, not deleted.
 class BorrowedDC : public CDC {
  public:
-  explicit BorrowedDC(HDC dc) { m_hDC = dc; }
+  explicit BorrowedDC(HDC dc) { Attach(dc); }
   ~BorrowedDC() override { Detach(); }
 };
 }  // namespace

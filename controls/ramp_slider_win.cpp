@@ -309,9 +309,7 @@ void SetRampRange(HWND control, int32_t min, int32_t max, BOOL redraw) {
   if (!redraw) return;
   // The whole thumb band: the old thumb is erased first, as a new position does.
   const RECT old = ThumbRect(g, oldCentre);
-  HDC dc = ::GetDC(control);
-  ::FillRect(dc, &old, ::GetSysColorBrush(COLOR_BTNFACE));
-  ::ReleaseDC(control, dc);
+  ::FillRect(WindowDC(control), &old, ::GetSysColorBrush(COLOR_BTNFACE));
   RECT band = g.client;
   if (g.vertical) {
     band.left = g.edge + 1;
@@ -331,9 +329,7 @@ int32_t SetRampPosition(HWND control, int32_t position, BOOL redraw) {
     const RampGeometry g = Geometry(control);
     const int32_t from = ThumbCentre(control, g, old), to = ThumbCentre(control, g, position);
     const RECT oldThumb = ThumbRect(g, from);
-    HDC dc = ::GetDC(control);
-    ::FillRect(dc, &oldThumb, ::GetSysColorBrush(COLOR_BTNFACE));
-    ::ReleaseDC(control, dc);
+    ::FillRect(WindowDC(control), &oldThumb, ::GetSysColorBrush(COLOR_BTNFACE));
     const RECT band = ThumbBand(g, from, to);
     ::InvalidateRect(control, &band, FALSE);
     ::UpdateWindow(control);

@@ -4,6 +4,7 @@
 #include "controls/drawing_kit.h"
 #include "controls/spin_field_logic.h"
 #include "framework/control_class.h"
+#include "framework/handle.h"
 #include "services/install_paths.h"
 #include "services/module_instance.h"
 
@@ -57,10 +58,8 @@ void PaintArrows(HWND w, HDC dc, bool upperPushed, bool lowerPushed) {
 }
 
 void DrawArrowsNow(HWND w, bool upperPushed, bool lowerPushed) {
-  HDC dc = ::GetDC(w);
-  if (dc == nullptr) return;
-  PaintArrows(w, dc, upperPushed, lowerPushed);
-  ::ReleaseDC(w, dc);
+  const WindowDC dc(w);
+  if (dc) PaintArrows(w, dc, upperPushed, lowerPushed);
 }
 
 void WriteText(SpinFieldState* s) {

@@ -66,8 +66,8 @@ SIZE BitmapSize(HINSTANCE instance, int32_t id) {
 }
 
 void MeasureTabRowHeight(TabStripData* s) {
-  HDC dc = ::GetDC(s->parent);
-  if (dc == nullptr) return;
+  const WindowDC dc(s->parent);
+  if (!dc) return;
   HFONT font = s->font != nullptr ? s->font : reinterpret_cast<HFONT>(::SendMessageA(s->parent, WM_GETFONT, 0, 0));
   HGDIOBJ previous = font != nullptr ? ::SelectObject(dc, font) : nullptr;
   const int32_t cy = TextExtent(dc, kSpacer).cy;
@@ -76,7 +76,6 @@ void MeasureTabRowHeight(TabStripData* s) {
     if (s->tabs[i].bitmapId != 0) tallest = std::max<int32_t>(tallest, BitmapSize(s->instance, s->tabs[i].bitmapId).cy);
   }
   RestoreFont(dc, previous);
-  ::ReleaseDC(s->parent, dc);
   s->tabRowHeight = TabRowHeightFor(cy, tallest);
 }
 
@@ -99,8 +98,12 @@ void ComputeTabRowRectOf(TabStripData* s) {
 
 void DrawTabFocus(HDC given, TabStripData* s) {
   if (s->selected < 0 || s->selected >= s->count) return;
-  HDC dc = given != nullptr ? given : ::GetDC(s->window);
-  if (dc == nullptr) return;
+  if (given == nullptr) {
+    const WindowDC own(s->window);
+    if (own) DrawTabFocus(own, s);
+    return;
+  }
+  HDC dc = given;
   HGDIOBJ previous;
   SelectTabFont(s, dc, &previous);
   const TabEntry& t = s->tabs[s->selected];
@@ -109,7 +112,6 @@ void DrawTabFocus(HDC given, TabStripData* s) {
   const RECT r = ToRect(TabFocusRect(s->selected, s->tabWidth, s->tabRowHeight, t.bitmapId == 0, extent.cx, extent.cy));
   ::DrawFocusRect(dc, &r);
   RestoreFont(dc, previous);
-  if (given == nullptr) ::ReleaseDC(s->window, dc);
 }
 
 void DrawTabBitmap(TabStripData* s, HDC dc, int32_t id, RECT r) {
@@ -362,10 +364,8 @@ LRESULT CALLBACK TabStripWndProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_SETFOCUS:
     case WM_KILLFOCUS: DrawTabFocus(nullptr, s); return 0;
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = ::BeginPaint(window, &ps);
-      if (dc != nullptr) PaintTabStrip(s, dc);
-      ::EndPaint(window, &ps);
+      const WindowPaint paint(window);
+      if (paint.Dc() != nullptr) PaintTabStrip(s, paint.Dc());
       return 1;
     }
     case WM_PRINTCLIENT: PaintTabStrip(s, reinterpret_cast<HDC>(wParam)); return 0;

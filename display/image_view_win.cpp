@@ -134,10 +134,8 @@ void ToggleZoomLabel(HWND control, HDC dc, PreviewState* s, const GraphicsState*
 }
 
 void ToggleLabelOnWindow(HWND control, PreviewState* s) {
-  HDC dc = GetDC(control);
-  ToggleZoomLabel(control, dc, s, s->state);
+  ToggleZoomLabel(control, WindowDC(control), s, s->state);
   s->labelShown ^= 1;
-  ReleaseDC(control, dc);
 }
 
 void DrawPreviewFrame(HWND control, HDC dc) {
@@ -200,16 +198,15 @@ void PaintPreview(HWND control, PreviewState* s) {
     const RECT inner = InnerArea(control);
     InvalidateRect(control, &inner, FALSE);
   }
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(control, &ps);
-  DrawView(control, dc, ps.rcPaint, s->pixmap, s->state, s->renderParams);
+  const WindowPaint paint(control);
+  const HDC dc = paint.Dc();
+  DrawView(control, dc, paint.Area(), s->pixmap, s->state, s->renderParams);
   s->labelShown = 0;
   if (label) {
     ToggleZoomLabel(control, dc, s, s->state);
     s->labelShown = 1;
   }
   DrawPreviewFrame(control, dc);
-  EndPaint(control, &ps);
 }
 
 void ScrollViewBy(HWND control, PreviewState* s, int32_t dx, int32_t dy) {
@@ -443,11 +440,12 @@ int32_t RenderDlgPreviewOnce(HWND dialog, int id, const Pixmap* pixmap, int32_t 
     PlaceImage(control, temp, pixmap, false);
     ClampStateOrigin(control, temp, pixmap);
   }
-  HDC dc = GetDC(control);
-  DrawView(control, dc, InnerArea(control), pixmap, temp, s->renderParams);
-  // The paint covered the label; it stands again over the new pixels.
-  if (s->labelShown && s->state) ToggleZoomLabel(control, dc, s, s->state);
-  ReleaseDC(control, dc);
+  {
+    const WindowDC dc(control);
+    DrawView(control, dc, InnerArea(control), pixmap, temp, s->renderParams);
+    // The paint covered the label; it stands again over the new pixels.
+    if (s->labelShown && s->state) ToggleZoomLabel(control, dc, s, s->state);
+  }
   return DisposeGraphicsState(temp);
 }
 

@@ -2,15 +2,17 @@
 
 #include <new>
 
+#include "framework/handle.h"
+
 IMPLEMENT_RUNTIME_CLASS(COffscreenDC, CDC)
 
 COffscreenDC::~COffscreenDC() {
   // A surface still composing is ended first, so its bitmap is not deleted while selected.
-  if (m_hDC != nullptr || bitmap_ != nullptr) End();
+  if (GetSafeHdc() != nullptr || bitmap_ != nullptr) End();
 }
 
 int COffscreenDC::Begin(CDC* target, const RECT& rect) {
-  const bool hadDC = m_hDC != nullptr;
+  const bool hadDC = GetSafeHdc() != nullptr;
   if (!hadDC && !CreateCompatibleDC(target)) return 0;
   if (bitmap_ == nullptr) {
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
@@ -21,9 +23,8 @@ int COffscreenDC::Begin(CDC* target, const RECT& rect) {
         made = bitmap->CreateCompatibleBitmap(target, width, height);
       } else {
         // Compatible with the screen, not with the fresh memory DC (which holds a 1-bit bitmap).
-        HDC screen = ::GetDC(nullptr);
-        made = screen != nullptr && bitmap->Attach(::CreateCompatibleBitmap(screen, width, height));
-        if (screen != nullptr) ::ReleaseDC(nullptr, screen);
+        const WindowDC screen(nullptr);
+        made = screen && bitmap->Attach(::CreateCompatibleBitmap(screen, width, height));
       }
     }
     if (!made) {
@@ -40,14 +41,14 @@ int COffscreenDC::Begin(CDC* target, const RECT& rect) {
 }
 
 int COffscreenDC::CopyToTarget() {
-  if (target_ == nullptr || m_hDC == nullptr) return 0;
-  ::BitBlt(target_->GetSafeHdc(), rect_.left, rect_.top, rect_.right - rect_.left, rect_.bottom - rect_.top, m_hDC, 0,
-           0, SRCCOPY);
+  if (target_ == nullptr || GetSafeHdc() == nullptr) return 0;
+  ::BitBlt(target_->GetSafeHdc(), rect_.left, rect_.top, rect_.right - rect_.left, rect_.bottom - rect_.top,
+           GetSafeHdc(), 0, 0, SRCCOPY);
   return 1;
 }
 
 CDC* COffscreenDC::End() {
-  if (m_hDC != nullptr && previousBitmap_ != nullptr) SelectObject(previousBitmap_);
+  if (GetSafeHdc() != nullptr && previousBitmap_ != nullptr) SelectObject(previousBitmap_);
   previousBitmap_ = nullptr;
   DeleteDC();
   CDC* former = target_;

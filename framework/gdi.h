@@ -1,34 +1,32 @@
 // Thin owners of GDI handles: pens, brushes, bitmaps and device contexts. Each object holds
-// one handle and releases it in its destructor.
+// one handle through an OwnedHandle and releases it in its destructor. The handles come and
+// go only through Attach, Detach and DeleteObject or DeleteDC (gdi_owning_win.cpp).
 #pragma once
 
 #include <windows.h>
 
+#include "framework/handle.h"
 #include "framework/runtime_class.h"
 
 class CWnd;
 
-// How many GDI objects and DCs the framework's owners hold now: objects attached to a
-// CGdiObject, memory DCs a CDC made, window DCs of CClientDC and CPaintDC. A closed dialog
-// that leaves these above where they were leaks.
-long FrameworkGdiObjectCount();
-long FrameworkDcCount();
-
 class CGdiObject : public CObject {
   DECLARE_RUNTIME_CLASS(CGdiObject)
  public:
-  HGDIOBJ m_hObject = nullptr;
-
   CGdiObject() = default;
   ~CGdiObject() override { DeleteObject(); }
   CGdiObject(const CGdiObject&) = delete;
   CGdiObject& operator=(const CGdiObject&) = delete;
 
-  HGDIOBJ GetSafeHandle() const { return m_hObject; }
+  HGDIOBJ GetSafeHandle() const { return m_object.Get(); }
+  // Holds object (deleted with this one), deleting the one held before.
   BOOL Attach(HGDIOBJ object);
   HGDIOBJ Detach();
   BOOL DeleteObject();
-  int GetObject(int count, void* buffer) const { return ::GetObjectA(m_hObject, count, buffer); }
+  int GetObject(int count, void* buffer) const { return ::GetObjectA(GetSafeHandle(), count, buffer); }
+
+ private:
+  OwnedHandle<HGDIOBJ, DeleteGdiObject> m_object;
 };
 
 class CPen : public CGdiObject {
@@ -37,7 +35,7 @@ class CPen : public CGdiObject {
   CPen() = default;
   CPen(int style, int width, COLORREF color) { CreatePen(style, width, color); }
   BOOL CreatePen(int style, int width, COLORREF color) { return Attach(::CreatePen(style, width, color)); }
-  operator HPEN() const { return static_cast<HPEN>(m_hObject); }
+  operator HPEN() const { return static_cast<HPEN>(GetSafeHandle()); }
 };
 
 class CBrush : public CGdiObject {
@@ -47,7 +45,7 @@ class CBrush : public CGdiObject {
   explicit CBrush(COLORREF color) { CreateSolidBrush(color); }
   BOOL CreateSolidBrush(COLORREF color) { return Attach(::CreateSolidBrush(color)); }
   BOOL CreatePatternBrush(HBITMAP bitmap) { return Attach(::CreatePatternBrush(bitmap)); }
-  operator HBRUSH() const { return static_cast<HBRUSH>(m_hObject); }
+  operator HBRUSH() const { return static_cast<HBRUSH>(GetSafeHandle()); }
 };
 
 class CDC;
@@ -60,59 +58,62 @@ class CBitmap : public CGdiObject {
   }
   BOOL CreateCompatibleBitmap(CDC* dc, int width, int height);
   BOOL LoadBitmap(HINSTANCE instance, UINT id) { return Attach(::LoadBitmapA(instance, MAKEINTRESOURCEA(id))); }
-  operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
+  operator HBITMAP() const { return static_cast<HBITMAP>(GetSafeHandle()); }
 };
 
 class CDC : public CObject {
   DECLARE_RUNTIME_CLASS(CDC)
  public:
-  HDC m_hDC = nullptr;
-
   CDC() = default;
   ~CDC() override { DeleteDC(); }
   CDC(const CDC&) = delete;
   CDC& operator=(const CDC&) = delete;
 
-  HDC GetSafeHdc() const { return m_hDC; }
-  operator HDC() const { return m_hDC; }
-  BOOL Attach(HDC dc);
+  HDC GetSafeHdc() const { return m_dc.Get(); }
+  operator HDC() const { return m_dc.Get(); }
+  // Holds dc, given back by release with this object; the one held before is given back.
+  BOOL Attach(HDC dc, ReleaseAnyDC release = {});
   HDC Detach();
   BOOL DeleteDC();
-  BOOL CreateCompatibleDC(CDC* dc);
+  BOOL CreateCompatibleDC(CDC* dc) { return Attach(::CreateCompatibleDC(dc ? dc->GetSafeHdc() : nullptr)); }
 
-  HGDIOBJ SelectObject(HGDIOBJ object) { return ::SelectObject(m_hDC, object); }
-  HGDIOBJ SelectObject(CGdiObject* object) { return ::SelectObject(m_hDC, object->m_hObject); }
-  HGDIOBJ SelectStockObject(int index) { return ::SelectObject(m_hDC, ::GetStockObject(index)); }
+  HGDIOBJ SelectObject(HGDIOBJ object) { return ::SelectObject(m_dc, object); }
+  HGDIOBJ SelectObject(CGdiObject* object) { return ::SelectObject(m_dc, object->GetSafeHandle()); }
+  HGDIOBJ SelectStockObject(int index) { return ::SelectObject(m_dc, ::GetStockObject(index)); }
 
-  int SaveDC() { return ::SaveDC(m_hDC); }
-  BOOL RestoreDC(int saved) { return ::RestoreDC(m_hDC, saved); }
-  COLORREF SetBkColor(COLORREF c) { return ::SetBkColor(m_hDC, c); }
-  COLORREF SetTextColor(COLORREF c) { return ::SetTextColor(m_hDC, c); }
-  int SetBkMode(int mode) { return ::SetBkMode(m_hDC, mode); }
-  int IntersectClipRect(int l, int t, int r, int b) { return ::IntersectClipRect(m_hDC, l, t, r, b); }
-  int ExcludeClipRect(int l, int t, int r, int b) { return ::ExcludeClipRect(m_hDC, l, t, r, b); }
+  int SaveDC() { return ::SaveDC(m_dc); }
+  BOOL RestoreDC(int saved) { return ::RestoreDC(m_dc, saved); }
+  COLORREF SetBkColor(COLORREF c) { return ::SetBkColor(m_dc, c); }
+  COLORREF SetTextColor(COLORREF c) { return ::SetTextColor(m_dc, c); }
+  int SetBkMode(int mode) { return ::SetBkMode(m_dc, mode); }
+  int IntersectClipRect(int l, int t, int r, int b) { return ::IntersectClipRect(m_dc, l, t, r, b); }
+  int ExcludeClipRect(int l, int t, int r, int b) { return ::ExcludeClipRect(m_dc, l, t, r, b); }
 
-  void FillRect(const RECT* rect, HBRUSH brush) { ::FillRect(m_hDC, rect, brush); }
-  void FillRect(const RECT* rect, CBrush* brush) { ::FillRect(m_hDC, rect, *brush); }
-  BOOL MoveTo(int x, int y) { return ::MoveToEx(m_hDC, x, y, nullptr); }
-  BOOL LineTo(int x, int y) { return ::LineTo(m_hDC, x, y); }
-  BOOL Rectangle(int l, int t, int r, int b) { return ::Rectangle(m_hDC, l, t, r, b); }
-  BOOL Ellipse(int l, int t, int r, int b) { return ::Ellipse(m_hDC, l, t, r, b); }
-  BOOL Ellipse(const RECT* r) { return ::Ellipse(m_hDC, r->left, r->top, r->right, r->bottom); }
-  BOOL Polygon(const POINT* points, int count) { return ::Polygon(m_hDC, points, count); }
-  BOOL Polyline(const POINT* points, int count) { return ::Polyline(m_hDC, points, count); }
-  COLORREF SetPixel(int x, int y, COLORREF c) { return ::SetPixel(m_hDC, x, y, c); }
-  COLORREF GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
+  void FillRect(const RECT* rect, HBRUSH brush) { ::FillRect(m_dc, rect, brush); }
+  void FillRect(const RECT* rect, CBrush* brush) { ::FillRect(m_dc, rect, *brush); }
+  BOOL MoveTo(int x, int y) { return ::MoveToEx(m_dc, x, y, nullptr); }
+  BOOL LineTo(int x, int y) { return ::LineTo(m_dc, x, y); }
+  BOOL Rectangle(int l, int t, int r, int b) { return ::Rectangle(m_dc, l, t, r, b); }
+  BOOL Ellipse(int l, int t, int r, int b) { return ::Ellipse(m_dc, l, t, r, b); }
+  BOOL Ellipse(const RECT* r) { return ::Ellipse(m_dc, r->left, r->top, r->right, r->bottom); }
+  BOOL Polygon(const POINT* points, int count) { return ::Polygon(m_dc, points, count); }
+  BOOL Polyline(const POINT* points, int count) { return ::Polyline(m_dc, points, count); }
+  COLORREF SetPixel(int x, int y, COLORREF c) { return ::SetPixel(m_dc, x, y, c); }
+  COLORREF GetPixel(int x, int y) const { return ::GetPixel(m_dc, x, y); }
   BOOL BitBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, DWORD rop) {
-    return ::BitBlt(m_hDC, x, y, w, h, src ? src->m_hDC : nullptr, sx, sy, rop);
+    return ::BitBlt(m_dc, x, y, w, h, src ? src->GetSafeHdc() : nullptr, sx, sy, rop);
   }
-  BOOL PatBlt(int x, int y, int w, int h, DWORD rop) { return ::PatBlt(m_hDC, x, y, w, h, rop); }
-  BOOL TextOut(int x, int y, const char* text, int length) { return ::TextOutA(m_hDC, x, y, text, length); }
-  int GetDeviceCaps(int index) const { return ::GetDeviceCaps(m_hDC, index); }
+  BOOL PatBlt(int x, int y, int w, int h, DWORD rop) { return ::PatBlt(m_dc, x, y, w, h, rop); }
+  BOOL TextOut(int x, int y, const char* text, int length) { return ::TextOutA(m_dc, x, y, text, length); }
+  int GetDeviceCaps(int index) const { return ::GetDeviceCaps(m_dc, index); }
 
  private:
-  bool m_madeDC = false;  // made by CreateCompatibleDC, so counted
+  OwnedHandle<HDC, ReleaseAnyDC> m_dc;
 };
+
+inline BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height) {
+  return Attach(::CreateCompatibleBitmap(dc->GetSafeHdc(), width, height));
+}
 
 // BeginPaint / EndPaint around one WM_PAINT.
 class CPaintDC : public CDC {
@@ -120,19 +121,14 @@ class CPaintDC : public CDC {
  public:
   explicit CPaintDC(CWnd* wnd);
   ~CPaintDC() override;
-  PAINTSTRUCT m_ps{};
 
  private:
-  HWND m_hWnd;
+  WindowPaint m_paint;
 };
 
-// GetDC / ReleaseDC of a window's client area.
+// The DC of a window's client area (the screen's for none), from GetDC and given back to it.
 class CClientDC : public CDC {
   DECLARE_RUNTIME_CLASS(CClientDC)
  public:
   explicit CClientDC(CWnd* wnd);
-  ~CClientDC() override;
-
- private:
-  HWND m_hWnd;
 };

@@ -1,5 +1,6 @@
 // Owners of one GDI handle each: the handle is released in the destructor by the release
-// step that fits how it was made (DeleteObject, DeleteDC, ReleaseDC). They add nothing else.
+// step that fits how it was made (DeleteObject, DeleteDC, ReleaseDC, EndPaint). They add
+// nothing else.
 #pragma once
 
 #include <windows.h>
@@ -52,6 +53,19 @@ struct ReleaseWindowDC {
   HWND window = nullptr;
   void operator()(HDC dc) const { ::ReleaseDC(window, dc); }
 };
+// For an owner that may hold a DC of either kind (a CDC): one from GetDC goes back to its
+// window, any other is deleted.
+struct ReleaseAnyDC {
+  bool fromWindow = false;
+  HWND window = nullptr;
+  void operator()(HDC dc) const {
+    if (fromWindow) {
+      ReleaseWindowDC{window}(dc);
+    } else {
+      DeleteMemoryDC{}(dc);
+    }
+  }
+};
 
 using OwnedPen = OwnedHandle<HPEN, DeleteGdiObject>;
 using OwnedBrush = OwnedHandle<HBRUSH, DeleteGdiObject>;
@@ -66,6 +80,23 @@ using MemoryDC = OwnedHandle<HDC, DeleteMemoryDC>;
 class WindowDC : public OwnedHandle<HDC, ReleaseWindowDC> {
  public:
   explicit WindowDC(HWND window) : OwnedHandle(::GetDC(window), ReleaseWindowDC{window}) {}
+};
+
+// BeginPaint and EndPaint around one WM_PAINT of window.
+class WindowPaint {
+ public:
+  explicit WindowPaint(HWND window) : window_(window), dc_(::BeginPaint(window, &paint_)) {}
+  ~WindowPaint() { ::EndPaint(window_, &paint_); }
+  WindowPaint(const WindowPaint&) = delete;
+  WindowPaint& operator=(const WindowPaint&) = delete;
+
+  HDC Dc() const { return dc_; }
+  const RECT& Area() const { return paint_.rcPaint; }
+
+ private:
+  HWND window_;
+  PAINTSTRUCT paint_{};
+  HDC dc_;
 };
 
 // A memory DC compatible with dc (with the screen when null).

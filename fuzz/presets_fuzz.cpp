@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "filter/dialogs/presets.h"
+#include "filter/dialogs/presets_testing.h"
 #include "filter/settings/dialog_bindings.h"
 #include "filter/settings/filter_params.h"
 #include "platform/private_profile.h"

@@ -1,5 +1,5 @@
 #include "services/install_paths.h"
-#include "services/install_paths_testing.h"
+#include "services/install_paths_state.h"
 
 #include <cstring>
 
@@ -15,42 +15,19 @@
 #include "services/paths.h"
 #include "services/text_format.h"
 
-namespace {
-const char kKeyPath[] = RELIEVO_INSTALL_KEY;
+InstallState g_installState;
 
-struct CachedDirectory {
-  char text[kPathCapacity];
-  int length;  // -1 until read; 0 is kept for good
-};
-
-struct InstallState {
-  char installDirectory[kPathCapacity];
-  char iniPath[kPathCapacity];
-  char presetsPath[kPathCapacity];
-  char colorsPath[kPathCapacity];
-  int located;
-  int threeDLook;
-  int threeDDecided;
-  CachedDirectory namedColors;
-  CachedDirectory presets;
-  CachedDirectory help;
-  CachedDirectory colorProfiles;
-  char profilePath[kJoinedPathCapacity];
-  char keyPath[kPathCapacity];
-  char valueName[kPathCapacity];
-};
-
-InstallState g_state;
-
-void ResetState() {
-  std::memset(&g_state, 0, sizeof g_state);
-  g_state.namedColors.length = g_state.presets.length = g_state.help.length = g_state.colorProfiles.length = -1;
-  std::strcpy(g_state.keyPath, kKeyPath);
-  std::strcpy(g_state.valueName, RELIEVO_INSTALL_VALUE);
+void ResetInstallState() {
+  std::memset(&g_installState, 0, sizeof g_installState);
+  g_installState.namedColors.length = g_installState.presets.length = g_installState.help.length = g_installState.colorProfiles.length = -1;
+  std::strcpy(g_installState.keyPath, RELIEVO_INSTALL_KEY);
+  std::strcpy(g_installState.valueName, RELIEVO_INSTALL_VALUE);
 }
 
+namespace {
+
 struct StateInit {
-  StateInit() { ResetState(); }
+  StateInit() { ResetInstallState(); }
 } g_stateInit;
 
 void ShowSetupError(uint32_t formatId, const char* fallback, const char* kinds, const char* a, const char* b,
@@ -70,7 +47,7 @@ bool ReadInstallDirectory(char* out) {
   char value[kPathCapacity];
   uint32_t size = sizeof value;
   uint32_t type = 0;
-  if (QueryMachineValue(g_state.keyPath, g_state.valueName, value, &size, &type) != kRegOk) return false;
+  if (QueryMachineValue(g_installState.keyPath, g_installState.valueName, value, &size, &type) != kRegOk) return false;
   if (type != kRegString && type != kRegExpandString) return false;
   size_t length = 0;
   while (length < size && value[length]) ++length;  // the registry need not store a terminator
@@ -96,7 +73,7 @@ int CopyWhole(const char* text, int length, char* buffer, int capacity) {
 void ReadDirectorySetting(CachedDirectory& cache, const char* section, const char* key, const char* fallback) {
   if (cache.length != -1) return;
   // One character is kept back for the backslash.
-  int n = ReadIniPathSetting(section, key, fallback, cache.text, kPathCapacity - 1, g_state.iniPath);
+  int n = ReadIniPathSetting(section, key, fallback, cache.text, kPathCapacity - 1, g_installState.iniPath);
   if (n) {
     n = AppendBackslashAt(cache.text, n, kPathCapacity);
     FoldLower(cache.text, static_cast<size_t>(n));
@@ -107,7 +84,7 @@ void ReadDirectorySetting(CachedDirectory& cache, const char* section, const cha
 
 int GetCachedDirectorySetting(char* buffer, int length, CachedDirectory& cache, const char* key) {
   if (!LocateInstallDirectory(1)) return CopyWhole("", 0, buffer, length);
-  ReadDirectorySetting(cache, RELIEVO_INI_DIRECTORY_SECTION, key, g_state.installDirectory);
+  ReadDirectorySetting(cache, RELIEVO_INI_DIRECTORY_SECTION, key, g_installState.installDirectory);
   return CopyWhole(cache.text, cache.length, buffer, length);
 }
 }  // namespace
@@ -115,59 +92,59 @@ int GetCachedDirectorySetting(char* buffer, int length, CachedDirectory& cache, 
 int InitInstallPaths() { return LocateInstallDirectory(1); }
 
 int LocateInstallDirectory(int showErrors) {
-  if (g_state.located) return 1;
-  if (!ReadInstallDirectory(g_state.installDirectory) ||
-      !MakeSiblingPath(g_state.installDirectory, RELIEVO_INI_NAME, g_state.iniPath, kPathCapacity)) {
-    g_state.installDirectory[0] = 0;
+  if (g_installState.located) return 1;
+  if (!ReadInstallDirectory(g_installState.installDirectory) ||
+      !MakeSiblingPath(g_installState.installDirectory, RELIEVO_INI_NAME, g_installState.iniPath, kPathCapacity)) {
+    g_installState.installDirectory[0] = 0;
     if (showErrors)
-      ShowSetupError(IDS_SETUP_REGISTRY_MISSING, "%s %s", "ss", g_state.keyPath, g_state.valueName, nullptr);
+      ShowSetupError(IDS_SETUP_REGISTRY_MISSING, "%s %s", "ss", g_installState.keyPath, g_installState.valueName, nullptr);
     return 0;
   }
-  if (!FileExists(g_state.iniPath)) {
+  if (!FileExists(g_installState.iniPath)) {
     if (showErrors)
-      ShowSetupError(IDS_SETUP_INI_MISSING, "%s %s %s", "sss", g_state.iniPath, g_state.keyPath, g_state.valueName);
-    g_state.installDirectory[0] = 0;
+      ShowSetupError(IDS_SETUP_INI_MISSING, "%s %s %s", "sss", g_installState.iniPath, g_installState.keyPath, g_installState.valueName);
+    g_installState.installDirectory[0] = 0;
     return 0;
   }
-  g_state.located = 1;
-  MakeSiblingPath(g_state.installDirectory, RELIEVO_PRESETS_NAME, g_state.presetsPath, kPathCapacity);
-  MakeSiblingPath(g_state.installDirectory, RELIEVO_COLORS_NAME, g_state.colorsPath, kPathCapacity);
+  g_installState.located = 1;
+  MakeSiblingPath(g_installState.installDirectory, RELIEVO_PRESETS_NAME, g_installState.presetsPath, kPathCapacity);
+  MakeSiblingPath(g_installState.installDirectory, RELIEVO_COLORS_NAME, g_installState.colorsPath, kPathCapacity);
   return 1;
 }
 
 int GetIniPath(char* buffer, int length) {
   if (!LocateInstallDirectory(1)) return CopyWhole("", 0, buffer, length);
-  return CopyWhole(g_state.iniPath, static_cast<int>(std::strlen(g_state.iniPath)), buffer, length);
+  return CopyWhole(g_installState.iniPath, static_cast<int>(std::strlen(g_installState.iniPath)), buffer, length);
 }
 
 int UseThreeDLook() { return UseThreeDLookWith(GetDisplayColorCount); }
 
 int UseThreeDLookWith(uint32_t (*colorCount)()) {
-  if (g_state.threeDDecided) return g_state.threeDLook;
+  if (g_installState.threeDDecided) return g_installState.threeDLook;
   int answer = 1;
   if (LocateInstallDirectory(0))
-    answer = ReadIniInt(RELIEVO_INI_DISPLAY_SECTION, RELIEVO_INI_THREED_KEY, 1, g_state.iniPath) != 0;
+    answer = ReadIniInt(RELIEVO_INI_DISPLAY_SECTION, RELIEVO_INI_THREED_KEY, 1, g_installState.iniPath) != 0;
   if (colorCount && colorCount() < 16) answer = 0;
-  g_state.threeDLook = answer;
-  g_state.threeDDecided = 1;
+  g_installState.threeDLook = answer;
+  g_installState.threeDDecided = 1;
   return answer;
 }
 
 int UseAnimatedBusyCursor() {
   if (!LocateInstallDirectory(0)) return 0;
-  return ReadIniInt(RELIEVO_INI_DISPLAY_SECTION, RELIEVO_INI_BUSY_CURSOR_KEY, 0, g_state.iniPath) != 0;
+  return ReadIniInt(RELIEVO_INI_DISPLAY_SECTION, RELIEVO_INI_BUSY_CURSOR_KEY, 0, g_installState.iniPath) != 0;
 }
 
 int GetNamedColorDirectory(char* buffer, int length) {
-  return GetCachedDirectorySetting(buffer, length, g_state.namedColors, RELIEVO_INI_NAMED_COLORS_KEY);
+  return GetCachedDirectorySetting(buffer, length, g_installState.namedColors, RELIEVO_INI_NAMED_COLORS_KEY);
 }
 
 int GetPresetDirectory(char* buffer, int length) {
-  return GetCachedDirectorySetting(buffer, length, g_state.presets, RELIEVO_INI_PRESETS_KEY);
+  return GetCachedDirectorySetting(buffer, length, g_installState.presets, RELIEVO_INI_PRESETS_KEY);
 }
 
 int GetHelpDirectory(char* buffer, int length) {
-  return GetCachedDirectorySetting(buffer, length, g_state.help, RELIEVO_INI_HELP_KEY);
+  return GetCachedDirectorySetting(buffer, length, g_installState.help, RELIEVO_INI_HELP_KEY);
 }
 
 // Read like the other directory settings, from the section and key of the string table,
@@ -177,23 +154,23 @@ int GetColorProfileDirectory(char* buffer, int length) {
     CopyWhole("", 0, buffer, length);
     return 0;
   }
-  if (g_state.colorProfiles.length == -1) {
+  if (g_installState.colorProfiles.length == -1) {
     char section[64];
     char key[64];
     LoadResourceString(g_ModuleInstance, IDS_COLOR_PROFILE_SECTION, section, sizeof section);
     LoadResourceString(g_ModuleInstance, IDS_COLOR_PROFILE_KEY, key, sizeof key);
-    ReadDirectorySetting(g_state.colorProfiles, section, key, "");
+    ReadDirectorySetting(g_installState.colorProfiles, section, key, "");
   }
-  return CopyWhole(g_state.colorProfiles.text, g_state.colorProfiles.length, buffer, length) > 0;
+  return CopyWhole(g_installState.colorProfiles.text, g_installState.colorProfiles.length, buffer, length) > 0;
 }
 
 const char* MakeColorProfilePath(const char* fileName) {
-  char* out = g_state.profilePath;
+  char* out = g_installState.profilePath;
   const char* name = fileName ? fileName : "";
   // The directory, when set, already ends in a backslash.
   int used = GetColorProfileDirectory(out, kPathCapacity) ? static_cast<int>(std::strlen(out)) : 0;
   size_t nameLength = std::strlen(name);
-  if (used + nameLength >= sizeof g_state.profilePath) {
+  if (used + nameLength >= sizeof g_installState.profilePath) {
     out[0] = 0;  // no path rather than a cut one
     return out;
   }
@@ -201,21 +178,5 @@ const char* MakeColorProfilePath(const char* fileName) {
   return out;
 }
 
-const char* GetPresetsFilePath() { return g_state.presetsPath; }
-const char* GetNamedColorsFilePath() { return g_state.colorsPath; }
-
-void ResetInstallPathsForTest() {
-  char keyPath[kPathCapacity];
-  char valueName[kPathCapacity];
-  std::strcpy(keyPath, g_state.keyPath);
-  std::strcpy(valueName, g_state.valueName);
-  ResetState();
-  std::strcpy(g_state.keyPath, keyPath);
-  std::strcpy(g_state.valueName, valueName);
-}
-
-void SetInstallRegistryKeyForTest(const char* keyPath, const char* valueName) {
-  ResetState();
-  if (keyPath && std::strlen(keyPath) < sizeof g_state.keyPath) std::strcpy(g_state.keyPath, keyPath);
-  if (valueName && std::strlen(valueName) < sizeof g_state.valueName) std::strcpy(g_state.valueName, valueName);
-}
+const char* GetPresetsFilePath() { return g_installState.presetsPath; }
+const char* GetNamedColorsFilePath() { return g_installState.colorsPath; }

@@ -1,4 +1,5 @@
 #include "filter/dialogs/presets.h"
+#include "filter/dialogs/presets_state.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,20 +13,18 @@
 #include "services/module_instance.h"
 #include "services/string_ring.h"
 
+char g_presetsPath[kPresetsPathCapacity];
+bool g_presetsPathMade = false;
+bool g_presetsNotKeptTold = false;
+
 namespace {
 
-constexpr int kPathCapacity = 260;
 constexpr int kMarkerLength = 14;  // only this much of a stored value is compared with the marker
 constexpr int32_t kLargestNumber = 999999999;
 // The key list is read into a buffer that grows until the whole list fits.
 constexpr int kFirstKeyListSize = 1024;
 constexpr int kLargestKeyListSize = 1 << 20;
 
-char g_presetsPath[kPathCapacity];
-bool g_presetsPathMade = false;
-char g_testPath[kPathCapacity];
-bool g_useTestPath = false;
-bool g_presetsNotKeptTold = false;
 
 // A string-table text of a few words (section names, reserved names), copied out of the ring.
 struct ShortText {
@@ -84,26 +83,19 @@ char* ReadKeyList(const char* section, const char* file) {
 }  // namespace
 
 const char* GetPresetsIniPath() {
-  if (g_useTestPath) return g_testPath;
   if (!g_presetsPathMade) {
-    char directory[kPathCapacity];
-    const int n = GetPresetDirectory(directory, kPathCapacity);
+    char directory[kPresetsPathCapacity];
+    const int n = GetPresetDirectory(directory, kPresetsPathCapacity);
     const ShortText name(IDS_PRESETS_FILE);
     const size_t nameLength = std::strlen(name.text);
     // A path that does not fit is no path: a cut one would name another file.
-    if (n > 0 && nameLength > 0 && static_cast<size_t>(n) + nameLength < kPathCapacity) {
+    if (n > 0 && nameLength > 0 && static_cast<size_t>(n) + nameLength < kPresetsPathCapacity) {
       std::memcpy(g_presetsPath, directory, static_cast<size_t>(n));
       std::memcpy(g_presetsPath + n, name.text, nameLength + 1);
       g_presetsPathMade = true;
     }
   }
   return g_presetsPathMade ? g_presetsPath : "";
-}
-
-void SetPresetsIniPathForTest(const char* path) {
-  g_useTestPath = path != nullptr;
-  g_testPath[0] = 0;
-  if (path) std::snprintf(g_testPath, sizeof g_testPath, "%s", path);
 }
 
 int32_t NextPresetNumber(PresetCursor* cursor) {
@@ -193,8 +185,6 @@ bool TakePresetsNotKeptNotice() {
   g_presetsNotKeptTold = true;
   return first;
 }
-
-void ResetPresetsNotKeptNoticeForTest() { g_presetsNotKeptTold = false; }
 
 void ForEachMissingBuiltinPreset(uint32_t sectionString, uint32_t firstBuiltin,
                                  void (*add)(const char* name, void* user), void* user) {

@@ -20,8 +20,6 @@ constexpr char kPresetDelimiter = ',';
 // The presets file: the presets directory followed by the file name of the string table,
 // made on first use; empty (and no file is touched) while there is no presets directory.
 const char* GetPresetsIniPath();
-// Tests: use path instead (null: the real one again).
-void SetPresetsIniPathForTest(const char* path);
 
 // The values of a preset text, read one by one: each token up to the next delimiter, its
 // leading blanks skipped, gives its leading decimal integer (limited to +-999999999); a
@@ -52,9 +50,8 @@ uint32_t PresetNameProblem(const char* typed);
 // built-in afterwards, 0 when presets cannot be kept there.
 int InstallBuiltinPresets(uint32_t sectionString, uint32_t firstBuiltin);
 // True the first time in the module's life that presets could not be kept: the user is
-// told once, not at every dialog. Tests: the reset makes the next one the first again.
+// told once, not at every dialog.
 bool TakePresetsNotKeptNotice();
-void ResetPresetsNotKeptNoticeForTest();
 // Calls add with every built-in name that the kind's section lacks (an empty value counts
 // as none; a hidden one is there), in string-table order: what installing the built-ins
 // would have added, for the list of a dialog whose presets file cannot be written. Every

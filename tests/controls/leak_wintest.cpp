@@ -1,6 +1,7 @@
 #include "tests/controls/control_fixture.h"
 
 #include "controls/shared_gdi_set.h"
+#include "framework/gdi_testing.h"
 
 namespace {
 

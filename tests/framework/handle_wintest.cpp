@@ -65,6 +65,21 @@ TEST(FrameworkHandle, DeviceContextsAreDeletedOrGivenBackAsTheyWereMade) {
   ::DestroyWindow(window);
 }
 
+TEST(FrameworkHandle, APaintEndsWithTheScope) {
+  HWND window =
+      ::CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  ::InvalidateRect(window, nullptr, FALSE);
+  ASSERT_TRUE(::GetUpdateRect(window, nullptr, FALSE));
+  {
+    const WindowPaint paint(window);
+    EXPECT_EQ(::WindowFromDC(paint.Dc()), window);
+    EXPECT_EQ(paint.Area().right, 20);
+  }
+  EXPECT_FALSE(::GetUpdateRect(window, nullptr, FALSE));
+  ::DestroyWindow(window);
+}
+
 TEST(FrameworkHandle, ASelectionEndsWithTheScope) {
   MemoryDC dc = NewMemoryDC();
   HGDIOBJ before = ::GetCurrentObject(dc, OBJ_PEN);

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "filter/dialogs/presets.h"
+#include "filter/dialogs/presets_testing.h"
 #include "platform/private_profile.h"
 #include "platform/private_profile_testing.h"
 #include "platform/string_table.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "filter/dialogs/presets.h"
+#include "filter/dialogs/presets_testing.h"
 #include "filter/settings/dialog_bindings.h"
 #include "filter/settings/filter_params.h"
 #include "platform/string_table_testing.h"

@@ -143,6 +143,12 @@ const char* const kTestHooks[] = {
     "SetHeapFailures",
     "CompactHeapCount",
     "ResetUnitLocaleForTest",
+    "ResetInstallPathsForTest",
+    "SetInstallRegistryKeyForTest",
+    "SetPresetsIniPathForTest",
+    "ResetPresetsNotKeptNoticeForTest",
+    "FrameworkGdiObjectCount",
+    "FrameworkDcCount",
     "__wrap_",
 };
 
