@@ -47,9 +47,9 @@ inline void FillScene(uint8_t* pixels, int32_t width, int32_t height, int32_t ro
       // The two ridges above this column.
       const double u = x / scale;
       const double farRidge = horizon - scale * (180 + 90 * std::sin(u / 530) + 40 * std::sin(u / 170 + 1.3) +
-                                            60 * (Texture(u / 400, 0, 7) - 0.5));
+                                                 60 * (Texture(u / 400, 0, 7) - 0.5));
       const double nearRidge = horizon - scale * (60 + 70 * std::sin(u / 910 + 2.1) + 25 * std::sin(u / 260) +
-                                             45 * (Texture(u / 300, 3, 9) - 0.5));
+                                                  45 * (Texture(u / 300, 3, 9) - 0.5));
       // The sky at the height sy (mirrored in the lake).
       auto sky = [&](double sy, double* c) {
         const double t = sy < 0 ? 0 : sy > horizon ? 1 : sy / horizon;

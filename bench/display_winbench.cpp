@@ -126,10 +126,12 @@ int main(int argc, char** argv) {
   RenderParams params{};
   params.displayBits = 32;
   params.background[0] = params.background[1] = params.background[2] = 128;
-  std::printf("display drawing under Wine, %d x %d view of a %d x %d BGR pixmap into a 32-bit window, best of %d"
-              " (median in brackets); each run ends with GdiFlush and a GetPixel from the window\n",
-              kViewW, kViewH, kImageW, kImageH, runs);
-  std::printf("display     %-40s %8.2f ms (%.2f)\n", "SetDIBitsToDevice of a ready 32-bit DIB", limit, limitTime.median);
+  std::printf(
+      "display drawing under Wine, %d x %d view of a %d x %d BGR pixmap into a 32-bit window, best of %d"
+      " (median in brackets); each run ends with GdiFlush and a GetPixel from the window\n",
+      kViewW, kViewH, kImageW, kImageH, runs);
+  std::printf("display     %-40s %8.2f ms (%.2f)\n", "SetDIBitsToDevice of a ready 32-bit DIB", limit,
+              limitTime.median);
   struct Zoom {
     const char* name;
     int32_t n, d;
@@ -137,29 +139,30 @@ int main(int argc, char** argv) {
   int status = 0;
   // First as GDI scales the tiles, then as the engine does when the host asks it to.
   for (int engine = 0; engine < 2; ++engine)
-  for (const Zoom& zoom : {Zoom{"1:1", 1, 1}, Zoom{"1:4", 1, 4}, Zoom{"4:1", 4, 1}}) {
-    if (engine && zoom.n == zoom.d) continue;
-    params.scaleUpInEngine = params.scaleDownInEngine = engine;
-    // Centred on the image where the view is smaller than it.
-    const int32_t shownW = kViewW * zoom.d / zoom.n, shownH = kViewH * zoom.d / zoom.n;
-    View view(image, zoom.n, zoom.d, std::max(0, (kImageW - shownW) / 2), std::max(0, (kImageH - shownH) / 2));
-    int32_t result = 1;
-    const Timing time = TimeRuns(runs, dc, [&] {
-      result &= DrawPixmapInWindow(&params, view.state, dc, 0, 0, kViewW, kViewH, image, &view.geometry, nullptr);
-    });
-    const double ms = time.best;
-    // The view really reached the window: a few pixels of the 1:1 view against the pixmap.
-    for (int32_t k = 0; zoom.n == zoom.d && k < 8; ++k) {
-      const int32_t x = 97 + 131 * k, y = 41 + 89 * k;
-      const uint8_t* p = GetPixelAddress(image, (kImageW - shownW) / 2 + x, kImageH - 1 - ((kImageH - shownH) / 2 + y));
-      if (::GetPixel(dc, x, y) != RGB(p[2], p[1], p[0])) result = 0;
+    for (const Zoom& zoom : {Zoom{"1:1", 1, 1}, Zoom{"1:4", 1, 4}, Zoom{"4:1", 4, 1}}) {
+      if (engine && zoom.n == zoom.d) continue;
+      params.scaleUpInEngine = params.scaleDownInEngine = engine;
+      // Centred on the image where the view is smaller than it.
+      const int32_t shownW = kViewW * zoom.d / zoom.n, shownH = kViewH * zoom.d / zoom.n;
+      View view(image, zoom.n, zoom.d, std::max(0, (kImageW - shownW) / 2), std::max(0, (kImageH - shownH) / 2));
+      int32_t result = 1;
+      const Timing time = TimeRuns(runs, dc, [&] {
+        result &= DrawPixmapInWindow(&params, view.state, dc, 0, 0, kViewW, kViewH, image, &view.geometry, nullptr);
+      });
+      const double ms = time.best;
+      // The view really reached the window: a few pixels of the 1:1 view against the pixmap.
+      for (int32_t k = 0; zoom.n == zoom.d && k < 8; ++k) {
+        const int32_t x = 97 + 131 * k, y = 41 + 89 * k;
+        const uint8_t* p =
+            GetPixelAddress(image, (kImageW - shownW) / 2 + x, kImageH - 1 - ((kImageH - shownH) / 2 + y));
+        if (::GetPixel(dc, x, y) != RGB(p[2], p[1], p[0])) result = 0;
+      }
+      if (!result) status = 1;
+      char what[64];
+      std::snprintf(what, sizeof what, "DrawPixmapInWindow %s%s", zoom.name, engine ? " engine-scaled" : "");
+      std::printf("display     %-40s %8.2f ms (%.2f)  %.2f x the limit's speed%s\n", what, ms, time.median, limit / ms,
+                  result ? "" : "  (failed or wrong pixels)");
     }
-    if (!result) status = 1;
-    char what[64];
-    std::snprintf(what, sizeof what, "DrawPixmapInWindow %s%s", zoom.name, engine ? " engine-scaled" : "");
-    std::printf("display     %-40s %8.2f ms (%.2f)  %.2f x the limit's speed%s\n", what, ms, time.median, limit / ms,
-                result ? "" : "  (failed or wrong pixels)");
-  }
   ::ReleaseDC(window, dc);
   ::DestroyWindow(window);
   DisposePixmap(image);

@@ -248,8 +248,7 @@ void SetUpScaleTables(DisplayRenderer* r, const RenderParams* params, const Pixm
 // rows of it unwritten.
 bool MakeScaleTables(DisplayRenderer* r, int32_t sw, int32_t sh, int32_t dw, int32_t dh) {
   if (r->columnsFor[0] != sw || r->columnsFor[1] != dw) {
-    for (int32_t j = 0; j < dw; ++j)
-      r->columnOffsets[j] = 3 * static_cast<int32_t>(((int64_t{j} + 1) * sw - 1) / dw);
+    for (int32_t j = 0; j < dw; ++j) r->columnOffsets[j] = 3 * static_cast<int32_t>(((int64_t{j} + 1) * sw - 1) / dw);
     r->columnsFor[0] = sw, r->columnsFor[1] = dw;
   }
   if (r->rowsFor[0] != sh || r->rowsFor[1] != dh) {
@@ -341,8 +340,8 @@ void RepeatPixels(uint32_t* dst, const uint32_t* src, int32_t w, int32_t k) {
 // does not go this way (the engine would then leave rows unwritten, or it does not fit).
 int32_t PutEngineScaledInBand(DisplayRenderer* r, const TileJob* job) {
   const int32_t sw = job->imageW, sh = job->imageH, dw = job->viewW, dh = job->viewH;
-  if (!r->columnOffsets || dw > r->columnCapacity || sh > r->rowCapacity || sw <= 0 || sh <= 0 || dw <= 0 ||
-      dh <= 0 || !MakeScaleTables(r, sw, sh, dw, dh)) {
+  if (!r->columnOffsets || dw > r->columnCapacity || sh > r->rowCapacity || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 ||
+      !MakeScaleTables(r, sw, sh, dw, dh)) {
     return -1;
   }
   int32_t put;

@@ -38,16 +38,21 @@ ReductionCallback ChooseReductionCallback(const RenderParams* params, uint32_t s
 // the high nibble.
 uint8_t GetSixteenColorCode(int32_t r, int32_t g, int32_t b);
 
-#define RELIEVO_REDUCTION_MEMBERS(X)                                                                                  \
-  X(DiffuseBgrToHighColor)                                                                                            \
-  X(DiffuseGreyToHighColor) X(DiffuseBgrToCube) X(DiffuseIndexedToCube) X(DiffuseGreyToCube) X(DiffuseBgrTo4)         \
-      X(DiffuseGreyTo4) X(DiffuseIndexedTo4) X(DiffuseBgrToMono) X(DiffuseIndexedToMono) X(DiffuseGreyToMono)         \
-          X(DiffuseBgrToPalette) X(DiffuseGreyToPalette) X(DiffuseIndexedToPalette) X(OrderBgrToHighColor)            \
-              X(OrderGreyToHighColor) X(OrderBgrToCube) X(OrderGreyToCube) X(OrderIndexedToCube) X(HalftoneBgrTo4)    \
-                  X(HalftoneGreyTo4) X(HalftoneIndexedTo4) X(HalftoneBgrTo8) X(HalftoneGreyTo8) X(HalftoneIndexedTo8) \
-                      X(NearestBgrToCube) X(NearestGreyToCube) X(NearestIndexedToCube) X(NearestBgrTo4)               \
-                          X(NearestIndexedTo4) X(NearestGreyTo4) X(MatrixBgrToMono) X(MatrixIndexedToMono)            \
-                              X(MatrixGreyToMono)
+// clang-format off
+#define RELIEVO_REDUCTION_MEMBERS(X)                                                                     \
+  X(DiffuseBgrToHighColor) X(DiffuseGreyToHighColor)                                                     \
+  X(DiffuseBgrToCube) X(DiffuseIndexedToCube) X(DiffuseGreyToCube)                                       \
+  X(DiffuseBgrTo4) X(DiffuseGreyTo4) X(DiffuseIndexedTo4)                                                \
+  X(DiffuseBgrToMono) X(DiffuseIndexedToMono) X(DiffuseGreyToMono)                                       \
+  X(DiffuseBgrToPalette) X(DiffuseGreyToPalette) X(DiffuseIndexedToPalette)                              \
+  X(OrderBgrToHighColor) X(OrderGreyToHighColor)                                                         \
+  X(OrderBgrToCube) X(OrderGreyToCube) X(OrderIndexedToCube)                                             \
+  X(HalftoneBgrTo4) X(HalftoneGreyTo4) X(HalftoneIndexedTo4)                                             \
+  X(HalftoneBgrTo8) X(HalftoneGreyTo8) X(HalftoneIndexedTo8)                                             \
+  X(NearestBgrToCube) X(NearestGreyToCube) X(NearestIndexedToCube)                                       \
+  X(NearestBgrTo4) X(NearestIndexedTo4) X(NearestGreyTo4)                                                \
+  X(MatrixBgrToMono) X(MatrixIndexedToMono) X(MatrixGreyToMono)
+// clang-format on
 
 #define RELIEVO_DECLARE_REDUCTION(name) ReductionMember name;
 RELIEVO_REDUCTION_MEMBERS(RELIEVO_DECLARE_REDUCTION)

@@ -242,9 +242,10 @@ int ParseRunArguments(int argc, char** argv, RunArguments& run) {
   // A person at the flow smear's dialog gets its live preview.
   if (run.options.dialog == DialogMode::Show && run.options.kind == FilterKindFlowSmear) run.options.preview = true;
   if (run.haveDisplay && !run.options.preview) {
-    std::fputs("relievo-host: note: --display-bits and --reduction describe the preview's display; without "
-               "--preview they change nothing\n",
-               stderr);
+    std::fputs(
+        "relievo-host: note: --display-bits and --reduction describe the preview's display; without "
+        "--preview they change nothing\n",
+        stderr);
   }
   return 0;
 }

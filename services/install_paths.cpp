@@ -19,7 +19,8 @@ InstallState g_installState;
 
 void ResetInstallState() {
   std::memset(&g_installState, 0, sizeof g_installState);
-  g_installState.namedColors.length = g_installState.presets.length = g_installState.help.length = g_installState.colorProfiles.length = -1;
+  g_installState.namedColors.length = g_installState.presets.length = g_installState.help.length =
+      g_installState.colorProfiles.length = -1;
   std::strcpy(g_installState.keyPath, RELIEVO_INSTALL_KEY);
   std::strcpy(g_installState.valueName, RELIEVO_INSTALL_VALUE);
 }
@@ -97,12 +98,14 @@ int LocateInstallDirectory(int showErrors) {
       !MakeSiblingPath(g_installState.installDirectory, RELIEVO_INI_NAME, g_installState.iniPath, kPathCapacity)) {
     g_installState.installDirectory[0] = 0;
     if (showErrors)
-      ShowSetupError(IDS_SETUP_REGISTRY_MISSING, "%s %s", "ss", g_installState.keyPath, g_installState.valueName, nullptr);
+      ShowSetupError(IDS_SETUP_REGISTRY_MISSING, "%s %s", "ss", g_installState.keyPath, g_installState.valueName,
+                     nullptr);
     return 0;
   }
   if (!FileExists(g_installState.iniPath)) {
     if (showErrors)
-      ShowSetupError(IDS_SETUP_INI_MISSING, "%s %s %s", "sss", g_installState.iniPath, g_installState.keyPath, g_installState.valueName);
+      ShowSetupError(IDS_SETUP_INI_MISSING, "%s %s %s", "sss", g_installState.iniPath, g_installState.keyPath,
+                     g_installState.valueName);
     g_installState.installDirectory[0] = 0;
     return 0;
   }

@@ -495,9 +495,9 @@ int RunReduce(int argc, char** argv) {
                       size_t(cw * bpp));
       }
       if (clear) std::fill(errors.begin(), errors.end(), int16_t{0});
-      reduced &=
-          callback(nullptr, &reduction.record, errors.data(), cw, ch, dst, tileRowBytes, display, 0, bits >= 15 ? dst : src,
-                   bits >= 15 ? tileRowBytes : image->rowBytes, nullptr, tx + originX, ty + ch - 1 + originY) == 1;
+      reduced &= callback(nullptr, &reduction.record, errors.data(), cw, ch, dst, tileRowBytes, display, 0,
+                          bits >= 15 ? dst : src, bits >= 15 ? tileRowBytes : image->rowBytes, nullptr, tx + originX,
+                          ty + ch - 1 + originY) == 1;
       for (int32_t k = 0; k < ch; ++k) {
         const uint8_t* row = dst + size_t(k) * size_t(tileRowBytes);
         uint8_t* out = image->pixels + size_t(firstRow + k) * size_t(image->rowBytes) + size_t(bpp) * size_t(tx);

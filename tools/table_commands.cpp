@@ -45,9 +45,9 @@ bool ReadImage(const std::string& path, Image& image, std::string& error) {
 
 bool WriteImage(const std::string& path, const Image& image, std::string& error) {
   const char* magic = image.channels == 4 ? "P7" : image.channels == 1 ? "P5" : "P6";
-  return pnm::WriteReplacing(path, pnm::Header(magic, image.width, image.height) +
-                                       std::string(image.pixels.begin(), image.pixels.end()),
-                             &error);
+  return pnm::WriteReplacing(
+      path, pnm::Header(magic, image.width, image.height) + std::string(image.pixels.begin(), image.pixels.end()),
+      &error);
 }
 
 // Two different values of 0..255: the engine has no empty range.

@@ -25,7 +25,6 @@ constexpr int32_t kLargestNumber = 999999999;
 constexpr int kFirstKeyListSize = 1024;
 constexpr int kLargestKeyListSize = 1 << 20;
 
-
 // A string-table text of a few words (section names, reserved names), copied out of the ring.
 struct ShortText {
   char text[64];

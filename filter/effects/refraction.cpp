@@ -479,8 +479,7 @@ void RenderRow(const RenderContext& context, const WorkField& heights, int32_t y
       cache.run = 0;
     }
     const int32_t end = x > 0 ? SpanEnd(row, above, below, rowScale, x + 1, last, gx, gy, h) : x + 1;
-    if (end < last)
-      context.rays.Prefetch(row[end + 1] - row[end - 1], rowScale * (below[end] - above[end]), row[end]);
+    if (end < last) context.rays.Prefetch(row[end + 1] - row[end - 1], rowScale * (below[end] - above[end]), row[end]);
     RenderSpan(context, image, cache, x, end, y, output);
     x = end;
   }

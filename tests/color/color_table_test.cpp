@@ -494,9 +494,8 @@ TEST_F(ColorTableTest, TablesInMemoryAreReachedOnlyByTheirHandles) {
     const char* name;
     std::string text;  // after the leading 0 and R
   } forged[] = {
-      {"an address and a size", ""},  {"an unknown handle", "999999"}, {"a blank first", " 1"},
-      {"a sign", "+1"},               {"a leading zero", "01"},         {"a handle and more", "1x"},
-      {"handle 0", "0"},              {"a negative one", "-1"},
+      {"an address and a size", ""}, {"an unknown handle", "999999"}, {"a blank first", " 1"}, {"a sign", "+1"},
+      {"a leading zero", "01"},      {"a handle and more", "1x"},     {"handle 0", "0"},       {"a negative one", "-1"},
   };
   for (const Forged& f : forged) {
     ColorTableSpec bad = {};

@@ -99,8 +99,8 @@ TEST_F(DisplayRendererTest, DeepDisplaysShowTheSamePixelsAsTheDibOfTheImageType)
             ZoomedView view(image, n, 1, {-3 * n, 1});
             SetTransferMode(view.state, mode);
             Picture pic(3 * n * w + 4, 3 * n * 5 + 2, 0x5A3C96);
-            ASSERT_EQ(DrawPixmapInWindow(&p, view.state, &pic.target, 0, 0, pic.target.width, pic.target.height,
-                                         image, &view.geometry, nullptr),
+            ASSERT_EQ(DrawPixmapInWindow(&p, view.state, &pic.target, 0, 0, pic.target.width, pic.target.height, image,
+                                         &view.geometry, nullptr),
                       1);
             shown[d] = pic.pixels;
           }
@@ -137,9 +137,9 @@ TEST_F(DisplayRendererTest, BandsAndEngineScaledTilesShowWhatEachTileShowsAlone)
         ZoomedView view(image, c.n, c.d, {-5, 3});
         SetTransferMode(view.state, mode);
         Picture pic(c.viewW, c.viewH, 0x5A3C96);
-        ASSERT_EQ(DrawPixmapInWindow(&p, view.state, &pic.target, 1, 0, c.viewW - 1, c.viewH, image, &view.geometry,
-                                     nullptr),
-                  1);
+        ASSERT_EQ(
+            DrawPixmapInWindow(&p, view.state, &pic.target, 1, 0, c.viewW - 1, c.viewH, image, &view.geometry, nullptr),
+            1);
         shown[k] = pic.pixels;
         calls[k] = pic.target.stretchCalls;
       }

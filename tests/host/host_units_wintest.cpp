@@ -332,11 +332,16 @@ TEST(HostPreview, DescribesEachDisplayWithItsPaletteAndTables) {
     bool reduces;  // for a BGR image
   };
   const Case cases[] = {
-      {1, ReduceDiffuse, PaletteMono, Block::Matrix, true},       {1, ReduceHalftone, PaletteMono, Block::Matrix, true},
-      {1, ReduceDefault, PaletteMono, Block::Matrix, false},      {4, ReduceDefault, PaletteFixed16, Block::None, true},
-      {8, ReduceDefault, PaletteFixed236, Block::Cube, true},     {8, ReduceOrdered, PaletteFixed236, Block::CubeLevels, true},
-      {16, ReduceOrdered, 0, Block::Components, true},            {16, ReduceHalftone, 0, Block::Components, false},
-      {24, ReduceDiffuse, 0, Block::None, false},                 {32, ReduceImagePalette, 0, Block::None, false},
+      {1, ReduceDiffuse, PaletteMono, Block::Matrix, true},
+      {1, ReduceHalftone, PaletteMono, Block::Matrix, true},
+      {1, ReduceDefault, PaletteMono, Block::Matrix, false},
+      {4, ReduceDefault, PaletteFixed16, Block::None, true},
+      {8, ReduceDefault, PaletteFixed236, Block::Cube, true},
+      {8, ReduceOrdered, PaletteFixed236, Block::CubeLevels, true},
+      {16, ReduceOrdered, 0, Block::Components, true},
+      {16, ReduceHalftone, 0, Block::Components, false},
+      {24, ReduceDiffuse, 0, Block::None, false},
+      {32, ReduceImagePalette, 0, Block::None, false},
   };
   const CubeLookup cube = tables::FixedCube();
   for (const Case& c : cases) {
@@ -398,7 +403,8 @@ TEST(HostPreview, NoticesAnyWriteIntoWhatItHandsIn) {
       {"the palette's map", [](HostPreview& p) { p.renderParams()->displayPalette->mapFlag = 1; }},
       {"the display depth", [](HostPreview& p) { p.renderParams()->displayBits = 4; }},
       {"the reduction mode", [](HostPreview& p) { p.renderParams()->reductionMode->mode = ReduceOrdered; }},
-      {"the cube table", [](HostPreview& p) { static_cast<uint8_t*>(p.renderParams()->reductionMode->tables)[3] ^= 1; }},
+      {"the cube table",
+       [](HostPreview& p) { static_cast<uint8_t*>(p.renderParams()->reductionMode->tables)[3] ^= 1; }},
   };
   const Image image = host_test::RandomImage(9, 4, 3, 1);
   for (const auto& [what, write] : writes) {

@@ -430,9 +430,7 @@ TEST(HostRuns, ReliefAndRefractionStayWithinTheReliefWidthOfTheSelection) {
 // the host right after each refresh.
 class HostPreviewRuns : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SetEnvironmentVariableA("RELIEVO_HOST_PREVIEW_DUMP", dir_.File("view").c_str());
-  }
+  void SetUp() override { SetEnvironmentVariableA("RELIEVO_HOST_PREVIEW_DUMP", dir_.File("view").c_str()); }
   void TearDown() override {
     SetEnvironmentVariableA("RELIEVO_HOST_PREVIEW_DUMP", nullptr);
     SetEnvironmentVariableA("RELIEVO_HOST_TEST_ZOOM", nullptr);
@@ -511,17 +509,18 @@ TEST_F(HostPreviewRuns, RefreshAndPaintAtEveryDisplayAndLeaveTheOutputAsItWas) {
     Shown shown;
   };
   const Case cases[] = {
-      {"1", "2", false, Shown::Mono},        {"1", "6", false, Shown::Mono},         {"4", "0", false, Shown::Sixteen},
-      {"4", "2", false, Shown::Sixteen},     {"4", "6", true, Shown::Sixteen},       {"8", "0", false, Shown::Cube},
-      {"8", "2", false, Shown::Cube},        {"8", "3", false, Shown::Cube},         {"8", "6", false, Shown::Sixteen},
-      {"8", "2", true, Shown::Cube},         {"16", "2", false, Shown::Components}, {"16", "3", true, Shown::Components},
-      {"24", "0", false, Shown::All},        {"32", "1", false, Shown::All},
+      {"1", "2", false, Shown::Mono},    {"1", "6", false, Shown::Mono},        {"4", "0", false, Shown::Sixteen},
+      {"4", "2", false, Shown::Sixteen}, {"4", "6", true, Shown::Sixteen},      {"8", "0", false, Shown::Cube},
+      {"8", "2", false, Shown::Cube},    {"8", "3", false, Shown::Cube},        {"8", "6", false, Shown::Sixteen},
+      {"8", "2", true, Shown::Cube},     {"16", "2", false, Shown::Components}, {"16", "3", true, Shown::Components},
+      {"24", "0", false, Shown::All},    {"32", "1", false, Shown::All},
   };
   for (const Case& c : cases) {
     const std::string label = std::string(c.bits) + " bits, reduction " + c.reduction + (c.grey ? ", grey" : "");
     std::string output;
-    const Image out = Smear(c.grey ? grey : colour,
-                            {"--preview", "--dialog", "ok", "--display-bits", c.bits, "--reduction", c.reduction}, &output);
+    const Image out =
+        Smear(c.grey ? grey : colour,
+              {"--preview", "--dialog", "ok", "--display-bits", c.bits, "--reduction", c.reduction}, &output);
     EXPECT_TRUE(Contains(output, "the preview was refreshed 1 time")) << label << ": " << output;
     EXPECT_EQ(out.pixels, (c.grey ? plainGrey : plainColour).pixels) << label;
     const Image source = View("source"), result = View("result");

@@ -265,7 +265,8 @@ TEST(RelievoRasterFiles, HugeDeclaredSizesAndACommentAfterTheHeader) {
   EXPECT_EQ(ReadFile(pgmOut), "P5\n2 1\n255\nAB");
   WriteFile(Scratch("comment.ppm"), "P6\n1 1\n255#c\n", std::string(3, '\xff'));
   ASSERT_EQ(RunTool("table " + table + " " + Scratch("comment.ppm") + " " + out), 0);
-  EXPECT_EQ(ReadFile(out), "P7\nWIDTH 1\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE CMYK\nENDHDR\n" + std::string(4, '\0'));
+  EXPECT_EQ(ReadFile(out),
+            "P7\nWIDTH 1\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE CMYK\nENDHDR\n" + std::string(4, '\0'));
 }
 
 // Tiles larger than the image, or whose buffers would not fit 32 bits, are clipped to it.
@@ -279,8 +280,10 @@ TEST(RelievoRasterFiles, TilesAreClippedToTheImage) {
     const char* tile;
     const char* same;  // the tile it is clipped to
   } cases[] = {
-      {"--bits 16 --reduction 3", "21844,65537", "32,32"}, {"--bits 8", "65532,65536", "32,32"},
-      {"--bits 8", "2147483647,1", "32,1"},                 {"--bits 8", "1000000,1000000", "32,32"},
+      {"--bits 16 --reduction 3", "21844,65537", "32,32"},
+      {"--bits 8", "65532,65536", "32,32"},
+      {"--bits 8", "2147483647,1", "32,1"},
+      {"--bits 8", "1000000,1000000", "32,32"},
   };
   for (const auto& c : cases) {
     auto Reduce = [&](const std::string& path, const char* tile) {
@@ -300,11 +303,13 @@ TEST(RelievoRasterFiles, FailedWritesKeepTheOldOutput) {
   WriteFile(ppm, "", VariedPpm());
   const std::string description = Quoted(std::string(RELIEVO_SOURCE_DIR) + "/tests/color/data/separation_table.txt");
   const std::vector<std::string> commands = {
-      "copy " + ppm + " " + ppm + " OUT",         "fill " + ppm + " OUT --color 1,2,3",
-      "reduce " + ppm + " OUT --bits 8",          "reduce " + ppm + " OUT --bits 16 --reduction 2",
-      "table " + table + " " + ppm + " OUT",      "make-table " + description + " OUT",
+      "copy " + ppm + " " + ppm + " OUT",    "fill " + ppm + " OUT --color 1,2,3",
+      "reduce " + ppm + " OUT --bits 8",     "reduce " + ppm + " OUT --bits 16 --reduction 2",
+      "table " + table + " " + ppm + " OUT", "make-table " + description + " OUT",
   };
-  auto With = [](std::string command, const std::string& path) { return command.replace(command.find("OUT"), 3, path); };
+  auto With = [](std::string command, const std::string& path) {
+    return command.replace(command.find("OUT"), 3, path);
+  };
   // Files are limited to one block of 512 or 1024 bytes, by shell (the limit's signal ignored,
   // a longer write fails); the outputs are longer.
   const std::string limited = "trap '' XFSZ; ulimit -f 1; ";
