@@ -40,13 +40,14 @@ struct DigestCase {
 
 void Defaults(FilterParams&) {}
 
-uint64_t RunDigest(const DigestCase& c) {
+// Runs c on a width x height image that input fills (image and selection) and digests the result.
+template <class Input>
+uint64_t RunDigest(const DigestCase& c, int width, int height, Input input) {
   DialogResponder dialogs;
   g_RunState.pass = PassIdle;
   g_RunState.lastPercent = -1;
-  FakeHost host(37, 29, c.planes, c.kind);
-  host.FillPattern(11);
-  host.Select(Rect(6, 5, 23, 30));
+  FakeHost host(width, height, c.planes, c.kind);
+  input(host);
   host.record.imageMode = c.imageMode;
   FilterParams* p = host.InstallParams(DefaultParams(c.kind));
   c.settings(*p);
@@ -105,7 +106,10 @@ TEST(EffectDigest, EachEffectOnAFixedInputGivesTheDigestItAlwaysGave) {
        0x6d4dd861988fc6f0ull},
   };
   for (const DigestCase& c : cases) {
-    const uint64_t digest = RunDigest(c);
+    const uint64_t digest = RunDigest(c, 37, 29, [](FakeHost& host) {
+      host.FillPattern(11);
+      host.Select(Rect(6, 5, 23, 30));
+    });
     EXPECT_EQ(digest, c.digest) << c.name << ": 0x" << std::hex << digest;
   }
 }
@@ -159,26 +163,6 @@ void FillScene(FakeHost& host) {
     }
 }
 
-uint64_t RunHardDigest(const DigestCase& c) {
-  DialogResponder dialogs;
-  g_RunState.pass = PassIdle;
-  g_RunState.lastPercent = -1;
-  FakeHost host(160, 120, c.planes, c.kind);
-  if (c.kind == FilterKindFlowSmear) {
-    FillScene(host);
-  } else {
-    host.FillPattern(5);
-    SelectDiscs(host, 40, 6, 22, 20250105u);
-  }
-  host.record.imageMode = c.imageMode;
-  FilterParams* p = host.InstallParams(DefaultParams(c.kind));
-  c.settings(*p);
-  EXPECT_EQ(host.Run(), ResultOk) << c.name;
-  EXPECT_EQ(host.problem, "") << c.name;
-  EXPECT_NE(host.image, host.source) << c.name << ": the effect changed nothing";
-  return Fnv1a64(host.image);
-}
-
 TEST(EffectDigest, DiscsAndASceneGiveTheDigestsTheyAlwaysGave) {
   auto edges = [](FilterParams& p) {
     p.reliefWidth = 12;
@@ -204,7 +188,14 @@ TEST(EffectDigest, DiscsAndASceneGiveTheDigestsTheyAlwaysGave) {
        0x323ce905a2a83df0ull},
   };
   for (const DigestCase& c : cases) {
-    const uint64_t digest = RunHardDigest(c);
+    const uint64_t digest = RunDigest(c, 160, 120, [&c](FakeHost& host) {
+      if (c.kind == FilterKindFlowSmear) {
+        FillScene(host);
+      } else {
+        host.FillPattern(5);
+        SelectDiscs(host, 40, 6, 22, 20250105u);
+      }
+    });
     EXPECT_EQ(digest, c.digest) << c.name << ": 0x" << std::hex << digest;
   }
 }
