@@ -46,6 +46,8 @@ class StageBlocks {
   int count_ = 0;
 };
 
+inline __m128i LoadBytes16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
 // ceil(a / b) for b > 0.
 int32_t CeilDiv(int32_t a, int32_t b) { return a / b + (a % b > 0 ? 1 : 0); }
 
@@ -72,12 +74,35 @@ class ParabolaEnvelope {
   void Build(const uint8_t* vertical, int32_t extra, int32_t count, int32_t limit) {
     size_ = 0;
     next_ = 0;
-    for (int32_t c = 0; c < count; ++c) {
+    auto take = [&](int32_t c) {
       const int32_t o = vertical[c] + extra;
-      if (o >= limit) continue;
-      if (o == 0 && c > 0 && c + 1 < count && vertical[c - 1] == 0 && vertical[c + 1] == 0) continue;
+      if (o >= limit) return;
+      if (o == 0 && c > 0 && c + 1 < count && vertical[c - 1] == 0 && vertical[c + 1] == 0) return;
       Push(c, o * o);
+    };
+    if (limit - extra <= 0) return;  // every o is at or beyond the limit
+    int32_t c = 0;
+    if (count > 0) take(c++);
+    // Sixteen columns at a time, away from the row's ends: a column takes part when its byte
+    // is below limit - extra and, with no extra, it is not a zero between zeros. The same
+    // tests as take's, so the same columns are pushed in the same order.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_set1_epi8(static_cast<char>(std::min(limit - extra - 1, 255)));
+    for (; c + 17 <= count; c += 16) {
+      const __m128i v = LoadBytes16(vertical + c);
+      __m128i keep = _mm_cmpeq_epi8(_mm_min_epu8(v, top), v);
+      if (extra == 0) {
+        const __m128i between = _mm_and_si128(_mm_cmpeq_epi8(LoadBytes16(vertical + c - 1), zero),
+                                              _mm_cmpeq_epi8(LoadBytes16(vertical + c + 1), zero));
+        keep = _mm_andnot_si128(_mm_and_si128(_mm_cmpeq_epi8(v, zero), between), keep);
+      }
+      for (uint32_t bits = static_cast<uint32_t>(_mm_movemask_epi8(keep)); bits != 0; bits &= bits - 1) {
+        const int32_t at = c + __builtin_ctz(bits);
+        const int32_t o = vertical[at] + extra;
+        Push(at, o * o);
+      }
     }
+    for (; c < count; ++c) take(c);
   }
 
   bool Empty() const { return size_ == 0; }
@@ -433,7 +458,24 @@ struct DistanceRows {
       std::fill(out + overFirst, out + overEnd, heightOf.farHeight);
     } else {
       const Fixed inside = heightOf(0);
-      for (int32_t x = overFirst; x < overEnd; ++x) {
+      int32_t x = overFirst;
+      if (extra == 0) {
+        // Sixteen columns at a time; a stretch of inside pixels takes the plateau at once.
+        // SquareAt may skip the columns between its queries: it answers from the last
+        // parabola whose start is at or before q, and the starts increase along the envelope.
+        const __m128i plateau = _mm_set1_epi32(inside);
+        for (; x + 16 <= overEnd; x += 16) {
+          const uint32_t in = static_cast<uint32_t>(
+              _mm_movemask_epi8(_mm_cmpeq_epi8(LoadBytes16(vertical + x - left), _mm_setzero_si128())));
+          if (in == 0xFFFF) {
+            for (int32_t j = 0; j < 16; j += 4) Store4x32(out + x + j, plateau);
+            continue;
+          }
+          for (int32_t j = 0; j < 16; ++j)
+            out[x + j] = (in >> j & 1) ? inside : heightOf(inner.SquareAt(x + j - left, nearLimit));
+        }
+      }
+      for (; x < overEnd; ++x) {
         const int32_t mx = x - left;
         out[x] = (extra == 0 && vertical[mx] == 0) ? inside : heightOf(inner.SquareAt(mx, nearLimit));
       }
