@@ -156,20 +156,69 @@ Fixed HeightAtSquare(int32_t d2, const Fixed* profile, int32_t length, bool soft
 // Each byte becomes the vertical distance to the nearest inside pixel of its column:
 // 0 inside, growing downwards from an inside pixel, and corrected upwards from the next
 // one over half the gap (at most 127 rows above a column's first inside pixel, so higher
-// rows keep 255). Walked row by row, with one running count per column.
-void VerticalDistances(WorkField* mask, uint8_t* count) {
+// rows keep 255).
+//
+// Two passes row by row, sixteen columns at a time, with per-column state in state (two
+// bytes per column). Downwards: the running count, 0 inside, else the count above plus one,
+// sticking at 255 (an unsigned saturating add). Upwards: an inside row b (count 0, and only
+// there) corrects the k-th row above it to k for k <= reach = (count at b - 1) >> 1, where
+// the count at b is row b - 1's plus one, saturated: reach = row (b - 1) >> 1. The rows it
+// corrects lie after the previous inside row a (reach <= (b - a - 1) >> 1) and before b, so
+// no other inside row corrects them; it never passes row 0. Walking up with the distance k
+// to the nearest inside row below and that row's reach gives each row exactly its value.
+void VerticalDistances(WorkField* mask, uint8_t* state) {
   const int32_t width = mask->width;
-  std::memset(count, kVerticalCap, width);
-  for (int32_t y = 0; y < mask->rows; ++y) {
+  const int32_t rows = mask->rows;
+  const int32_t wide = width & ~15;
+  uint8_t* run = state;  // the count downwards, then the distance to the inside row below
+  uint8_t* reach = state + width;
+  auto store = [](uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
+  auto choose = [](__m128i m, __m128i a, __m128i b) {
+    return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
+  };
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i one = _mm_set1_epi8(1);
+
+  std::memset(run, kVerticalCap, width);
+  for (int32_t y = 0; y < rows; ++y) {
     uint8_t* row = mask->ByteRow(y);
-    for (int32_t x = 0; x < width; ++x) {
-      if (row[x] >= kInsideMask) {
-        int32_t reach = std::min((count[x] - 1) >> 1, y);
-        for (int32_t k = 1; k <= reach; ++k) mask->ByteRow(y - k)[x] = static_cast<uint8_t>(k);
-        count[x] = 0;
+    for (int32_t x = 0; x < wide; x += 16) {
+      const __m128i inside = _mm_cmplt_epi8(LoadBytes16(row + x), zero);  // bytes of 128 and above
+      const __m128i c = _mm_andnot_si128(inside, LoadBytes16(run + x));
+      store(row + x, c);
+      store(run + x, _mm_adds_epu8(c, one));
+    }
+    for (int32_t x = wide; x < width; ++x) {
+      const uint8_t c = row[x] >= kInsideMask ? 0 : run[x];
+      row[x] = c;
+      run[x] = c == kVerticalCap ? c : static_cast<uint8_t>(c + 1);
+    }
+  }
+
+  std::memset(run, kVerticalCap, width);
+  std::memset(reach, 0, width);
+  for (int32_t y = rows - 1; y >= 0; --y) {
+    uint8_t* row = mask->ByteRow(y);
+    const uint8_t* above = y > 0 ? mask->ByteRow(y - 1) : nullptr;
+    for (int32_t x = 0; x < wide; x += 16) {
+      const __m128i v = LoadBytes16(row + x);
+      const __m128i inside = _mm_cmpeq_epi8(v, zero);
+      const __m128i itsReach =
+          above ? _mm_and_si128(_mm_srli_epi16(LoadBytes16(above + x), 1), _mm_set1_epi8(0x7F)) : zero;
+      const __m128i r = choose(inside, itsReach, LoadBytes16(reach + x));
+      const __m128i k = _mm_andnot_si128(inside, _mm_adds_epu8(LoadBytes16(run + x), one));
+      store(reach + x, r);
+      store(run + x, k);
+      store(row + x, choose(_mm_cmpeq_epi8(_mm_min_epu8(k, r), k), k, v));
+    }
+    for (int32_t x = wide; x < width; ++x) {
+      if (row[x] == 0) {
+        reach[x] = above ? static_cast<uint8_t>(above[x] >> 1) : 0;
+        run[x] = 0;
+        continue;
       }
-      row[x] = count[x];
-      if (count[x] != kVerticalCap) ++count[x];
+      if (run[x] != kVerticalCap) ++run[x];
+      if (run[x] <= reach[x]) row[x] = run[x];
     }
   }
 }
@@ -668,7 +717,8 @@ int16_t DistanceToHeight(HostFilterRecord* record, HeightFieldRun& run, WorkFiel
   DistanceEnvelopes envelopes;
   uint8_t* verticalCount;
   if (!MakeHeightLookup(blocks, profileShape, w, std::max(width, rows), softness > 0, heightOf) ||
-      !blocks.Alloc(verticalCount, maskWidth) || !MakeDistanceEnvelopes(blocks, maskWidth, heightOf, envelopes))
+      !blocks.Alloc(verticalCount, 2 * static_cast<int64_t>(maskWidth)) ||
+      !MakeDistanceEnvelopes(blocks, maskWidth, heightOf, envelopes))
     return ResultNoMemory;
 
   if (haveMask) VerticalDistances(mask, verticalCount);

@@ -463,13 +463,15 @@ TEST_F(HeightFieldTest, AllocationFailuresGiveNoMemoryAndLeakNothing) {
 // ---- The distance stage ----
 
 TEST_F(HeightFieldTest, ColumnDistancesOfOnePixel) {
-  MaskCase mc{1, 300, {0, 0, 300, 1}, std::vector<uint8_t>(300, 0), 10, 0, 1};
-  mc.mask[200] = 255;
+  // Wider than sixteen columns, each the same.
+  const int32_t width = 19;
+  MaskCase mc{width, 300, {0, 0, 300, width}, std::vector<uint8_t>(300 * width, 0), 10, 0, 1};
+  std::fill_n(mc.mask.begin() + 200 * width, width, 255);
   std::vector<uint8_t> vertical;
   Distances(mc, &vertical);
   for (int32_t y = 0; y < 300; ++y) {
     int32_t want = y <= 72 ? 255 : y < 200 ? 200 - y : y - 200;
-    ASSERT_EQ(vertical[y], want) << y;
+    for (int32_t x = 0; x < width; ++x) ASSERT_EQ(vertical[static_cast<size_t>(y) * width + x], want) << x << "," << y;
   }
 }
 
