@@ -238,8 +238,13 @@ inline __m128i TapProduct(__m128i tap, __m128i v) {
 
 // True when every value of p[0 .. count - 1] lies in 0 .. 65535.
 bool WithinSixteenBits(const Fixed* p, int32_t count) {
-  uint32_t high = 0;
-  for (int32_t i = 0; i < count; ++i) high |= static_cast<uint32_t>(p[i]);
+  __m128i any = _mm_setzero_si128();
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) any = _mm_or_si128(any, Load4x32(p + i));
+  any = _mm_or_si128(any, _mm_srli_si128(any, 8));
+  any = _mm_or_si128(any, _mm_srli_si128(any, 4));
+  uint32_t high = static_cast<uint32_t>(_mm_cvtsi128_si32(any));
+  for (; i < count; ++i) high |= static_cast<uint32_t>(p[i]);
   return high >> 16 == 0;
 }
 
@@ -287,6 +292,16 @@ void BlurLineOf(Fixed* line, int32_t count, Fixed* src, const Fixed* kernel, con
   const int32_t span = 2 * k - 1;
   int32_t from = 0;
   for (int32_t a = 0; a < count;) {
+    // Where none of a .. a + 3 equals the value span - 1 places on, no run of span equal
+    // values starts there: skip them. Scanning from inside a run changes nothing: the flat
+    // sum is stored only where the whole window is v, where the gather gives that sum too.
+    if (a + span + 3 <= count) {
+      const __m128i far = _mm_cmpeq_epi32(Load4x32(src + a), Load4x32(src + a + span - 1));
+      if (_mm_movemask_epi8(far) == 0) {
+        a += 4;
+        continue;
+      }
+    }
     const Fixed v = src[a];
     int32_t e = a;
     while (e + 1 < count && src[e + 1] == v) ++e;
@@ -331,7 +346,16 @@ struct ColumnBlur {
 void CountEqualRun(const WorkField* field, int32_t r, int32_t* equalRun) {
   const Fixed* row = field->WordRow(r);
   const Fixed* above = r > 0 ? field->WordRow(r - 1) : nullptr;
-  for (int32_t x = 0; x < field->width; ++x) equalRun[x] = above && row[x] == above[x] ? equalRun[x] + 1 : 1;
+  int32_t x = 0;
+  if (above) {
+    // Four columns at a time: the run grows by one where the rows agree, else starts at 1.
+    const __m128i one = _mm_set1_epi32(1);
+    for (; x + 4 <= field->width; x += 4) {
+      const __m128i same = _mm_cmpeq_epi32(Load4x32(row + x), Load4x32(above + x));
+      Store4x32(equalRun + x, _mm_add_epi32(_mm_and_si128(same, Load4x32(equalRun + x)), one));
+    }
+  }
+  for (; x < field->width; ++x) equalRun[x] = above && row[x] == above[x] ? equalRun[x] + 1 : 1;
 }
 
 // Row y of the column pass: each column's gather over the window, or its flat sum where
@@ -346,6 +370,12 @@ void BlurColumnRowOf(const WorkField* field, int32_t y, ColumnBlur& c) {
   int32_t x = 0;
   for (; x + 4 <= width; x += 4) {
     if (mayBeFlat && AllGreater4x32(Load4x32(c.equalRun + x), shortRun)) {
+      // The four kept sums are those of the centre values already: store them as they are.
+      const __m128i kept = _mm_cmpeq_epi32(Load4x32(c.flatValue + x), Load4x32(centre + x));
+      if (_mm_movemask_epi8(kept) == 0xFFFF) {
+        Store4x32(c.out + x, Load4x32(c.flatSum + x));
+        continue;
+      }
       for (int32_t j = x; j < x + 4; ++j) {
         if (c.flatValue[j] != centre[j]) {
           c.flatValue[j] = centre[j];
