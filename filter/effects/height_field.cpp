@@ -340,6 +340,7 @@ struct ColumnBlur {
   const Fixed** window;  // rows y - K + 1 .. y + K - 1, null outside the field
   bool* narrowRow;       // per row, after the row pass: every value in 0 .. 65535
   bool narrowTaps;
+  Fixed scale;  // each finished value is multiplied by it (FixMul), unless it is 1.0
 };
 
 // The run counts take in row r, compared with row r - 1 (neither yet blurred).
@@ -430,22 +431,26 @@ Fixed LinearFall(int32_t i, int32_t w) { return FixDiv((w - 1 - i) << 16, (w - 1
 // The profile chosen by the settings and the height at every squared distance from the
 // selection: distances from (L - 1)^2 up all give the last entry. (With softness the 16.16
 // distance saturates at 512 pixels, far beyond any profile the settings allow.)
+//
+// Every height comes out multiplied by scale with FixMul, as a whole field scaled afterwards
+// would be (FixMul (1.0, h) = h).
 struct HeightLookup {
   const Fixed* profile;
   int32_t length;  // L
   bool soft;
+  Fixed scale;
   int32_t farSquare;
   Fixed farHeight;
   const Fixed* bySquare;  // heights by squared distance below farSquare, when the table is small
 
   Fixed operator()(int32_t d2) const {
     if (d2 >= farSquare) return farHeight;
-    return bySquare ? bySquare[d2] : HeightAtSquare(d2, profile, length, soft);
+    return bySquare ? bySquare[d2] : FixMul(scale, HeightAtSquare(d2, profile, length, soft));
   }
 };
 
 // The table holds a linear profile longer than the work area's larger side n too.
-bool MakeHeightLookup(StageBlocks& blocks, int32_t profileShape, int32_t w, int32_t n, bool soft,
+bool MakeHeightLookup(StageBlocks& blocks, int32_t profileShape, int32_t w, int32_t n, bool soft, Fixed scale,
                       HeightLookup& lookup) {
   const int32_t tableSize = std::max({n, w, 1});
   Fixed* profile;
@@ -461,13 +466,15 @@ bool MakeHeightLookup(StageBlocks& blocks, int32_t profileShape, int32_t w, int3
   lookup = {.profile = profile,
             .length = length,
             .soft = soft,
+            .scale = scale,
             .farSquare = nearLimit * nearLimit,
-            .farHeight = profile[nearLimit],
+            .farHeight = FixMul(scale, profile[nearLimit]),
             .bySquare = nullptr};
   if (lookup.farSquare <= kHeightTableLimit) {
     Fixed* bySquare;
     if (!blocks.Alloc(bySquare, lookup.farSquare)) return false;
-    for (int32_t d2 = 0; d2 < lookup.farSquare; ++d2) bySquare[d2] = HeightAtSquare(d2, profile, length, soft);
+    for (int32_t d2 = 0; d2 < lookup.farSquare; ++d2)
+      bySquare[d2] = FixMul(scale, HeightAtSquare(d2, profile, length, soft));
     lookup.bySquare = bySquare;
   }
   return true;
@@ -595,6 +602,14 @@ bool BlurRowPass(HostFilterRecord* record, HeightFieldRun& run, WorkField* field
   return false;
 }
 
+// row[x] = FixMul (scale, from[x]); FixMul4 is FixMul in each lane.
+void StoreScaled(Fixed* row, const Fixed* from, int32_t width, Fixed scale) {
+  const __m128i s = _mm_set1_epi32(scale);
+  int32_t x = 0;
+  for (; x + 4 <= width; x += 4) Store4x32(row + x, FixMul4(s, Load4x32(from + x)));
+  for (; x < width; ++x) row[x] = FixMul(scale, from[x]);
+}
+
 // The columns row by row; true when stopped. Their progress steps, one per column in column
 // order, are spread over the rows.
 bool BlurColumnPass(HostFilterRecord* record, HeightFieldRun& run, WorkField* field, ColumnBlur& c) {
@@ -619,7 +634,10 @@ bool BlurColumnPass(HostFilterRecord* record, HeightFieldRun& run, WorkField* fi
     Fixed* row = field->WordRow(y);
     const size_t rowBytes = static_cast<size_t>(width) * sizeof(Fixed);
     if (k > 1) std::memcpy(c.ring + static_cast<ptrdiff_t>(y % (k - 1)) * width, row, rowBytes);
-    std::memcpy(row, c.out, rowBytes);
+    if (c.scale == kFixedOne)
+      std::memcpy(row, c.out, rowBytes);
+    else
+      StoreScaled(row, c.out, width, c.scale);
   }
   return false;
 }
@@ -705,37 +723,11 @@ void CopyMaskChunk(HostFilterRecord* record, HeightFieldRun& run) {
     std::memcpy(mask->ByteRow(y), record->maskData + static_cast<ptrdiff_t>(y - first) * record->maskStride, bytes);
 }
 
-int16_t FinishMaskPass(HostFilterRecord* record, HeightFieldRun& run, const FilterParams* params, int32_t kind) {
-  EmptyHostRect(record->inputRect);
-  EmptyHostRect(record->outputRect);
-  EmptyHostRect(record->maskRect);
-  const Fixed depthScale = FixMul(kFixedTenth, params->reliefDepth << 16);
+namespace {
 
-  ReleaseWorkField(run.heightField);  // a field left by an earlier run is not this pass's
-  if (NewWorkField1(HostRectWidth(run.workArea), HostRectHeight(run.workArea), &run.heightField) != 0) {
-    ReleaseWorkField(run.maskField);
-    return ResultNoMemory;
-  }
-  int16_t r = DistanceToHeight(record, run, run.maskField, run.heightField, params->reliefWidth, params->softness,
-                               params->profileShape);
-  ReleaseWorkField(run.maskField);
-  if (r == ResultOk && params->softness > 0) r = BlurHeightField(record, run, run.heightField, params->softness << 16);
-  if (r != ResultOk) {
-    ReleaseWorkField(run.heightField);
-    return r;
-  }
-  if (kind == FilterKindRelief) {
-    WorkField* heights = run.heightField;
-    for (int32_t y = 0; y < heights->rows; ++y) {
-      Fixed* row = heights->WordRow(y);
-      for (int32_t x = 0; x < heights->width; ++x) row[x] = FixMul(depthScale, row[x]);
-    }
-  }
-  return ResultOk;
-}
-
-int16_t DistanceToHeight(HostFilterRecord* record, HeightFieldRun& run, WorkField* mask, WorkField* heights, int32_t w,
-                         int32_t softness, int32_t profileShape) {
+// The distance stage with every height multiplied by scale (FixMul).
+int16_t ScaledDistanceToHeight(HostFilterRecord* record, HeightFieldRun& run, WorkField* mask, WorkField* heights,
+                               int32_t w, int32_t softness, int32_t profileShape, Fixed scale) {
   const int32_t width = heights->width;
   const int32_t rows = heights->rows;
   const int32_t maskWidth = mask ? mask->width : 0;
@@ -746,7 +738,7 @@ int16_t DistanceToHeight(HostFilterRecord* record, HeightFieldRun& run, WorkFiel
   HeightLookup heightOf;
   DistanceEnvelopes envelopes;
   uint8_t* verticalCount;
-  if (!MakeHeightLookup(blocks, profileShape, w, std::max(width, rows), softness > 0, heightOf) ||
+  if (!MakeHeightLookup(blocks, profileShape, w, std::max(width, rows), softness > 0, scale, heightOf) ||
       !blocks.Alloc(verticalCount, 2 * static_cast<int64_t>(maskWidth)) ||
       !MakeDistanceEnvelopes(blocks, maskWidth, heightOf, envelopes))
     return ResultNoMemory;
@@ -774,7 +766,8 @@ int16_t DistanceToHeight(HostFilterRecord* record, HeightFieldRun& run, WorkFiel
   return ResultOk;
 }
 
-int16_t BlurHeightField(HostFilterRecord* record, HeightFieldRun& run, WorkField* field, Fixed s) {
+// The blur with every finished value multiplied by scale (FixMul).
+int16_t ScaledBlurHeightField(HostFilterRecord* record, HeightFieldRun& run, WorkField* field, Fixed s, Fixed scale) {
   const int32_t width = field->width;
   const int32_t rows = field->rows;
   const int32_t n = std::max(width, rows);
@@ -788,6 +781,41 @@ int16_t BlurHeightField(HostFilterRecord* record, HeightFieldRun& run, WorkField
   ColumnBlur c;
   if (!blocks.Alloc(padded, width + 2 * static_cast<int64_t>(k) + 4) || !MakeColumnBlur(blocks, field, kernel, k, c))
     return ResultNoMemory;
+  c.scale = scale;
   if (BlurRowPass(record, run, field, padded, c) || BlurColumnPass(record, run, field, c)) return ResultStopped;
   return ResultOk;
+}
+
+}  // namespace
+
+int16_t DistanceToHeight(HostFilterRecord* record, HeightFieldRun& run, WorkField* mask, WorkField* heights, int32_t w,
+                         int32_t softness, int32_t profileShape) {
+  return ScaledDistanceToHeight(record, run, mask, heights, w, softness, profileShape, kFixedOne);
+}
+
+int16_t BlurHeightField(HostFilterRecord* record, HeightFieldRun& run, WorkField* field, Fixed s) {
+  return ScaledBlurHeightField(record, run, field, s, kFixedOne);
+}
+
+int16_t FinishMaskPass(HostFilterRecord* record, HeightFieldRun& run, const FilterParams* params, int32_t kind) {
+  EmptyHostRect(record->inputRect);
+  EmptyHostRect(record->outputRect);
+  EmptyHostRect(record->maskRect);
+  const Fixed depthScale = FixMul(kFixedTenth, params->reliefDepth << 16);
+
+  ReleaseWorkField(run.heightField);  // a field left by an earlier run is not this pass's
+  if (NewWorkField1(HostRectWidth(run.workArea), HostRectHeight(run.workArea), &run.heightField) != 0) {
+    ReleaseWorkField(run.maskField);
+    return ResultNoMemory;
+  }
+  // Relief's depth scales the finished heights: the blur's last store, or the distance
+  // stage's without softness.
+  const Fixed scale = kind == FilterKindRelief ? depthScale : kFixedOne;
+  const bool soft = params->softness > 0;
+  int16_t r = ScaledDistanceToHeight(record, run, run.maskField, run.heightField, params->reliefWidth, params->softness,
+                                     params->profileShape, soft ? kFixedOne : scale);
+  ReleaseWorkField(run.maskField);
+  if (r == ResultOk && soft) r = ScaledBlurHeightField(record, run, run.heightField, params->softness << 16, scale);
+  if (r != ResultOk) ReleaseWorkField(run.heightField);
+  return r;
 }
