@@ -304,6 +304,15 @@ void BlurLineOf(Fixed* line, int32_t count, Fixed* src, const Fixed* kernel, con
     }
     const Fixed v = src[a];
     int32_t e = a;
+    // The run's end four values at a time, then one at a time near the line's end.
+    const __m128i same = _mm_set1_epi32(v);
+    for (; e + 5 <= count; e += 4) {
+      const uint32_t equal = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi32(Load4x32(src + e + 1), same)));
+      if (equal != 0xFFFF) {
+        e += __builtin_ctz(~equal) >> 2;
+        break;
+      }
+    }
     while (e + 1 < count && src[e + 1] == v) ++e;
     if (e - a + 1 >= span) {
       GatherStretch<Narrow>(src, line, from, a + k - 1, kernel, spread, k);
