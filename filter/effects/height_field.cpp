@@ -71,7 +71,26 @@ class ParabolaEnvelope {
 
   explicit ParabolaEnvelope(Arrays a) : a_(a) {}
 
+  // The arrays hold count + 1 starts: the last parabola's is followed by a stop.
   void Build(const uint8_t* vertical, int32_t extra, int32_t count, int32_t limit) {
+    Collect(vertical, extra, count, limit);
+    a_.start[size_] = INT32_MAX;
+  }
+
+  bool Empty() const { return size_ == 0; }
+
+  // Squared distance at q, or at least cap^2 when the nearest column is cap or more away.
+  // The stop after the last start ends the walk, as the end of the envelope would (q is
+  // below INT32_MAX).
+  int32_t SquareAt(int32_t q, int32_t cap) {
+    while (a_.start[next_ + 1] <= q) ++next_;
+    const int32_t d = q - a_.column[next_];
+    if (d >= cap || d <= -cap) return cap * cap;
+    return d * d + a_.height[next_];
+  }
+
+ private:
+  void Collect(const uint8_t* vertical, int32_t extra, int32_t count, int32_t limit) {
     size_ = 0;
     next_ = 0;
     auto take = [&](int32_t c) {
@@ -105,17 +124,6 @@ class ParabolaEnvelope {
     for (; c < count; ++c) take(c);
   }
 
-  bool Empty() const { return size_ == 0; }
-
-  // Squared distance at q, or at least cap^2 when the nearest column is cap or more away.
-  int32_t SquareAt(int32_t q, int32_t cap) {
-    while (next_ + 1 < size_ && a_.start[next_ + 1] <= q) ++next_;
-    const int32_t d = q - a_.column[next_];
-    if (d >= cap || d <= -cap) return cap * cap;
-    return d * d + a_.height[next_];
-  }
-
- private:
   void Push(int32_t c, int32_t h) {
     const int32_t f = h + c * c;
     int32_t start = INT32_MIN;
@@ -501,7 +509,7 @@ struct DistanceEnvelopes {
 };
 
 bool AllocEnvelopeArrays(StageBlocks& blocks, int32_t maskWidth, ParabolaEnvelope::Arrays& a) {
-  if (!blocks.Alloc(a.column, 3 * static_cast<int64_t>(maskWidth))) return false;
+  if (!blocks.Alloc(a.column, 3 * static_cast<int64_t>(maskWidth) + 1)) return false;
   a.height = a.column + maskWidth;  // one block holds the three arrays
   a.start = a.height + maskWidth;
   return true;
