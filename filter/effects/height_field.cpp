@@ -83,6 +83,9 @@ class ParabolaEnvelope {
   // The stop after the last start ends the walk, as the end of the envelope would (q is
   // below INT32_MAX).
   int32_t SquareAt(int32_t q, int32_t cap) {
+    // One step without a branch: q one past the last query moves at most one start, as
+    // the starts are distinct integers. The loop takes the longer moves.
+    next_ += a_.start[next_ + 1] <= q ? 1 : 0;
     while (a_.start[next_ + 1] <= q) ++next_;
     const int32_t d = q - a_.column[next_];
     if (d >= cap || d <= -cap) return cap * cap;
