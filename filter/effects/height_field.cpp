@@ -367,6 +367,11 @@ struct ColumnBlur {
 void CountEqualRun(const WorkField* field, int32_t r, int32_t* equalRun) {
   const Fixed* row = field->WordRow(r);
   const Fixed* above = r > 0 ? field->WordRow(r - 1) : nullptr;
+  if (r + 1 < field->rows) {  // the row counted next, fetched while this one is blurred
+    const char* next = reinterpret_cast<const char*>(field->WordRow(r + 1));
+    for (int32_t b = 0; b < field->width * static_cast<int32_t>(sizeof(Fixed)); b += 64)
+      _mm_prefetch(next + b, _MM_HINT_T0);
+  }
   int32_t x = 0;
   if (above) {
     // Four columns at a time: the run grows by one where the rows agree, else starts at 1.
