@@ -48,8 +48,12 @@ class StageBlocks {
 
 inline __m128i LoadBytes16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
-// ceil(a / b) for b > 0.
-int32_t CeilDiv(int32_t a, int32_t b) { return a / b + (a % b > 0 ? 1 : 0); }
+// ceil(a / b) for b > 0 and a < INT32_MAX. Adjacent columns give b = 2, where
+// floor((a + 1) / 2), an arithmetic shift, is ceil(a / 2) without a division.
+int32_t CeilDiv(int32_t a, int32_t b) {
+  if (b == 2) return (a + 1) >> 1;
+  return a / b + (a % b > 0 ? 1 : 0);
+}
 
 // Lower envelope of the parabolas (q - c)^2 + o(c)^2 over the columns c of one mask row
 // (o = vertical distance + the row's extra distance), evaluated at integer q in
