@@ -177,7 +177,7 @@ Fixed HeightAtSquare(int32_t d2, const Fixed* profile, int32_t length, bool soft
 // bytes per column). Downwards: the running count, 0 inside, else the count above plus one,
 // sticking at 255 (an unsigned saturating add). Upwards: an inside row b (count 0, and only
 // there) corrects the k-th row above it to k for k <= reach = (count at b - 1) >> 1, where
-// the count at b is row b - 1's plus one, saturated: reach = row (b - 1) >> 1. The rows it
+// the count at b is row b - 1's plus one, saturated: reach = (row b - 1's byte) >> 1. The rows it
 // corrects lie after the previous inside row a (reach <= (b - a - 1) >> 1) and before b, so
 // no other inside row corrects them; it never passes row 0. Walking up with the distance k
 // to the nearest inside row below and that row's reach gives each row exactly its value.
@@ -522,7 +522,7 @@ struct DistanceEnvelopes {
 
 bool AllocEnvelopeArrays(StageBlocks& blocks, int32_t maskWidth, ParabolaEnvelope::Arrays& a) {
   if (!blocks.Alloc(a.column, 3 * static_cast<int64_t>(maskWidth) + 1)) return false;
-  a.height = a.column + maskWidth;  // one block holds the three arrays
+  a.height = a.column + maskWidth;  // one block holds the three arrays and the stop
   a.start = a.height + maskWidth;
   return true;
 }
