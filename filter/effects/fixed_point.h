@@ -50,6 +50,9 @@ inline Fixed FixDiv(Fixed a, Fixed b) {
 // count as 4 and -4 .. -1 as -4.
 inline Fixed FixRecip(Fixed x) { return FixDiv(kFixedOne, x); }
 
+// FixRecip (root << 8), the reciprocal of FixSqrt's value for root = ISqrt (v).
+inline Fixed FixRecipRoot(int32_t root) { return FixRecip(root << 8); }
+
 inline Fixed FixDivRecip(Fixed a, Fixed b) { return FixMul(a, FixRecip(b)); }
 
 // floor(sqrt(v)), 0 below 0 and 32768 from 2^30 on.

@@ -562,6 +562,35 @@ TEST_F(Refraction, LargeWorkAreasMatchTheReference) {
   }
 }
 
+// Overlapping discs: nearly every pixel near an edge, so most rays are new; 1 and 3 planes.
+TEST_F(Refraction, DiscFieldsMatchTheReference) {
+  struct Case {
+    int32_t planes;
+    int16_t width, refraction, absorption;
+  };
+  const Case cases[] = {{1, 100, 50, 30}, {3, 100, 50, 30}, {3, 20, 100, 80}, {1, 60, 0, 0}};
+  std::mt19937 rng(20250105);
+  std::uniform_int_distribution<int> tintOf(0, 0xFF00);
+  for (const Case& c : cases) {
+    HeightField h(190, 150);
+    FillDiscs(h, rng, 40, 6.0, 24.0, 10.0, 1.0);
+    FilterParams p = Lighting(45, 135, 60, 40);
+    p.reliefWidth = c.width;
+    p.refraction = c.refraction;
+    p.absorption = c.absorption;
+    SetTint(tintOf(rng), tintOf(rng), tintOf(rng));
+    PixelBuffer in(190, 150, c.planes, 3), out(190, 150, c.planes, 1, true), expected(190, 150, c.planes);
+    in.FillRandom(rng);
+    ResetRunKeepingTint();
+    ASSERT_EQ(Render(in, out, p), 0);
+    ResetRunKeepingTint();
+    HostFilterRecord reference = MakeRecord(in, expected);
+    ASSERT_EQ(ReferenceRender(reference, p, h, testRun.tint), 0);
+    EXPECT_TRUE(out.SamePixels(expected)) << "planes " << c.planes << " width " << c.width;
+    EXPECT_TRUE(out.GuardsIntact());
+  }
+}
+
 // The absorption factors are kept per ray length in a work block; without the block they
 // are taken afresh, with the same pixels.
 TEST_F(Refraction, AbsorptionWithoutItsTableGivesTheSamePixels) {
