@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include <emmintrin.h>
+
 typedef int32_t Fixed;
 
 constexpr Fixed kFixedOne = 0x10000;
@@ -50,8 +52,10 @@ inline Fixed FixDiv(Fixed a, Fixed b) {
 // count as 4 and -4 .. -1 as -4.
 inline Fixed FixRecip(Fixed x) { return FixDiv(kFixedOne, x); }
 
-// FixRecip (root << 8), the reciprocal of FixSqrt's value for root = ISqrt (v).
-inline Fixed FixRecipRoot(int32_t root) { return FixRecip(root << 8); }
+// FixRecip (root << 8), the reciprocal of FixSqrt's value for root = ISqrt (v), 0 .. 32768:
+// for root >= 1 the quarter is root << 6, 2^30 / (root << 6) = 2^24 / root, and FixMul by
+// 1.0 keeps it; a root of 0 counts as 4 units.
+inline Fixed FixRecipRoot(int32_t root) { return root == 0 ? 1 << 30 : (1 << 24) / root; }
 
 inline Fixed FixDivRecip(Fixed a, Fixed b) { return FixMul(a, FixRecip(b)); }
 
@@ -59,12 +63,10 @@ inline Fixed FixDivRecip(Fixed a, Fixed b) { return FixMul(a, FixRecip(b)); }
 inline int32_t ISqrt(int32_t v) {
   if (v < 0) return 0;
   if (v >= (1 << 30)) return 32768;
-  // The double root of a value below 2^30 is never near enough to an integer to round
-  // across it, and the fix-up keeps that honest.
-  int32_t root = static_cast<int32_t>(std::sqrt(static_cast<double>(v)));
-  while (root * root > v) --root;
-  while ((root + 1) * (root + 1) <= v) ++root;
-  return root;
+  // Below 2^30, sqrt (k^2 - 1) lies at least 1 / 2k >= 2^-16 below k, far beyond the
+  // double root's error (2^-37): truncation gives floor (sqrt v). No errno path.
+  const __m128d x = _mm_set_sd(static_cast<double>(v));
+  return _mm_cvttsd_si32(_mm_sqrt_sd(x, x));
 }
 
 inline Fixed FixSqrt(Fixed v) { return ISqrt(v) << 8; }

@@ -48,7 +48,7 @@ template <int32_t Planes, Tone T>
 void ShadeValues(const ShadeSetup& setup, const Fixed* source, Fixed gx, Fixed gy, Fixed g2, Fixed* result) {
   constexpr int32_t kCount = T == Tone::Cmyk ? kShadeChannels : Planes;
   // Length of the normal (-gx, -gy, 1); one reciprocal serves both quotients by it.
-  const Fixed perLength = FixRecip(FixSqrt(g2 + kFixedOne));
+  const Fixed perLength = FixRecipRoot(ISqrt(g2 + kFixedOne));
   const Fixed cosine = FixMul(setup.light.z - FixMul(setup.light.x, gx) - FixMul(setup.light.y, gy), perLength);
   if (cosine < 0) {
     FillTone<T>(result, 0, kCount);
