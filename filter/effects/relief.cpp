@@ -89,11 +89,14 @@ void ShadeRows(const ShadeSetup& setup, const WorkField& heights, int32_t first,
                int32_t inputStride, uint8_t* output, int32_t outputStride) {
   const Fixed perBlendLimit = FixRecip(kBlendLimit);
   for (int32_t y = first; y < end; ++y, input += inputStride, output += outputStride) {
-    ForEachGradient(heights, y, [&](int32_t x, Fixed gx, Fixed gy) {
+    // A flat place is copied; so is a slope whose square vanishes, which blends with weight 0.
+    auto copy = [&](int32_t x0, int32_t x1) {
+      std::memcpy(output + x0 * Planes, input + x0 * Planes, static_cast<size_t>(x1 - x0) * Planes);
+    };
+    auto shade = [&](int32_t x, Fixed gx, Fixed gy) {
       const uint8_t* in = input + x * Planes;
       uint8_t* out = output + x * Planes;
       const Fixed g2 = FixMul(gx, gx) + FixMul(gy, gy);
-      // A flat place is copied; so is a slope whose square vanishes, which blends with weight 0.
       if (g2 == 0) {
         std::memcpy(out, in, Planes);
         return;
@@ -109,7 +112,8 @@ void ShadeRows(const ShadeSetup& setup, const WorkField& heights, int32_t first,
       } else {
         for (int32_t c = 0; c < Planes; ++c) out[c] = ChannelByte(result[c]);
       }
-    });
+    };
+    ForEachGradient(heights, y, shade, copy);
   }
 }
 
