@@ -129,7 +129,9 @@ struct TraceContext {
   Fixed perFadeBand;
 };
 
-Ray TraceRay(const TraceContext& context, Fixed gx, Fixed gy, Fixed h) {
+// Fills ray in place, field by field: a whole Ray returned by value and copied on would be
+// read back wider than it was written.
+void TraceRay(const TraceContext& context, Fixed gx, Fixed gy, Fixed h, Ray& ray) {
   const RefractionSetup& setup = context.setup;
   const Fixed sx = FixMul(setup.slopeScale, gx);
   const Fixed sy = FixMul(setup.slopeScale, gy);
@@ -142,7 +144,6 @@ Ray TraceRay(const TraceContext& context, Fixed gx, Fixed gy, Fixed h) {
   }
 
   // The slope and the height, ten times over, give the bend of the line of sight.
-  Ray ray;
   const Fixed slopeX = FixMul(10 << 16, sx);
   const Fixed slopeY = FixMul(10 << 16, sy);
   const Fixed depth = FixMul(10 << 16, h);
@@ -165,7 +166,6 @@ Ray TraceRay(const TraceContext& context, Fixed gx, Fixed gy, Fixed h) {
   ray.highlight = FixMul(setup.strength, highlight);
   ray.passes = ray.dx == 0 && ray.dy == 0 && ray.highlight == 0 && Transmitted(setup, ray.q, 0) == kFixedOne &&
                Transmitted(setup, ray.q, 1) == kFixedOne && Transmitted(setup, ray.q, 2) == kFixedOne;
-  return ray;
 }
 
 // Rays already traced in this render, kept by slope and height: a sloped band meets the same
@@ -183,7 +183,9 @@ class RayMemo {
     if (AllocWorkBlock(&block_, (count + 1) * static_cast<int32_t>(sizeof(Slot))) != 0) return;
     const uintptr_t start = reinterpret_cast<uintptr_t>(block_) + sizeof(Slot) - 1;
     slots_ = reinterpret_cast<Slot*>(start - start % sizeof(Slot));
-    std::fill(slots_, slots_ + count, Slot{0, 0, 0, TraceRay(context_, 0, 0, 0)});
+    Slot flat = {};
+    TraceRay(context_, 0, 0, 0, flat.ray);
+    std::fill(slots_, slots_ + count, flat);
   }
   RayMemo(const RayMemo&) = delete;
   RayMemo& operator=(const RayMemo&) = delete;
@@ -193,9 +195,17 @@ class RayMemo {
 
   // The ray stays until the next call.
   const Ray& Trace(Fixed gx, Fixed gy, Fixed h) {
-    if (!slots_) return traced_ = TraceRay(context_, gx, gy, h);
+    if (!slots_) {
+      TraceRay(context_, gx, gy, h, traced_);
+      return traced_;
+    }
     Slot& slot = slots_[SlotOf(gx, gy, h)];
-    if (slot.gx != gx || slot.gy != gy || slot.h != h) slot = Slot{gx, gy, h, TraceRay(context_, gx, gy, h)};
+    if (slot.gx != gx || slot.gy != gy || slot.h != h) {
+      slot.gx = gx;
+      slot.gy = gy;
+      slot.h = h;
+      TraceRay(context_, gx, gy, h, slot.ray);
+    }
     return slot.ray;
   }
 
@@ -391,7 +401,7 @@ void ReadSample(const WorkImage<Planes>& image, int32_t x, int32_t y, Fixed dx, 
 template <int32_t Planes>
 void RenderSpan(const RenderContext& context, const WorkImage<Planes>& image, RayCache& cache, int32_t x0, int32_t x1,
                 int32_t y, uint8_t* output) {
-  const Ray ray = *cache.ray;
+  const Ray& ray = *cache.ray;
   const int32_t count = x1 - x0;
   const uint8_t* in = image.At(x0, y);
   uint8_t* out = output + x0 * Planes;
