@@ -75,6 +75,29 @@ Fixed FixSin(Fixed angle);
 Fixed FixCos(Fixed angle);
 void CordicRotate(int32_t& x, int32_t& y, int32_t& z);
 Fixed FixPow(Fixed base, Fixed exponent);
+
+// FixPow (base, exponent) for one exponent and many bases, its steps decided once: only the
+// low six bits of the magnitude's integer part count; a negative exponent takes the
+// reciprocal. Squares past the highest set bit would change nothing.
+class FixPower {
+ public:
+  explicit FixPower(Fixed exponent)
+      : steps_(((exponent < 0 ? 0u - static_cast<uint32_t>(exponent) : static_cast<uint32_t>(exponent)) >> 16) & 63),
+        negative_(exponent < 0) {}
+
+  Fixed operator()(Fixed base) const {
+    Fixed result = kFixedOne;
+    for (uint32_t n = steps_; n; n >>= 1) {
+      if (n & 1) result = FixMul(result, base);
+      base = FixMul(base, base);
+    }
+    return negative_ ? FixRecip(result) : result;
+  }
+
+ private:
+  uint32_t steps_;
+  bool negative_;
+};
 Fixed FixExp(Fixed x);
 Fixed VectorLength2(FixedVector v);
 void NormalizeFlowVector(FixedVector& v);

@@ -127,6 +127,7 @@ struct TraceContext {
   const RefractionSetup& setup;
   AbsorptionTable& absorption;
   Fixed perFadeBand;
+  FixPower power;  // FixPow by the highlight exponent
 };
 
 // Fills ray in place, field by field: a whole Ray returned by value and copied on would be
@@ -140,7 +141,7 @@ void TraceRay(const TraceContext& context, Fixed gx, Fixed gy, Fixed h, Ray& ray
   const Fixed dot = setup.light.z - FixMul(setup.light.x, sx) - FixMul(setup.light.y, sy);
   if (dot >= 0) {
     const Fixed r = FixDiv(FixMul(kFixedTwo, dot), FixMul(sx, sx) + FixMul(sy, sy) + kFixedOne) - setup.light.z;
-    highlight = r <= 0 ? 0 : r > kFixedOne ? kFixedOne : FixPow(r, setup.exponent);
+    highlight = r <= 0 ? 0 : r > kFixedOne ? kFixedOne : context.power(r);
   }
 
   // The slope and the height, ten times over, give the bend of the line of sight.
@@ -519,7 +520,8 @@ int16_t RefractRows(HostFilterRecord* record, HeightFieldRun& run, const Refract
                     const WorkField& heights, const uint8_t* input, int32_t planes, int32_t inputStride,
                     uint8_t* output, int32_t outputSkip) {
   AbsorptionTable absorption(setup.absorption, FixRecip(setup.slopeScale));
-  const TraceContext trace = {.setup = setup, .absorption = absorption, .perFadeBand = FixRecip(kFadeBand)};
+  const TraceContext trace = {
+      .setup = setup, .absorption = absorption, .perFadeBand = FixRecip(kFadeBand), .power = FixPower(setup.exponent)};
   RayMemo rays(trace, heights.width * heights.rows);
   const RenderContext context = {.setup = setup,
                                  .rays = rays,

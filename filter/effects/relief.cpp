@@ -15,9 +15,9 @@ enum class Tone { Plain, Cmyk, Lab };
 constexpr Fixed kBlendLimit = kFixedTenth;
 
 struct ShadeSetup {
-  Fixed exponent;
   Fixed strength;
   FixedVector3 light;
+  FixPower power;  // FixPow by the highlight exponent
 };
 
 constexpr Tone ToneOf(int32_t mode) {
@@ -63,8 +63,7 @@ void ShadeValues(const ShadeSetup& setup, const Fixed* source, Fixed gx, Fixed g
     std::copy(diffuse, diffuse + kCount, result);
     return;
   }
-  const Fixed highlight =
-      reflected > kFixedOne ? setup.strength : FixMul(FixPow(reflected, setup.exponent), setup.strength);
+  const Fixed highlight = reflected > kFixedOne ? setup.strength : FixMul(setup.power(reflected), setup.strength);
   if constexpr (T == Tone::Cmyk) {
     // Ink beyond 1.0 in the fourth channel spreads evenly over the other three, up to the
     // headroom of the largest.
@@ -151,7 +150,7 @@ void FillChannels(Fixed* values, Fixed v, int32_t count, int32_t mode) {
 void ShadePixel(const HostFilterRecord* record, const Fixed* source, Fixed gx, Fixed gy, Fixed exponent, Fixed strength,
                 const FixedVector3& light, Fixed* result) {
   const int32_t planes = std::clamp<int32_t>(record->planeCount, 1, kShadeChannels);
-  const ShadeSetup setup = {.exponent = exponent, .strength = strength, .light = light};
+  const ShadeSetup setup = {.strength = strength, .light = light, .power = FixPower(exponent)};
   KernelFor(planes, record->imageMode).pixel(setup, source, gx, gy, FixMul(gx, gx) + FixMul(gy, gy), result);
 }
 
@@ -167,7 +166,8 @@ void ShadeChunk(HostFilterRecord* record, HeightFieldRun& run, const FilterParam
     const uint8_t* input = record->inputData + static_cast<ptrdiff_t>(first - top) * record->inputStride;
     uint8_t* output = record->outputData + static_cast<ptrdiff_t>(first - top) * record->outputStride;
     if (planes <= kShadeChannels && heights->width >= 2 && heights->rows >= 2) {
-      ShadeSetup setup = {.exponent = HighlightExponent(params), .strength = HighlightStrength(params), .light = {}};
+      ShadeSetup setup = {
+          .strength = HighlightStrength(params), .light = {}, .power = FixPower(HighlightExponent(params))};
       LightVector(params->lightElevation, params->lightAzimuth, setup.light);
       KernelFor(planes, record->imageMode)
           .rows(setup, *heights, first, end, input, record->inputStride, output, record->outputStride);
