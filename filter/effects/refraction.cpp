@@ -194,13 +194,21 @@ class RayMemo {
     if (block_) FreeWorkBlock(block_);
   }
 
-  // The ray stays until the next call.
-  const Ray& Trace(Fixed gx, Fixed gy, Fixed h) {
+  // The slot of a key, for Trace and Prefetch.
+  uint32_t SlotOf(Fixed gx, Fixed gy, Fixed h) const {
+    uint32_t k = static_cast<uint32_t>(gx) * 0x9E3779B1u ^ static_cast<uint32_t>(gy) * 0x85EBCA77u ^
+                 static_cast<uint32_t>(h) * 0xC2B2AE3Du;
+    k ^= k >> 15;
+    return k * 0x2C1B3C6Du >> (32 - slotBits_);
+  }
+
+  // The ray of (gx, gy, h), whose slot is index; it stays until the next call.
+  const Ray& Trace(Fixed gx, Fixed gy, Fixed h, uint32_t index) {
     if (!slots_) {
       TraceRay(context_, gx, gy, h, traced_);
       return traced_;
     }
-    Slot& slot = slots_[SlotOf(gx, gy, h)];
+    Slot& slot = slots_[index];
     if (slot.gx != gx || slot.gy != gy || slot.h != h) {
       slot.gx = gx;
       slot.gy = gy;
@@ -210,9 +218,9 @@ class RayMemo {
     return slot.ray;
   }
 
-  // Asks for the slot of a ray that is soon to be traced.
-  void Prefetch(Fixed gx, Fixed gy, Fixed h) const {
-    if (slots_) __builtin_prefetch(slots_ + SlotOf(gx, gy, h));
+  // Asks for a slot that is soon to be traced.
+  void Prefetch(uint32_t index) const {
+    if (slots_) __builtin_prefetch(slots_ + index);
   }
 
  private:
@@ -224,13 +232,6 @@ class RayMemo {
     Ray ray;
   };
   static_assert(sizeof(Slot) == 32);
-
-  uint32_t SlotOf(Fixed gx, Fixed gy, Fixed h) const {
-    uint32_t k = static_cast<uint32_t>(gx) * 0x9E3779B1u ^ static_cast<uint32_t>(gy) * 0x85EBCA77u ^
-                 static_cast<uint32_t>(h) * 0xC2B2AE3Du;
-    k ^= k >> 15;
-    return k * 0x2C1B3C6Du >> (32 - slotBits_);
-  }
 
   const TraceContext& context_;
   int32_t slotBits_ = 4;
@@ -436,15 +437,16 @@ void RenderSpan(const RenderContext& context, const WorkImage<Planes>& image, Ra
   }
 }
 
-// The first inner column from x on (x >= 1) whose slope or height is not (gx, gy, h), or last;
-// four columns at a time while they all match. The slopes are ForEachGradient's.
+// True when inner column c has slope (gx, gy) and height h; the slopes are ForEachGradient's.
+inline bool SameRayAt(const int32_t* row, const int32_t* above, const int32_t* below, int32_t rowScale, int32_t c,
+                      Fixed gx, Fixed gy, Fixed h) {
+  return row[c] == h && row[c + 1] - row[c - 1] == gx && rowScale * (below[c] - above[c]) == gy;
+}
+
+// The first inner column after x (1 <= x < last, x matching) whose slope or height is not
+// (gx, gy, h), or last; four columns at a time while they all match.
 int32_t SpanEnd(const int32_t* row, const int32_t* above, const int32_t* below, int32_t rowScale, int32_t x,
                 int32_t last, Fixed gx, Fixed gy, Fixed h) {
-  auto matches = [&](int32_t c) {
-    return row[c] == h && row[c + 1] - row[c - 1] == gx && rowScale * (below[c] - above[c]) == gy;
-  };
-  // Within a sloped band the next column is already another ray.
-  if (x >= last || !matches(x)) return x;
   ++x;
   const __m128i wantH = _mm_set1_epi32(h);
   const __m128i wantGx = _mm_set1_epi32(gx);
@@ -458,7 +460,7 @@ int32_t SpanEnd(const int32_t* row, const int32_t* above, const int32_t* below, 
     const int32_t mask = _mm_movemask_epi8(same);
     if (mask != 0xFFFF) return x + (__builtin_ctz(static_cast<uint32_t>(~mask)) >> 2);
   }
-  while (x < last && matches(x)) ++x;
+  while (x < last && SameRayAt(row, above, below, rowScale, x, gx, gy, h)) ++x;
   return x;
 }
 
@@ -474,6 +476,9 @@ void RenderRow(const RenderContext& context, const WorkField& heights, int32_t y
   const int32_t* below = heights.WordRow(y < rows - 1 ? y + 1 : y);
   const int32_t rowScale = (y == 0 || y == rows - 1) ? 2 : 1;
   const int32_t last = heights.width - 1;
+  // The slot of column slotX's ray, taken when it was prefetched.
+  int32_t slotX = -1;
+  uint32_t slot = 0;
   for (int32_t x = 0; x <= last;) {
     const int32_t left = x > 0 ? x - 1 : 0;
     const int32_t right = x < last ? x + 1 : last;
@@ -486,12 +491,20 @@ void RenderRow(const RenderContext& context, const WorkField& heights, int32_t y
       cache.gx = gx;
       cache.gy = gy;
       cache.h = h;
-      cache.ray = &context.rays.Trace(gx, gy, h);
+      cache.ray = &context.rays.Trace(gx, gy, h, x == slotX ? slot : context.rays.SlotOf(gx, gy, h));
       cache.run = 0;
     }
-    const int32_t end = x > 0 ? SpanEnd(row, above, below, rowScale, x + 1, last, gx, gy, h) : x + 1;
-    if (end < last)
-      context.rays.Prefetch(row[end + 1] - row[end - 1], rowScale * (below[end] - above[end]), row[end]);
+    // Within a sloped band the next column is already another ray.
+    const int32_t next = x + 1;
+    const int32_t end = x > 0 && next < last && SameRayAt(row, above, below, rowScale, next, gx, gy, h)
+                            ? SpanEnd(row, above, below, rowScale, next, last, gx, gy, h)
+                            : next;
+    if (end < last) {
+      // Column end is inner: its key is the one the next pass of the loop takes.
+      slotX = end;
+      slot = context.rays.SlotOf(row[end + 1] - row[end - 1], rowScale * (below[end] - above[end]), row[end]);
+      context.rays.Prefetch(slot);
+    }
     RenderSpan(context, image, cache, x, end, y, output);
     x = end;
   }
