@@ -94,6 +94,20 @@ class FixPower {
     return negative_ ? FixRecip(result) : result;
   }
 
+  // The same for 0 <= base <= 1.0. Every factor then lies in 0 .. 1.0, and 1.0 stays 1.0
+  // (FixMul by 1.0 is exact); below it each product of two factors, one under 1.0, is below
+  // 2^32, so the floor is a 32-bit product shifted.
+  Fixed OfFraction(Fixed base) const {
+    if (base == kFixedOne) return negative_ ? FixRecip(kFixedOne) : kFixedOne;
+    uint32_t b = static_cast<uint32_t>(base);
+    uint32_t result = kFixedOne;
+    for (uint32_t n = steps_; n; n >>= 1) {
+      if (n & 1) result = result * b >> 16;
+      b = b * b >> 16;
+    }
+    return negative_ ? FixRecip(static_cast<Fixed>(result)) : static_cast<Fixed>(result);
+  }
+
  private:
   uint32_t steps_;
   bool negative_;

@@ -141,7 +141,7 @@ void TraceRay(const TraceContext& context, Fixed gx, Fixed gy, Fixed h, Ray& ray
   const Fixed dot = setup.light.z - FixMul(setup.light.x, sx) - FixMul(setup.light.y, sy);
   if (dot >= 0) {
     const Fixed r = FixDiv(FixMul(kFixedTwo, dot), FixMul(sx, sx) + FixMul(sy, sy) + kFixedOne) - setup.light.z;
-    highlight = r <= 0 ? 0 : r > kFixedOne ? kFixedOne : context.power(r);
+    highlight = r <= 0 ? 0 : r > kFixedOne ? kFixedOne : context.power.OfFraction(r);
   }
 
   // The slope and the height, ten times over, give the bend of the line of sight.

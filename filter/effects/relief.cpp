@@ -63,7 +63,7 @@ void ShadeValues(const ShadeSetup& setup, const Fixed* source, Fixed gx, Fixed g
     std::copy(diffuse, diffuse + kCount, result);
     return;
   }
-  const Fixed highlight = reflected > kFixedOne ? setup.strength : FixMul(setup.power(reflected), setup.strength);
+  const Fixed highlight = reflected > kFixedOne ? setup.strength : FixMul(setup.power.OfFraction(reflected), setup.strength);
   if constexpr (T == Tone::Cmyk) {
     // Ink beyond 1.0 in the fourth channel spreads evenly over the other three, up to the
     // headroom of the largest.

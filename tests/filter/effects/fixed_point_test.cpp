@@ -186,6 +186,20 @@ TEST(FixedPoint, ReciprocalOfARootIsTheQuotientByIt) {
     EXPECT_EQ(FixRecipRoot(ISqrt(v)), IntegerDiv(kFixedOne, FixSqrt(v))) << v;
 }
 
+TEST(FixedPoint, PowerOfAFractionIsFixPow) {
+  const Fixed exponents[] = {0, kFixedOne, 2 << 16, 170372, 26 << 16, (63 << 16) + 65535, 64 << 16, -(3 << 16),
+                             INT_MIN, INT_MAX};
+  for (Fixed e : exponents) {
+    const FixPower power(e);
+    for (Fixed base = 0; base <= kFixedOne; ++base) {
+      ASSERT_EQ(power.OfFraction(base), FixPow(base, e)) << base << " ^ " << e;
+      if (base % 97 == 0) {
+        ASSERT_EQ(power(base), FixPow(base, e)) << base << " ^ " << e;
+      }
+    }
+  }
+}
+
 TEST(FixedPoint, SineAndExponentialFollowTheReals) {
   for (Fixed a = -4 * kFixedTwoPi; a <= 4 * kFixedTwoPi; a += 997) {
     double want = std::sin(a / 65536.0) * 65536.0;
