@@ -534,15 +534,19 @@ TEST_F(Refraction, MatchesReferenceOnRandomFields) {
 }
 
 // Work areas of selection size: straight edges repeat their slopes and heights rows apart and
-// along whole rows, and a few height levels repeat them everywhere.
+// along whole rows, and a few height levels repeat them everywhere. Overlapping discs, one and
+// three planes, put nearly every pixel near an edge, so that most rays are new.
 TEST_F(Refraction, LargeWorkAreasMatchTheReference) {
   std::mt19937 rng(2718);
   std::uniform_int_distribution<int> side(120, 260), coin(0, 1), tintOf(0, 0xFF00);
   std::uniform_real_distribution<double> u(0.0, 1.0);
-  for (int i = 0; i < 8; ++i) {
-    const int32_t w = side(rng), r = side(rng), planes = coin(rng) ? 3 : 1;
+  for (int i = 0; i < 12; ++i) {
+    const int32_t w = side(rng), r = side(rng), drawn = coin(rng) ? 3 : 1;
+    const int32_t planes = i < 8 ? drawn : 1 + 2 * (i % 2);
     HeightField h(w, r);
-    if (i % 4 == 3)
+    if (i >= 8)
+      FillDiscs(h, rng, 40, 6.0, 24.0, 10.0, 1.0);
+    else if (i % 4 == 3)
       FillTerrain(h, rng, Terrain::Steps);
     else
       FillBox(h, w * (0.3 + 0.4 * u(rng)), r * (0.3 + 0.4 * u(rng)), w * 0.3 * u(rng), r * 0.3 * u(rng),
@@ -559,35 +563,6 @@ TEST_F(Refraction, LargeWorkAreasMatchTheReference) {
     ASSERT_EQ(ReferenceRender(reference, p, h, testRun.tint), 0);
     ASSERT_TRUE(out.SamePixels(expected)) << "case " << i << " planes " << planes << " " << w << "x" << r;
     ASSERT_TRUE(out.GuardsIntact()) << "case " << i;
-  }
-}
-
-// Overlapping discs: nearly every pixel near an edge, so most rays are new; 1 and 3 planes.
-TEST_F(Refraction, DiscFieldsMatchTheReference) {
-  struct Case {
-    int32_t planes;
-    int16_t width, refraction, absorption;
-  };
-  const Case cases[] = {{1, 100, 50, 30}, {3, 100, 50, 30}, {3, 20, 100, 80}, {1, 60, 0, 0}};
-  std::mt19937 rng(20250105);
-  std::uniform_int_distribution<int> tintOf(0, 0xFF00);
-  for (const Case& c : cases) {
-    HeightField h(190, 150);
-    FillDiscs(h, rng, 40, 6.0, 24.0, 10.0, 1.0);
-    FilterParams p = Lighting(45, 135, 60, 40);
-    p.reliefWidth = c.width;
-    p.refraction = c.refraction;
-    p.absorption = c.absorption;
-    SetTint(tintOf(rng), tintOf(rng), tintOf(rng));
-    PixelBuffer in(190, 150, c.planes, 3), out(190, 150, c.planes, 1, true), expected(190, 150, c.planes);
-    in.FillRandom(rng);
-    ResetRunKeepingTint();
-    ASSERT_EQ(Render(in, out, p), 0);
-    ResetRunKeepingTint();
-    HostFilterRecord reference = MakeRecord(in, expected);
-    ASSERT_EQ(ReferenceRender(reference, p, h, testRun.tint), 0);
-    EXPECT_TRUE(out.SamePixels(expected)) << "planes " << c.planes << " width " << c.width;
-    EXPECT_TRUE(out.GuardsIntact());
   }
 }
 
