@@ -22,6 +22,18 @@
 # and start-up) is set beside the native figures and the peers' net times of the same run;
 # -shade runs again just before the DLL's runs of each plane count, and its better time counts.
 #
+# The photo-like cases: ImageMagick's plasma:fractal (seed 1), 3000 x 2000, three planes and its
+# grey, where the peers behave as on a picture (lic follows the picture's own flow, and bytes
+# without structure slow it down). -shade 120x45 stands beside relief and refraction on the
+# ellipse (its plateau and flat surroundings take the effects' shortcuts) and on 600 random discs
+# of radius 30 .. 110 (a fixed seed; nearly every pixel of the work area lies within the relief
+# width of an edge), softness 3; lic 10,PLANES beside the flow smear. The masks and their boxes
+# come from `effects_bench --inputs` (RELIEVO_EFFECTS_BENCH, else effects_bench beside FIGURES);
+# the native figures are effects_bench's "photo" cases, on the bench's own photo-like scene (the
+# effects' time does not hang on the pixels' values, only on the selection). With the product
+# path each DLL run of a photo case comes right after its peer's runs, and the peer's better
+# time of this run counts.
+#
 # Installs imagemagick and gmic from Debian's packages when they are missing and it runs as root;
 # otherwise it says so and skips. ./relievo bench runs it; tests and CI never do.
 set -eu
@@ -184,12 +196,13 @@ ELLIPSE_RECT=$((HEIGHT / 2 - 1000)),$((WIDTH / 2 - 1500)),$((HEIGHT / 2 + 1000))
 # The pixels the bench counts for the height-field kinds: the work area, the ellipse's box grown
 # by the width (100) on every side.
 WORK_PIXELS=$(((3000 + 200) * (2000 + 200)))
-BENCH_SETTINGS="--set reliefWidth=100 --set reliefDepth=50 --set softness=5 --set highlightStrength=60
+BENCH_SETTINGS="--set reliefWidth=100 --set reliefDepth=50 --set highlightStrength=60
   --set highlightSharpness=40 --set lightAzimuth=135 --set lightElevation=45 --set refraction=50
   --set absorption=30 --set tintSource=2 --set smearScale=50 --set smearLength=10 --set smearAngle=30
   --set grainAmount=20"
 
-# Best module time in microseconds of RUNS host runs: relievo-host prints
+SOFTNESS=5
+# Best module time in microseconds of RUNS host runs (softness SOFTNESS): relievo-host prints
 # "time in the module: S s in N selector calls".
 product_us() {
   kind=$1
@@ -200,7 +213,7 @@ product_us() {
   while [ "$i" -lt "$RUNS" ]; do
     # shellcheck disable=SC2086
     line=$($PIN wine "$RELIEVO_HOST_EXE" run "$kind" "$(winepath -w "$image")" "$(winepath -w "$WORK/out.pam")" "$@" \
-      --dialog skip $BENCH_SETTINGS --time 2>&1 | grep 'time in the module') || return 1
+      --dialog skip $BENCH_SETTINGS --set "softness=$SOFTNESS" --time 2>&1 | grep 'time in the module') || return 1
     t=$(echo "$line" | awk '{ printf "%d", $6 * 1e6 }')
     if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
     i=$((i + 1))
@@ -249,12 +262,13 @@ if [ -n "${RELIEVO_HOST_EXE:-}" ]; then
   fi
 fi
 
-[ -n "$FIGURES" ] && [ -s "$FIGURES" ] || exit 0
+HAVE_FIGURES=""
+[ -n "$FIGURES" ] && [ -s "$FIGURES" ] && HAVE_FIGURES=1
 
 # Each effect, all its stages together, against its baseline: relief and refraction at least as
 # fast per pixel as -shade, the flow smear at least twice as fast per pixel as lic.
-say "ours, whole effect (all stages) per pixel, against the baseline on the same planes:"
-sum_figures "$FIGURES" | while IFS='|' read -r name planes whole last; do
+[ -n "$HAVE_FIGURES" ] && say "ours, whole effect (all stages) per pixel, against the baseline on the same planes:"
+[ -n "$HAVE_FIGURES" ] && sum_figures "$FIGURES" | while IFS='|' read -r name planes whole last; do
   case $name in
     relief | refraction) eval "base=\$SHADE_US_$planes"; tool="-shade" need=1 ;;
     "flow smear") eval "base=\$LIC_US_$planes"; tool="lic" need=2 ;;
@@ -268,11 +282,11 @@ sum_figures "$FIGURES" | while IFS='|' read -r name planes whole last; do
     }'
 done
 
-[ -n "$PRODUCT" ] || exit 0
 # The DLL under Wine beside the native tree and the peers: relief and refraction at least 2 x
 # -shade per pixel, the flow smear at least 2 x lic.
-say "the DLL as a host runs it, per pixel, beside the native tree and the peers of this run:"
-sum_figures "$FIGURES" | while IFS='|' read -r name planes whole last; do
+[ -n "$PRODUCT" ] && [ -n "$HAVE_FIGURES" ] &&
+  say "the DLL as a host runs it, per pixel, beside the native tree and the peers of this run:"
+[ -n "$PRODUCT" ] && [ -n "$HAVE_FIGURES" ] && sum_figures "$FIGURES" | while IFS='|' read -r name planes whole last; do
   case $name in
     relief) eval "us=\$DLL_US_relief_$planes base=\$SHADE_US_$planes"; tool="-shade" px=$WORK_PIXELS ;;
     refraction) eval "us=\$DLL_US_refraction_$planes base=\$SHADE_US_$planes"; tool="-shade" px=$WORK_PIXELS ;;
@@ -286,3 +300,112 @@ sum_figures "$FIGURES" | while IFS='|' read -r name planes whole last; do
         planes, (planes == 1 ? " " : "s"), dll, native, dll / native, ratio, tool, (ratio >= 2 ? "met" : "NOT met")
     }'
 done
+
+# ---- The photo-like cases
+PHOTO_WIDTH=3000
+PHOTO_HEIGHT=2000
+PHOTO_PIXELS=$((PHOTO_WIDTH * PHOTO_HEIGHT))
+PHOTO_SHADE=120x45
+EFFECTS_BENCH=${RELIEVO_EFFECTS_BENCH:-${FIGURES:+$(dirname "$FIGURES")/effects_bench}}
+if [ -z "$EFFECTS_BENCH" ] || [ ! -x "$EFFECTS_BENCH" ]; then
+  say "photo-like cases skipped: no effects_bench (RELIEVO_EFFECTS_BENCH, or FIGURES beside it)"
+  exit 0
+fi
+"$EFFECTS_BENCH" --inputs "$WORK" || {
+  say "photo-like cases skipped: effects_bench could not write their selections"
+  exit 0
+}
+"$MAGICK" -seed 1 -size "${PHOTO_WIDTH}x$PHOTO_HEIGHT" plasma:fractal -depth 8 "$WORK/photo3.ppm" &&
+  "$MAGICK" "$WORK/photo3.ppm" -colorspace Gray -depth 8 "$WORK/photo1.pgm" || {
+  say "photo-like cases skipped: $MAGICK could not make the plasma image"
+  exit 0
+}
+photo_of() { if [ "$1" = 1 ]; then echo "$WORK/photo1.pgm"; else echo "$WORK/photo3.ppm"; fi; }
+
+# The net time of a peer (shade or lic) on the photo of PLANES planes: the better of this call and
+# the earlier ones, kept in PEER_US_peer_planes and in BASE. Runs in this shell, to keep them.
+peer_us() {
+  peer=$1
+  planes=$2
+  image=$(photo_of "$planes")
+  eval "read=\${PHOTO_READ_${peer}_$planes:-}"
+  if [ -z "$read" ]; then
+    if [ "$peer" = shade ]; then
+      read=$(best_us $PIN env MAGICK_THREAD_LIMIT=1 "$MAGICK" -limit thread 1 "$image" null:) || return 1
+    else
+      read=$(best_us $PIN env OMP_NUM_THREADS=1 gmic -v -1 "$image" rm) || return 1
+    fi
+    eval "PHOTO_READ_${peer}_$planes=$read"
+  fi
+  if [ "$peer" = shade ]; then
+    t=$(op_us "$read" $PIN env MAGICK_THREAD_LIMIT=1 "$MAGICK" -limit thread 1 "$image" -shade "$PHOTO_SHADE" null:) ||
+      return 1
+  else
+    t=$(op_us "$read" $PIN env OMP_NUM_THREADS=1 gmic -v -1 "$image" lic "$LIC_AMPLITUDE,$planes" rm) || return 1
+  fi
+  eval "old=\${PEER_US_${peer}_$planes:-}"
+  if [ -z "$old" ] || [ "$t" -lt "$old" ]; then eval "PEER_US_${peer}_$planes=$t"; fi
+  eval "BASE=\$PEER_US_${peer}_$planes"
+}
+
+# Pixels the bench counts for a height-field case: the mask's box grown by the width (100), within
+# the image.
+work_pixels() {
+  IFS=, read -r top left bottom right <"$WORK/$1.rect"
+  awk -v t="$top" -v l="$left" -v b="$bottom" -v r="$right" -v w="$PHOTO_WIDTH" -v h="$PHOTO_HEIGHT" 'BEGIN {
+    t = t - 100 < 0 ? 0 : t - 100; l = l - 100 < 0 ? 0 : l - 100
+    b = b + 100 > h ? h : b + 100; r = r + 100 > w ? w : r + 100
+    printf "%d", (b - t) * (r - l) }'
+}
+
+# The native figure of a case: the whole effect's Mpx/s, or nothing.
+native_of() {
+  [ -n "$HAVE_FIGURES" ] || return 0
+  sum_figures "$FIGURES" | awk -F'|' -v n="$1" -v p="$2" '$1 == n && $2 == p { print $3 }'
+}
+
+# One line per case: ours (DLL and native) against the peer's net time per pixel.
+photo_line() {
+  awk -v name="$1" -v planes="$2" -v px="$3" -v us="$4" -v all="$PHOTO_PIXELS" -v base="$5" -v native="$6" \
+    -v tool="$7" 'BEGIN {
+      theirs = all / base
+      line = sprintf("%-26s %d plane%s  %s %8.2f Mpx/s", name, planes, (planes == 1 ? " " : "s"), tool, theirs)
+      if (native != "") line = line sprintf(", native %8.2f = %5.2f x", native, native / theirs)
+      if (us != "") { dll = px / us; line = line sprintf(", DLL %8.2f = %5.2f x, target 2 x: %s", dll, dll / theirs,
+        (dll / theirs >= 2 ? "met" : "NOT met")) }
+      print line
+    }'
+}
+
+say "photo-like cases, ${PHOTO_WIDTH} x $PHOTO_HEIGHT plasma:fractal (seed 1) and its grey; -shade $PHOTO_SHADE and lic $LIC_AMPLITUDE,PLANES, net times; ours per pixel against them:"
+[ -n "$PRODUCT" ] || say "(no product path: the native figures alone)"
+SOFTNESS=3
+for planes in 1 3; do
+  image=$(photo_of "$planes")
+  for name in "relief ellipse" "relief discs" "refraction ellipse" "refraction discs" "flow smear"; do
+    kind=${name%% *}
+    selection=${name#* }
+    if [ "$kind" = flow ]; then
+      peer=lic tool="lic $LIC_AMPLITUDE,$planes" px=$PHOTO_PIXELS kind=smear
+    else
+      peer=shade tool="-shade $PHOTO_SHADE" px=$(work_pixels "$selection")
+    fi
+    # The peer right before our runs; its better time of this run counts.
+    peer_us "$peer" "$planes" || {
+      say "photo-like cases: the peer of $name failed"
+      exit 0
+    }
+    us=""
+    if [ -n "$PRODUCT" ]; then
+      if [ "$kind" = smear ]; then
+        us=$(product_us smear "$image") || us=""
+      else
+        us=$(product_us "$kind" "$image" --mask "$(winepath -w "$WORK/$selection.pgm")" \
+          --rect "$(cat "$WORK/$selection.rect")") || us=""
+      fi
+      [ -n "$us" ] || say "product path: the host run of $name failed"
+    fi
+    photo_line "photo $name" "$planes" "$px" "$us" "$BASE" "$(native_of "photo $name" "$planes")" "$tool"
+  done
+done
+exit 0

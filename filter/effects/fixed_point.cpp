@@ -24,17 +24,6 @@ constexpr Fixed kExpAtLimit = 0x6E7A8ABB;  // floor(e^10.25 * 65536)
 // Magnitude of a possibly negative value; INT_MIN gives 2^31.
 uint32_t Magnitude(int32_t v) { return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v); }
 
-// The positive-exponent power: only the low six bits of the integer part count. Squares
-// past the highest set bit would change nothing.
-Fixed PowerOfMagnitude(Fixed base, uint32_t exponent) {
-  Fixed result = kFixedOne;
-  for (uint32_t n = (exponent >> 16) & 63; n; n >>= 1) {
-    if (n & 1) result = FixMul(result, base);
-    base = FixMul(base, base);
-  }
-  return result;
-}
-
 Fixed ExpOfMagnitude(uint32_t x) {
   if (x > static_cast<uint32_t>(kExpLimit)) return kExpAtLimit;
   Fixed result = kFixedOne;
@@ -97,10 +86,7 @@ Fixed FixSin(Fixed angle) {
 
 Fixed FixCos(Fixed angle) { return FixSin(angle + kFixedHalfPi); }
 
-Fixed FixPow(Fixed base, Fixed exponent) {
-  if (exponent < 0) return FixRecip(PowerOfMagnitude(base, Magnitude(exponent)));
-  return PowerOfMagnitude(base, static_cast<uint32_t>(exponent));
-}
+Fixed FixPow(Fixed base, Fixed exponent) { return FixPower(exponent)(base); }
 
 Fixed FixExp(Fixed x) {
   if (x < 0) return FixRecip(ExpOfMagnitude(Magnitude(x)));

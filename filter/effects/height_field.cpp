@@ -46,8 +46,14 @@ class StageBlocks {
   int count_ = 0;
 };
 
-// ceil(a / b) for b > 0.
-int32_t CeilDiv(int32_t a, int32_t b) { return a / b + (a % b > 0 ? 1 : 0); }
+inline __m128i LoadBytes16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// ceil(a / b) for b > 0 and a < INT32_MAX. Adjacent columns give b = 2, where
+// floor((a + 1) / 2), an arithmetic shift, is ceil(a / 2) without a division.
+int32_t CeilDiv(int32_t a, int32_t b) {
+  if (b == 2) return (a + 1) >> 1;
+  return a / b + (a % b > 0 ? 1 : 0);
+}
 
 // Lower envelope of the parabolas (q - c)^2 + o(c)^2 over the columns c of one mask row
 // (o = vertical distance + the row's extra distance), evaluated at integer q in
@@ -69,28 +75,62 @@ class ParabolaEnvelope {
 
   explicit ParabolaEnvelope(Arrays a) : a_(a) {}
 
+  // The arrays hold count + 1 starts: the last parabola's is followed by a stop.
   void Build(const uint8_t* vertical, int32_t extra, int32_t count, int32_t limit) {
-    size_ = 0;
-    next_ = 0;
-    for (int32_t c = 0; c < count; ++c) {
-      const int32_t o = vertical[c] + extra;
-      if (o >= limit) continue;
-      if (o == 0 && c > 0 && c + 1 < count && vertical[c - 1] == 0 && vertical[c + 1] == 0) continue;
-      Push(c, o * o);
-    }
+    Collect(vertical, extra, count, limit);
+    a_.start[size_] = INT32_MAX;
   }
 
   bool Empty() const { return size_ == 0; }
 
   // Squared distance at q, or at least cap^2 when the nearest column is cap or more away.
+  // The stop after the last start ends the walk, as the end of the envelope would (q is
+  // below INT32_MAX).
   int32_t SquareAt(int32_t q, int32_t cap) {
-    while (next_ + 1 < size_ && a_.start[next_ + 1] <= q) ++next_;
+    // One step without a branch: q one past the last query moves at most one start, as
+    // the starts are distinct integers. The loop takes the longer moves.
+    next_ += a_.start[next_ + 1] <= q ? 1 : 0;
+    while (a_.start[next_ + 1] <= q) ++next_;
     const int32_t d = q - a_.column[next_];
     if (d >= cap || d <= -cap) return cap * cap;
     return d * d + a_.height[next_];
   }
 
  private:
+  void Collect(const uint8_t* vertical, int32_t extra, int32_t count, int32_t limit) {
+    size_ = 0;
+    next_ = 0;
+    auto take = [&](int32_t c) {
+      const int32_t o = vertical[c] + extra;
+      if (o >= limit) return;
+      if (o == 0 && c > 0 && c + 1 < count && vertical[c - 1] == 0 && vertical[c + 1] == 0) return;
+      Push(c, o * o);
+    };
+    if (limit - extra <= 0) return;  // every o is at or beyond the limit
+    int32_t c = 0;
+    if (count > 0) take(c++);
+    // Sixteen columns at a time, away from the row's ends: a column takes part when its byte
+    // is below limit - extra and, with no extra, it is not a zero between zeros. The same
+    // tests as take's, so the same columns are pushed in the same order.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_set1_epi8(static_cast<char>(std::min(limit - extra - 1, 255)));
+    for (; c + 17 <= count; c += 16) {
+      const __m128i v = LoadBytes16(vertical + c);
+      __m128i keep = _mm_cmpeq_epi8(_mm_min_epu8(v, top), v);
+      if (extra == 0) {
+        const __m128i between = _mm_and_si128(_mm_cmpeq_epi8(LoadBytes16(vertical + c - 1), zero),
+                                              _mm_cmpeq_epi8(LoadBytes16(vertical + c + 1), zero));
+        keep = _mm_andnot_si128(_mm_and_si128(_mm_cmpeq_epi8(v, zero), between), keep);
+      }
+      for (uint32_t bits = static_cast<uint32_t>(_mm_movemask_epi8(keep)); bits != 0; bits &= bits - 1) {
+        const int32_t at = c + __builtin_ctz(bits);
+        const int32_t o = vertical[at] + extra;
+        Push(at, o * o);
+      }
+    }
+    for (; c < count; ++c) take(c);
+  }
+
   void Push(int32_t c, int32_t h) {
     const int32_t f = h + c * c;
     int32_t start = INT32_MIN;
@@ -131,20 +171,69 @@ Fixed HeightAtSquare(int32_t d2, const Fixed* profile, int32_t length, bool soft
 // Each byte becomes the vertical distance to the nearest inside pixel of its column:
 // 0 inside, growing downwards from an inside pixel, and corrected upwards from the next
 // one over half the gap (at most 127 rows above a column's first inside pixel, so higher
-// rows keep 255). Walked row by row, with one running count per column.
-void VerticalDistances(WorkField* mask, uint8_t* count) {
+// rows keep 255).
+//
+// Two passes row by row, sixteen columns at a time, with per-column state in state (two
+// bytes per column). Downwards: the running count, 0 inside, else the count above plus one,
+// sticking at 255 (an unsigned saturating add). Upwards: an inside row b (count 0, and only
+// there) corrects the k-th row above it to k for k <= reach = (count at b - 1) >> 1, where
+// the count at b is row b - 1's plus one, saturated: reach = (row b - 1's byte) >> 1. The rows it
+// corrects lie after the previous inside row a (reach <= (b - a - 1) >> 1) and before b, so
+// no other inside row corrects them; it never passes row 0. Walking up with the distance k
+// to the nearest inside row below and that row's reach gives each row exactly its value.
+void VerticalDistances(WorkField* mask, uint8_t* state) {
   const int32_t width = mask->width;
-  std::memset(count, kVerticalCap, width);
-  for (int32_t y = 0; y < mask->rows; ++y) {
+  const int32_t rows = mask->rows;
+  const int32_t wide = width & ~15;
+  uint8_t* run = state;  // the count downwards, then the distance to the inside row below
+  uint8_t* reach = state + width;
+  auto store = [](uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
+  auto choose = [](__m128i m, __m128i a, __m128i b) {
+    return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
+  };
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i one = _mm_set1_epi8(1);
+
+  std::memset(run, kVerticalCap, width);
+  for (int32_t y = 0; y < rows; ++y) {
     uint8_t* row = mask->ByteRow(y);
-    for (int32_t x = 0; x < width; ++x) {
-      if (row[x] >= kInsideMask) {
-        int32_t reach = std::min((count[x] - 1) >> 1, y);
-        for (int32_t k = 1; k <= reach; ++k) mask->ByteRow(y - k)[x] = static_cast<uint8_t>(k);
-        count[x] = 0;
+    for (int32_t x = 0; x < wide; x += 16) {
+      const __m128i inside = _mm_cmplt_epi8(LoadBytes16(row + x), zero);  // bytes of 128 and above
+      const __m128i c = _mm_andnot_si128(inside, LoadBytes16(run + x));
+      store(row + x, c);
+      store(run + x, _mm_adds_epu8(c, one));
+    }
+    for (int32_t x = wide; x < width; ++x) {
+      const uint8_t c = row[x] >= kInsideMask ? 0 : run[x];
+      row[x] = c;
+      run[x] = c == kVerticalCap ? c : static_cast<uint8_t>(c + 1);
+    }
+  }
+
+  std::memset(run, kVerticalCap, width);
+  std::memset(reach, 0, width);
+  for (int32_t y = rows - 1; y >= 0; --y) {
+    uint8_t* row = mask->ByteRow(y);
+    const uint8_t* above = y > 0 ? mask->ByteRow(y - 1) : nullptr;
+    for (int32_t x = 0; x < wide; x += 16) {
+      const __m128i v = LoadBytes16(row + x);
+      const __m128i inside = _mm_cmpeq_epi8(v, zero);
+      const __m128i itsReach =
+          above ? _mm_and_si128(_mm_srli_epi16(LoadBytes16(above + x), 1), _mm_set1_epi8(0x7F)) : zero;
+      const __m128i r = choose(inside, itsReach, LoadBytes16(reach + x));
+      const __m128i k = _mm_andnot_si128(inside, _mm_adds_epu8(LoadBytes16(run + x), one));
+      store(reach + x, r);
+      store(run + x, k);
+      store(row + x, choose(_mm_cmpeq_epi8(_mm_min_epu8(k, r), k), k, v));
+    }
+    for (int32_t x = wide; x < width; ++x) {
+      if (row[x] == 0) {
+        reach[x] = above ? static_cast<uint8_t>(above[x] >> 1) : 0;
+        run[x] = 0;
+        continue;
       }
-      row[x] = count[x];
-      if (count[x] != kVerticalCap) ++count[x];
+      if (run[x] != kVerticalCap) ++run[x];
+      if (run[x] <= reach[x]) row[x] = run[x];
     }
   }
 }
@@ -164,8 +253,13 @@ inline __m128i TapProduct(__m128i tap, __m128i v) {
 
 // True when every value of p[0 .. count - 1] lies in 0 .. 65535.
 bool WithinSixteenBits(const Fixed* p, int32_t count) {
-  uint32_t high = 0;
-  for (int32_t i = 0; i < count; ++i) high |= static_cast<uint32_t>(p[i]);
+  __m128i any = _mm_setzero_si128();
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) any = _mm_or_si128(any, Load4x32(p + i));
+  any = _mm_or_si128(any, _mm_srli_si128(any, 8));
+  any = _mm_or_si128(any, _mm_srli_si128(any, 4));
+  uint32_t high = static_cast<uint32_t>(_mm_cvtsi128_si32(any));
+  for (; i < count; ++i) high |= static_cast<uint32_t>(p[i]);
   return high >> 16 == 0;
 }
 
@@ -213,8 +307,27 @@ void BlurLineOf(Fixed* line, int32_t count, Fixed* src, const Fixed* kernel, con
   const int32_t span = 2 * k - 1;
   int32_t from = 0;
   for (int32_t a = 0; a < count;) {
+    // Where none of a .. a + 3 equals the value span - 1 places on, no run of span equal
+    // values starts there: skip them. Scanning from inside a run changes nothing: the flat
+    // sum is stored only where the whole window is v, where the gather gives that sum too.
+    if (a + span + 3 <= count) {
+      const __m128i far = _mm_cmpeq_epi32(Load4x32(src + a), Load4x32(src + a + span - 1));
+      if (_mm_movemask_epi8(far) == 0) {
+        a += 4;
+        continue;
+      }
+    }
     const Fixed v = src[a];
     int32_t e = a;
+    // The run's end four values at a time, then one at a time near the line's end.
+    const __m128i same = _mm_set1_epi32(v);
+    for (; e + 5 <= count; e += 4) {
+      const uint32_t equal = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi32(Load4x32(src + e + 1), same)));
+      if (equal != 0xFFFF) {
+        e += __builtin_ctz(~equal) >> 2;
+        break;
+      }
+    }
     while (e + 1 < count && src[e + 1] == v) ++e;
     if (e - a + 1 >= span) {
       GatherStretch<Narrow>(src, line, from, a + k - 1, kernel, spread, k);
@@ -251,13 +364,28 @@ struct ColumnBlur {
   const Fixed** window;  // rows y - K + 1 .. y + K - 1, null outside the field
   bool* narrowRow;       // per row, after the row pass: every value in 0 .. 65535
   bool narrowTaps;
+  Fixed scale;  // each finished value is multiplied by it (FixMul), unless it is 1.0
 };
 
 // The run counts take in row r, compared with row r - 1 (neither yet blurred).
 void CountEqualRun(const WorkField* field, int32_t r, int32_t* equalRun) {
   const Fixed* row = field->WordRow(r);
   const Fixed* above = r > 0 ? field->WordRow(r - 1) : nullptr;
-  for (int32_t x = 0; x < field->width; ++x) equalRun[x] = above && row[x] == above[x] ? equalRun[x] + 1 : 1;
+  if (r + 1 < field->rows) {  // the row counted next, fetched while this one is blurred
+    const char* next = reinterpret_cast<const char*>(field->WordRow(r + 1));
+    for (int32_t b = 0; b < field->width * static_cast<int32_t>(sizeof(Fixed)); b += 64)
+      _mm_prefetch(next + b, _MM_HINT_T0);
+  }
+  int32_t x = 0;
+  if (above) {
+    // Four columns at a time: the run grows by one where the rows agree, else starts at 1.
+    const __m128i one = _mm_set1_epi32(1);
+    for (; x + 4 <= field->width; x += 4) {
+      const __m128i same = _mm_cmpeq_epi32(Load4x32(row + x), Load4x32(above + x));
+      Store4x32(equalRun + x, _mm_add_epi32(_mm_and_si128(same, Load4x32(equalRun + x)), one));
+    }
+  }
+  for (; x < field->width; ++x) equalRun[x] = above && row[x] == above[x] ? equalRun[x] + 1 : 1;
 }
 
 // Row y of the column pass: each column's gather over the window, or its flat sum where
@@ -272,6 +400,12 @@ void BlurColumnRowOf(const WorkField* field, int32_t y, ColumnBlur& c) {
   int32_t x = 0;
   for (; x + 4 <= width; x += 4) {
     if (mayBeFlat && AllGreater4x32(Load4x32(c.equalRun + x), shortRun)) {
+      // The four kept sums are those of the centre values already: store them as they are.
+      const __m128i kept = _mm_cmpeq_epi32(Load4x32(c.flatValue + x), Load4x32(centre + x));
+      if (_mm_movemask_epi8(kept) == 0xFFFF) {
+        Store4x32(c.out + x, Load4x32(c.flatSum + x));
+        continue;
+      }
       for (int32_t j = x; j < x + 4; ++j) {
         if (c.flatValue[j] != centre[j]) {
           c.flatValue[j] = centre[j];
@@ -326,22 +460,26 @@ Fixed LinearFall(int32_t i, int32_t w) { return FixDiv((w - 1 - i) << 16, (w - 1
 // The profile chosen by the settings and the height at every squared distance from the
 // selection: distances from (L - 1)^2 up all give the last entry. (With softness the 16.16
 // distance saturates at 512 pixels, far beyond any profile the settings allow.)
+//
+// Every height comes out multiplied by scale with FixMul, as a whole field scaled afterwards
+// would be (FixMul (1.0, h) = h).
 struct HeightLookup {
   const Fixed* profile;
   int32_t length;  // L
   bool soft;
+  Fixed scale;
   int32_t farSquare;
   Fixed farHeight;
   const Fixed* bySquare;  // heights by squared distance below farSquare, when the table is small
 
   Fixed operator()(int32_t d2) const {
     if (d2 >= farSquare) return farHeight;
-    return bySquare ? bySquare[d2] : HeightAtSquare(d2, profile, length, soft);
+    return bySquare ? bySquare[d2] : FixMul(scale, HeightAtSquare(d2, profile, length, soft));
   }
 };
 
 // The table holds a linear profile longer than the work area's larger side n too.
-bool MakeHeightLookup(StageBlocks& blocks, int32_t profileShape, int32_t w, int32_t n, bool soft,
+bool MakeHeightLookup(StageBlocks& blocks, int32_t profileShape, int32_t w, int32_t n, bool soft, Fixed scale,
                       HeightLookup& lookup) {
   const int32_t tableSize = std::max({n, w, 1});
   Fixed* profile;
@@ -357,13 +495,15 @@ bool MakeHeightLookup(StageBlocks& blocks, int32_t profileShape, int32_t w, int3
   lookup = {.profile = profile,
             .length = length,
             .soft = soft,
+            .scale = scale,
             .farSquare = nearLimit * nearLimit,
-            .farHeight = profile[nearLimit],
+            .farHeight = FixMul(scale, profile[nearLimit]),
             .bySquare = nullptr};
   if (lookup.farSquare <= kHeightTableLimit) {
     Fixed* bySquare;
     if (!blocks.Alloc(bySquare, lookup.farSquare)) return false;
-    for (int32_t d2 = 0; d2 < lookup.farSquare; ++d2) bySquare[d2] = HeightAtSquare(d2, profile, length, soft);
+    for (int32_t d2 = 0; d2 < lookup.farSquare; ++d2)
+      bySquare[d2] = FixMul(scale, HeightAtSquare(d2, profile, length, soft));
     lookup.bySquare = bySquare;
   }
   return true;
@@ -381,8 +521,8 @@ struct DistanceEnvelopes {
 };
 
 bool AllocEnvelopeArrays(StageBlocks& blocks, int32_t maskWidth, ParabolaEnvelope::Arrays& a) {
-  if (!blocks.Alloc(a.column, 3 * static_cast<int64_t>(maskWidth))) return false;
-  a.height = a.column + maskWidth;  // one block holds the three arrays
+  if (!blocks.Alloc(a.column, 3 * static_cast<int64_t>(maskWidth) + 1)) return false;
+  a.height = a.column + maskWidth;  // one block holds the three arrays and the stop
   a.start = a.height + maskWidth;
   return true;
 }
@@ -433,7 +573,24 @@ struct DistanceRows {
       std::fill(out + overFirst, out + overEnd, heightOf.farHeight);
     } else {
       const Fixed inside = heightOf(0);
-      for (int32_t x = overFirst; x < overEnd; ++x) {
+      int32_t x = overFirst;
+      if (extra == 0) {
+        // Sixteen columns at a time; a stretch of inside pixels takes the plateau at once.
+        // SquareAt may skip the columns between its queries: it answers from the last
+        // parabola whose start is at or before q, and the starts increase along the envelope.
+        const __m128i plateau = _mm_set1_epi32(inside);
+        for (; x + 16 <= overEnd; x += 16) {
+          const uint32_t in = static_cast<uint32_t>(
+              _mm_movemask_epi8(_mm_cmpeq_epi8(LoadBytes16(vertical + x - left), _mm_setzero_si128())));
+          if (in == 0xFFFF) {
+            for (int32_t j = 0; j < 16; j += 4) Store4x32(out + x + j, plateau);
+            continue;
+          }
+          for (int32_t j = 0; j < 16; ++j)
+            out[x + j] = (in >> j & 1) ? inside : heightOf(inner.SquareAt(x + j - left, nearLimit));
+        }
+      }
+      for (; x < overEnd; ++x) {
         const int32_t mx = x - left;
         out[x] = (extra == 0 && vertical[mx] == 0) ? inside : heightOf(inner.SquareAt(mx, nearLimit));
       }
@@ -474,6 +631,14 @@ bool BlurRowPass(HostFilterRecord* record, HeightFieldRun& run, WorkField* field
   return false;
 }
 
+// row[x] = FixMul (scale, from[x]); FixMul4 is FixMul in each lane.
+void StoreScaled(Fixed* row, const Fixed* from, int32_t width, Fixed scale) {
+  const __m128i s = _mm_set1_epi32(scale);
+  int32_t x = 0;
+  for (; x + 4 <= width; x += 4) Store4x32(row + x, FixMul4(s, Load4x32(from + x)));
+  for (; x < width; ++x) row[x] = FixMul(scale, from[x]);
+}
+
 // The columns row by row; true when stopped. Their progress steps, one per column in column
 // order, are spread over the rows.
 bool BlurColumnPass(HostFilterRecord* record, HeightFieldRun& run, WorkField* field, ColumnBlur& c) {
@@ -498,7 +663,10 @@ bool BlurColumnPass(HostFilterRecord* record, HeightFieldRun& run, WorkField* fi
     Fixed* row = field->WordRow(y);
     const size_t rowBytes = static_cast<size_t>(width) * sizeof(Fixed);
     if (k > 1) std::memcpy(c.ring + static_cast<ptrdiff_t>(y % (k - 1)) * width, row, rowBytes);
-    std::memcpy(row, c.out, rowBytes);
+    if (c.scale == kFixedOne)
+      std::memcpy(row, c.out, rowBytes);
+    else
+      StoreScaled(row, c.out, width, c.scale);
   }
   return false;
 }
@@ -584,37 +752,11 @@ void CopyMaskChunk(HostFilterRecord* record, HeightFieldRun& run) {
     std::memcpy(mask->ByteRow(y), record->maskData + static_cast<ptrdiff_t>(y - first) * record->maskStride, bytes);
 }
 
-int16_t FinishMaskPass(HostFilterRecord* record, HeightFieldRun& run, const FilterParams* params, int32_t kind) {
-  EmptyHostRect(record->inputRect);
-  EmptyHostRect(record->outputRect);
-  EmptyHostRect(record->maskRect);
-  const Fixed depthScale = FixMul(kFixedTenth, params->reliefDepth << 16);
+namespace {
 
-  ReleaseWorkField(run.heightField);  // a field left by an earlier run is not this pass's
-  if (NewWorkField1(HostRectWidth(run.workArea), HostRectHeight(run.workArea), &run.heightField) != 0) {
-    ReleaseWorkField(run.maskField);
-    return ResultNoMemory;
-  }
-  int16_t r = DistanceToHeight(record, run, run.maskField, run.heightField, params->reliefWidth, params->softness,
-                               params->profileShape);
-  ReleaseWorkField(run.maskField);
-  if (r == ResultOk && params->softness > 0) r = BlurHeightField(record, run, run.heightField, params->softness << 16);
-  if (r != ResultOk) {
-    ReleaseWorkField(run.heightField);
-    return r;
-  }
-  if (kind == FilterKindRelief) {
-    WorkField* heights = run.heightField;
-    for (int32_t y = 0; y < heights->rows; ++y) {
-      Fixed* row = heights->WordRow(y);
-      for (int32_t x = 0; x < heights->width; ++x) row[x] = FixMul(depthScale, row[x]);
-    }
-  }
-  return ResultOk;
-}
-
-int16_t DistanceToHeight(HostFilterRecord* record, HeightFieldRun& run, WorkField* mask, WorkField* heights, int32_t w,
-                         int32_t softness, int32_t profileShape) {
+// The distance stage with every height multiplied by scale (FixMul).
+int16_t ScaledDistanceToHeight(HostFilterRecord* record, HeightFieldRun& run, WorkField* mask, WorkField* heights,
+                               int32_t w, int32_t softness, int32_t profileShape, Fixed scale) {
   const int32_t width = heights->width;
   const int32_t rows = heights->rows;
   const int32_t maskWidth = mask ? mask->width : 0;
@@ -625,8 +767,9 @@ int16_t DistanceToHeight(HostFilterRecord* record, HeightFieldRun& run, WorkFiel
   HeightLookup heightOf;
   DistanceEnvelopes envelopes;
   uint8_t* verticalCount;
-  if (!MakeHeightLookup(blocks, profileShape, w, std::max(width, rows), softness > 0, heightOf) ||
-      !blocks.Alloc(verticalCount, maskWidth) || !MakeDistanceEnvelopes(blocks, maskWidth, heightOf, envelopes))
+  if (!MakeHeightLookup(blocks, profileShape, w, std::max(width, rows), softness > 0, scale, heightOf) ||
+      !blocks.Alloc(verticalCount, 2 * static_cast<int64_t>(maskWidth)) ||
+      !MakeDistanceEnvelopes(blocks, maskWidth, heightOf, envelopes))
     return ResultNoMemory;
 
   if (haveMask) VerticalDistances(mask, verticalCount);
@@ -652,7 +795,8 @@ int16_t DistanceToHeight(HostFilterRecord* record, HeightFieldRun& run, WorkFiel
   return ResultOk;
 }
 
-int16_t BlurHeightField(HostFilterRecord* record, HeightFieldRun& run, WorkField* field, Fixed s) {
+// The blur with every finished value multiplied by scale (FixMul).
+int16_t ScaledBlurHeightField(HostFilterRecord* record, HeightFieldRun& run, WorkField* field, Fixed s, Fixed scale) {
   const int32_t width = field->width;
   const int32_t rows = field->rows;
   const int32_t n = std::max(width, rows);
@@ -666,6 +810,41 @@ int16_t BlurHeightField(HostFilterRecord* record, HeightFieldRun& run, WorkField
   ColumnBlur c;
   if (!blocks.Alloc(padded, width + 2 * static_cast<int64_t>(k) + 4) || !MakeColumnBlur(blocks, field, kernel, k, c))
     return ResultNoMemory;
+  c.scale = scale;
   if (BlurRowPass(record, run, field, padded, c) || BlurColumnPass(record, run, field, c)) return ResultStopped;
   return ResultOk;
+}
+
+}  // namespace
+
+int16_t DistanceToHeight(HostFilterRecord* record, HeightFieldRun& run, WorkField* mask, WorkField* heights, int32_t w,
+                         int32_t softness, int32_t profileShape) {
+  return ScaledDistanceToHeight(record, run, mask, heights, w, softness, profileShape, kFixedOne);
+}
+
+int16_t BlurHeightField(HostFilterRecord* record, HeightFieldRun& run, WorkField* field, Fixed s) {
+  return ScaledBlurHeightField(record, run, field, s, kFixedOne);
+}
+
+int16_t FinishMaskPass(HostFilterRecord* record, HeightFieldRun& run, const FilterParams* params, int32_t kind) {
+  EmptyHostRect(record->inputRect);
+  EmptyHostRect(record->outputRect);
+  EmptyHostRect(record->maskRect);
+  const Fixed depthScale = FixMul(kFixedTenth, params->reliefDepth << 16);
+
+  ReleaseWorkField(run.heightField);  // a field left by an earlier run is not this pass's
+  if (NewWorkField1(HostRectWidth(run.workArea), HostRectHeight(run.workArea), &run.heightField) != 0) {
+    ReleaseWorkField(run.maskField);
+    return ResultNoMemory;
+  }
+  // Relief's depth scales the finished heights: the blur's last store, or the distance
+  // stage's without softness.
+  const Fixed scale = kind == FilterKindRelief ? depthScale : kFixedOne;
+  const bool soft = params->softness > 0;
+  int16_t r = ScaledDistanceToHeight(record, run, run.maskField, run.heightField, params->reliefWidth, params->softness,
+                                     params->profileShape, soft ? kFixedOne : scale);
+  ReleaseWorkField(run.maskField);
+  if (r == ResultOk && soft) r = ScaledBlurHeightField(record, run, run.heightField, params->softness << 16, scale);
+  if (r != ResultOk) ReleaseWorkField(run.heightField);
+  return r;
 }

@@ -127,9 +127,12 @@ struct TraceContext {
   const RefractionSetup& setup;
   AbsorptionTable& absorption;
   Fixed perFadeBand;
+  FixPower power;  // FixPow by the highlight exponent
 };
 
-Ray TraceRay(const TraceContext& context, Fixed gx, Fixed gy, Fixed h) {
+// Fills ray in place, field by field: a whole Ray returned by value and copied on would be
+// read back wider than it was written.
+void TraceRay(const TraceContext& context, Fixed gx, Fixed gy, Fixed h, Ray& ray) {
   const RefractionSetup& setup = context.setup;
   const Fixed sx = FixMul(setup.slopeScale, gx);
   const Fixed sy = FixMul(setup.slopeScale, gy);
@@ -138,11 +141,10 @@ Ray TraceRay(const TraceContext& context, Fixed gx, Fixed gy, Fixed h) {
   const Fixed dot = setup.light.z - FixMul(setup.light.x, sx) - FixMul(setup.light.y, sy);
   if (dot >= 0) {
     const Fixed r = FixDiv(FixMul(kFixedTwo, dot), FixMul(sx, sx) + FixMul(sy, sy) + kFixedOne) - setup.light.z;
-    highlight = r <= 0 ? 0 : r > kFixedOne ? kFixedOne : FixPow(r, setup.exponent);
+    highlight = r <= 0 ? 0 : r > kFixedOne ? kFixedOne : context.power.OfFraction(r);
   }
 
   // The slope and the height, ten times over, give the bend of the line of sight.
-  Ray ray;
   const Fixed slopeX = FixMul(10 << 16, sx);
   const Fixed slopeY = FixMul(10 << 16, sy);
   const Fixed depth = FixMul(10 << 16, h);
@@ -165,7 +167,6 @@ Ray TraceRay(const TraceContext& context, Fixed gx, Fixed gy, Fixed h) {
   ray.highlight = FixMul(setup.strength, highlight);
   ray.passes = ray.dx == 0 && ray.dy == 0 && ray.highlight == 0 && Transmitted(setup, ray.q, 0) == kFixedOne &&
                Transmitted(setup, ray.q, 1) == kFixedOne && Transmitted(setup, ray.q, 2) == kFixedOne;
-  return ray;
 }
 
 // Rays already traced in this render, kept by slope and height: a sloped band meets the same
@@ -183,7 +184,9 @@ class RayMemo {
     if (AllocWorkBlock(&block_, (count + 1) * static_cast<int32_t>(sizeof(Slot))) != 0) return;
     const uintptr_t start = reinterpret_cast<uintptr_t>(block_) + sizeof(Slot) - 1;
     slots_ = reinterpret_cast<Slot*>(start - start % sizeof(Slot));
-    std::fill(slots_, slots_ + count, Slot{0, 0, 0, TraceRay(context_, 0, 0, 0)});
+    Slot flat = {};
+    TraceRay(context_, 0, 0, 0, flat.ray);
+    std::fill(slots_, slots_ + count, flat);
   }
   RayMemo(const RayMemo&) = delete;
   RayMemo& operator=(const RayMemo&) = delete;
@@ -191,17 +194,33 @@ class RayMemo {
     if (block_) FreeWorkBlock(block_);
   }
 
-  // The ray stays until the next call.
-  const Ray& Trace(Fixed gx, Fixed gy, Fixed h) {
-    if (!slots_) return traced_ = TraceRay(context_, gx, gy, h);
-    Slot& slot = slots_[SlotOf(gx, gy, h)];
-    if (slot.gx != gx || slot.gy != gy || slot.h != h) slot = Slot{gx, gy, h, TraceRay(context_, gx, gy, h)};
+  // The slot of a key, for Trace and Prefetch.
+  uint32_t SlotOf(Fixed gx, Fixed gy, Fixed h) const {
+    uint32_t k = static_cast<uint32_t>(gx) * 0x9E3779B1u ^ static_cast<uint32_t>(gy) * 0x85EBCA77u ^
+                 static_cast<uint32_t>(h) * 0xC2B2AE3Du;
+    k ^= k >> 15;
+    return k * 0x2C1B3C6Du >> (32 - slotBits_);
+  }
+
+  // The ray of (gx, gy, h), whose slot is index; it stays until the next call.
+  const Ray& Trace(Fixed gx, Fixed gy, Fixed h, uint32_t index) {
+    if (!slots_) {
+      TraceRay(context_, gx, gy, h, traced_);
+      return traced_;
+    }
+    Slot& slot = slots_[index];
+    if (slot.gx != gx || slot.gy != gy || slot.h != h) {
+      slot.gx = gx;
+      slot.gy = gy;
+      slot.h = h;
+      TraceRay(context_, gx, gy, h, slot.ray);
+    }
     return slot.ray;
   }
 
-  // Asks for the slot of a ray that is soon to be traced.
-  void Prefetch(Fixed gx, Fixed gy, Fixed h) const {
-    if (slots_) __builtin_prefetch(slots_ + SlotOf(gx, gy, h));
+  // Asks for a slot that is soon to be traced.
+  void Prefetch(uint32_t index) const {
+    if (slots_) __builtin_prefetch(slots_ + index);
   }
 
  private:
@@ -213,13 +232,6 @@ class RayMemo {
     Ray ray;
   };
   static_assert(sizeof(Slot) == 32);
-
-  uint32_t SlotOf(Fixed gx, Fixed gy, Fixed h) const {
-    uint32_t k = static_cast<uint32_t>(gx) * 0x9E3779B1u ^ static_cast<uint32_t>(gy) * 0x85EBCA77u ^
-                 static_cast<uint32_t>(h) * 0xC2B2AE3Du;
-    k ^= k >> 15;
-    return k * 0x2C1B3C6Du >> (32 - slotBits_);
-  }
 
   const TraceContext& context_;
   int32_t slotBits_ = 4;
@@ -391,7 +403,7 @@ void ReadSample(const WorkImage<Planes>& image, int32_t x, int32_t y, Fixed dx, 
 template <int32_t Planes>
 void RenderSpan(const RenderContext& context, const WorkImage<Planes>& image, RayCache& cache, int32_t x0, int32_t x1,
                 int32_t y, uint8_t* output) {
-  const Ray ray = *cache.ray;
+  const Ray& ray = *cache.ray;
   const int32_t count = x1 - x0;
   const uint8_t* in = image.At(x0, y);
   uint8_t* out = output + x0 * Planes;
@@ -425,15 +437,16 @@ void RenderSpan(const RenderContext& context, const WorkImage<Planes>& image, Ra
   }
 }
 
-// The first inner column from x on (x >= 1) whose slope or height is not (gx, gy, h), or last;
-// four columns at a time while they all match. The slopes are ForEachGradient's.
+// True when inner column c has slope (gx, gy) and height h; the slopes are ForEachGradient's.
+inline bool SameRayAt(const int32_t* row, const int32_t* above, const int32_t* below, int32_t rowScale, int32_t c,
+                      Fixed gx, Fixed gy, Fixed h) {
+  return row[c] == h && row[c + 1] - row[c - 1] == gx && rowScale * (below[c] - above[c]) == gy;
+}
+
+// The first inner column after x (1 <= x < last, x matching) whose slope or height is not
+// (gx, gy, h), or last; four columns at a time while they all match.
 int32_t SpanEnd(const int32_t* row, const int32_t* above, const int32_t* below, int32_t rowScale, int32_t x,
                 int32_t last, Fixed gx, Fixed gy, Fixed h) {
-  auto matches = [&](int32_t c) {
-    return row[c] == h && row[c + 1] - row[c - 1] == gx && rowScale * (below[c] - above[c]) == gy;
-  };
-  // Within a sloped band the next column is already another ray.
-  if (x >= last || !matches(x)) return x;
   ++x;
   const __m128i wantH = _mm_set1_epi32(h);
   const __m128i wantGx = _mm_set1_epi32(gx);
@@ -447,7 +460,7 @@ int32_t SpanEnd(const int32_t* row, const int32_t* above, const int32_t* below, 
     const int32_t mask = _mm_movemask_epi8(same);
     if (mask != 0xFFFF) return x + (__builtin_ctz(static_cast<uint32_t>(~mask)) >> 2);
   }
-  while (x < last && matches(x)) ++x;
+  while (x < last && SameRayAt(row, above, below, rowScale, x, gx, gy, h)) ++x;
   return x;
 }
 
@@ -463,6 +476,9 @@ void RenderRow(const RenderContext& context, const WorkField& heights, int32_t y
   const int32_t* below = heights.WordRow(y < rows - 1 ? y + 1 : y);
   const int32_t rowScale = (y == 0 || y == rows - 1) ? 2 : 1;
   const int32_t last = heights.width - 1;
+  // The slot of column slotX's ray, taken when it was prefetched.
+  int32_t slotX = -1;
+  uint32_t slot = 0;
   for (int32_t x = 0; x <= last;) {
     const int32_t left = x > 0 ? x - 1 : 0;
     const int32_t right = x < last ? x + 1 : last;
@@ -475,11 +491,20 @@ void RenderRow(const RenderContext& context, const WorkField& heights, int32_t y
       cache.gx = gx;
       cache.gy = gy;
       cache.h = h;
-      cache.ray = &context.rays.Trace(gx, gy, h);
+      cache.ray = &context.rays.Trace(gx, gy, h, x == slotX ? slot : context.rays.SlotOf(gx, gy, h));
       cache.run = 0;
     }
-    const int32_t end = x > 0 ? SpanEnd(row, above, below, rowScale, x + 1, last, gx, gy, h) : x + 1;
-    if (end < last) context.rays.Prefetch(row[end + 1] - row[end - 1], rowScale * (below[end] - above[end]), row[end]);
+    // Within a sloped band the next column is already another ray.
+    const int32_t next = x + 1;
+    const int32_t end = x > 0 && next < last && SameRayAt(row, above, below, rowScale, next, gx, gy, h)
+                            ? SpanEnd(row, above, below, rowScale, next, last, gx, gy, h)
+                            : next;
+    if (end < last) {
+      // Column end is inner: its key is the one the next pass of the loop takes.
+      slotX = end;
+      slot = context.rays.SlotOf(row[end + 1] - row[end - 1], rowScale * (below[end] - above[end]), row[end]);
+      context.rays.Prefetch(slot);
+    }
     RenderSpan(context, image, cache, x, end, y, output);
     x = end;
   }
@@ -508,7 +533,8 @@ int16_t RefractRows(HostFilterRecord* record, HeightFieldRun& run, const Refract
                     const WorkField& heights, const uint8_t* input, int32_t planes, int32_t inputStride,
                     uint8_t* output, int32_t outputSkip) {
   AbsorptionTable absorption(setup.absorption, FixRecip(setup.slopeScale));
-  const TraceContext trace = {.setup = setup, .absorption = absorption, .perFadeBand = FixRecip(kFadeBand)};
+  const TraceContext trace = {
+      .setup = setup, .absorption = absorption, .perFadeBand = FixRecip(kFadeBand), .power = FixPower(setup.exponent)};
   RayMemo rays(trace, heights.width * heights.rows);
   const RenderContext context = {.setup = setup,
                                  .rays = rays,

@@ -15,9 +15,9 @@ enum class Tone { Plain, Cmyk, Lab };
 constexpr Fixed kBlendLimit = kFixedTenth;
 
 struct ShadeSetup {
-  Fixed exponent;
   Fixed strength;
   FixedVector3 light;
+  FixPower power;  // FixPow by the highlight exponent
 };
 
 constexpr Tone ToneOf(int32_t mode) {
@@ -48,7 +48,7 @@ template <int32_t Planes, Tone T>
 void ShadeValues(const ShadeSetup& setup, const Fixed* source, Fixed gx, Fixed gy, Fixed g2, Fixed* result) {
   constexpr int32_t kCount = T == Tone::Cmyk ? kShadeChannels : Planes;
   // Length of the normal (-gx, -gy, 1); one reciprocal serves both quotients by it.
-  const Fixed perLength = FixRecip(FixSqrt(g2 + kFixedOne));
+  const Fixed perLength = FixRecipRoot(ISqrt(g2 + kFixedOne));
   const Fixed cosine = FixMul(setup.light.z - FixMul(setup.light.x, gx) - FixMul(setup.light.y, gy), perLength);
   if (cosine < 0) {
     FillTone<T>(result, 0, kCount);
@@ -64,7 +64,7 @@ void ShadeValues(const ShadeSetup& setup, const Fixed* source, Fixed gx, Fixed g
     return;
   }
   const Fixed highlight =
-      reflected > kFixedOne ? setup.strength : FixMul(FixPow(reflected, setup.exponent), setup.strength);
+      reflected > kFixedOne ? setup.strength : FixMul(setup.power.OfFraction(reflected), setup.strength);
   if constexpr (T == Tone::Cmyk) {
     // Ink beyond 1.0 in the fourth channel spreads evenly over the other three, up to the
     // headroom of the largest.
@@ -89,11 +89,14 @@ void ShadeRows(const ShadeSetup& setup, const WorkField& heights, int32_t first,
                int32_t inputStride, uint8_t* output, int32_t outputStride) {
   const Fixed perBlendLimit = FixRecip(kBlendLimit);
   for (int32_t y = first; y < end; ++y, input += inputStride, output += outputStride) {
-    ForEachGradient(heights, y, [&](int32_t x, Fixed gx, Fixed gy) {
+    // A flat place is copied; so is a slope whose square vanishes, which blends with weight 0.
+    auto copy = [&](int32_t x0, int32_t x1) {
+      std::memcpy(output + x0 * Planes, input + x0 * Planes, static_cast<size_t>(x1 - x0) * Planes);
+    };
+    auto shade = [&](int32_t x, Fixed gx, Fixed gy) {
       const uint8_t* in = input + x * Planes;
       uint8_t* out = output + x * Planes;
       const Fixed g2 = FixMul(gx, gx) + FixMul(gy, gy);
-      // A flat place is copied; so is a slope whose square vanishes, which blends with weight 0.
       if (g2 == 0) {
         std::memcpy(out, in, Planes);
         return;
@@ -109,7 +112,8 @@ void ShadeRows(const ShadeSetup& setup, const WorkField& heights, int32_t first,
       } else {
         for (int32_t c = 0; c < Planes; ++c) out[c] = ChannelByte(result[c]);
       }
-    });
+    };
+    ForEachGradient(heights, y, shade, copy);
   }
 }
 
@@ -147,7 +151,7 @@ void FillChannels(Fixed* values, Fixed v, int32_t count, int32_t mode) {
 void ShadePixel(const HostFilterRecord* record, const Fixed* source, Fixed gx, Fixed gy, Fixed exponent, Fixed strength,
                 const FixedVector3& light, Fixed* result) {
   const int32_t planes = std::clamp<int32_t>(record->planeCount, 1, kShadeChannels);
-  const ShadeSetup setup = {.exponent = exponent, .strength = strength, .light = light};
+  const ShadeSetup setup = {.strength = strength, .light = light, .power = FixPower(exponent)};
   KernelFor(planes, record->imageMode).pixel(setup, source, gx, gy, FixMul(gx, gx) + FixMul(gy, gy), result);
 }
 
@@ -163,7 +167,8 @@ void ShadeChunk(HostFilterRecord* record, HeightFieldRun& run, const FilterParam
     const uint8_t* input = record->inputData + static_cast<ptrdiff_t>(first - top) * record->inputStride;
     uint8_t* output = record->outputData + static_cast<ptrdiff_t>(first - top) * record->outputStride;
     if (planes <= kShadeChannels && heights->width >= 2 && heights->rows >= 2) {
-      ShadeSetup setup = {.exponent = HighlightExponent(params), .strength = HighlightStrength(params), .light = {}};
+      ShadeSetup setup = {
+          .strength = HighlightStrength(params), .light = {}, .power = FixPower(HighlightExponent(params))};
       LightVector(params->lightElevation, params->lightAzimuth, setup.light);
       KernelFor(planes, record->imageMode)
           .rows(setup, *heights, first, end, input, record->inputStride, output, record->outputStride);

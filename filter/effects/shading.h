@@ -9,6 +9,7 @@
 #include "filter/effects/work_field.h"
 #include "filter/exchange/host_record.h"
 #include "platform/byte_rules.h"
+#include "platform/simd_sse2.h"
 
 // Image modes whose channels the relief treats apart.
 constexpr int16_t kImageModeCmyk = 4;
@@ -34,25 +35,49 @@ inline void CopyPixelRows(const uint8_t* input, int32_t inputStride, uint8_t* ou
     std::copy(input, input + rowBytes, output);
 }
 
+// The first column from x on (1 <= x < last) whose central differences are not both 0, or
+// last; four columns at a time while they all are.
+inline int32_t FlatRunEnd(const int32_t* row, const int32_t* above, const int32_t* below, int32_t x, int32_t last) {
+  auto flat = [&](int32_t c) { return row[c + 1] == row[c - 1] && below[c] == above[c]; };
+  if (!flat(x)) return x;
+  for (++x; x + 4 <= last; x += 4) {
+    const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(Load4x32(row + x + 1), Load4x32(row + x - 1)),
+                                       _mm_cmpeq_epi32(Load4x32(below + x), Load4x32(above + x)));
+    const int32_t mask = _mm_movemask_epi8(same);
+    if (mask != 0xFFFF) return x + (__builtin_ctz(static_cast<uint32_t>(~mask)) >> 2);
+  }
+  while (x < last && flat(x)) ++x;
+  return x;
+}
+
 // Calls fn (x, gx, gy) for every column of row y of the height field: central differences
 // inside, one-sided and doubled at the field's first and last row and column (FixMul by
-// 2.0 is an exact doubling). The field needs at least two columns and two rows.
-template <typename PixelFn>
-inline void ForEachGradient(const WorkField& heights, int32_t y, PixelFn&& fn) {
-  const int32_t width = heights.width;
+// 2.0 is an exact doubling). Runs of inner columns whose differences are both 0 go to
+// flat (x0, x1) instead, with gx = gy = 0 for each. The field needs at least two columns
+// and two rows.
+template <typename PixelFn, typename FlatFn>
+inline void ForEachGradient(const WorkField& heights, int32_t y, PixelFn&& fn, FlatFn&& flat) {
   const int32_t rows = heights.rows;
   const int32_t* row = heights.WordRow(y);
   const int32_t* above = heights.WordRow(y > 0 ? y - 1 : y);
   const int32_t* below = heights.WordRow(y < rows - 1 ? y + 1 : y);
   const int32_t rowScale = (y == 0 || y == rows - 1) ? 2 : 1;
-  const int32_t last = width - 1;
-  // One call site, so that fn is inlined into the loop.
-  for (int32_t x = 0; x <= last; ++x) {
-    const int32_t left = x > 0 ? x - 1 : 0;
-    const int32_t right = x < last ? x + 1 : last;
-    const int32_t columnScale = (x == 0 || x == last) ? 2 : 1;
+  const int32_t last = heights.width - 1;
+  auto gradient = [&](int32_t x, int32_t left, int32_t right, int32_t columnScale) {
     fn(x, columnScale * (row[right] - row[left]), rowScale * (below[x] - above[x]));
+  };
+  gradient(0, 0, 1, 2);
+  for (int32_t x = 1; x < last;) {
+    const int32_t end = FlatRunEnd(row, above, below, x, last);
+    if (end > x) {
+      flat(x, end);
+      x = end;
+    } else {
+      gradient(x, x - 1, x + 1, 1);
+      ++x;
+    }
   }
+  gradient(last, last - 1, last, 2);
 }
 
 // Shades one pixel of a sloped place. source and result hold kShadeChannels values; the

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -44,6 +45,13 @@ int32_t BitwiseSqrt(int32_t v) {
     acc >>= 1;
   }
   return root;
+}
+
+// The quotient as written: 2^30 / (b >> 2) by integer division, a quarter of 0 counting as 1.
+Fixed IntegerDiv(Fixed a, Fixed b) {
+  int32_t quarter = b >> 2;
+  if (quarter == 0) quarter = 1;
+  return FixMul(a, (1 << 30) / quarter);
 }
 
 struct Case {
@@ -151,6 +159,44 @@ TEST(FixedPoint, SquareRootIsTheBitwiseMethod) {
   for (int i = 0; i < 300000; ++i) {
     int32_t v = static_cast<int32_t>(rng());
     ASSERT_EQ(ISqrt(v), BitwiseSqrt(v)) << v;
+  }
+}
+
+TEST(FixedPoint, QuotientIsTheIntegerDivision) {
+  // Every quarter near zero and near the powers of two, where quotients are exact or close
+  // to an integer, then a stride over all of them.
+  std::vector<Fixed> divisors = {INT_MIN, INT_MIN + 1, INT_MIN + 4, INT_MAX, INT_MAX - 3};
+  for (int32_t q = -70000; q <= 70000; ++q) divisors.push_back(q * 4);
+  for (int32_t k = 0; k < 31; ++k)
+    for (int32_t d = -12; d <= 12; ++d) {
+      divisors.push_back(static_cast<Fixed>((int64_t{1} << k) + d));
+      divisors.push_back(static_cast<Fixed>(-(int64_t{1} << k) + d));
+    }
+  for (int64_t b = INT_MIN; b <= INT_MAX; b += 2147 * 4 + 1) divisors.push_back(static_cast<Fixed>(b));
+  const Fixed dividends[] = {kFixedOne, -7, INT_MIN, INT_MAX, 123456789};
+  for (Fixed b : divisors) {
+    ASSERT_EQ(FixRecip(b), IntegerDiv(kFixedOne, b)) << b;
+    for (Fixed a : dividends) ASSERT_EQ(FixDiv(a, b), IntegerDiv(a, b)) << a << " / " << b;
+  }
+}
+
+TEST(FixedPoint, ReciprocalOfARootIsTheQuotientByIt) {
+  for (int32_t root = 0; root <= 32768; ++root) ASSERT_EQ(FixRecipRoot(root), FixRecip(root << 8)) << root;
+  for (int32_t v : {0, 1, 65535, 65536, 65537, (1 << 30) - 1, 1 << 30, INT_MAX})
+    EXPECT_EQ(FixRecipRoot(ISqrt(v)), IntegerDiv(kFixedOne, FixSqrt(v))) << v;
+}
+
+TEST(FixedPoint, PowerOfAFractionIsFixPow) {
+  const Fixed exponents[] = {0,        kFixedOne,  2 << 16, 170372, 26 << 16, (63 << 16) + 65535,
+                             64 << 16, -(3 << 16), INT_MIN, INT_MAX};
+  for (Fixed e : exponents) {
+    const FixPower power(e);
+    for (Fixed base = 0; base <= kFixedOne; ++base) {
+      ASSERT_EQ(power.OfFraction(base), FixPow(base, e)) << base << " ^ " << e;
+      if (base % 97 == 0) {
+        ASSERT_EQ(power(base), FixPow(base, e)) << base << " ^ " << e;
+      }
+    }
   }
 }
 

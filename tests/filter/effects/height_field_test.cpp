@@ -243,6 +243,17 @@ class HeightFieldTest : public ::testing::Test {
     return params;
   }
 
+  // The whole stage on a framed case, as the mask pass ends it.
+  Grid Finished(const MaskCase& mc, int32_t kind, int32_t depth) {
+    FilterParams params = Begin(mc.workWidth, mc.workRows, mc.filterInWork, mc.w, mc.softness, depth);
+    params.profileShape = static_cast<int16_t>(mc.shape);
+    run_.maskField = MaskField(mc);
+    EXPECT_EQ(FinishMaskPass(&record_, run_, &params, kind), ResultOk);
+    Grid g = Read(run_.heightField);
+    ReleaseWorkField(run_.heightField);
+    return g;
+  }
+
   HostFilterRecord record_;
   HeightFieldRun run_{};
   int32_t live_ = 0;
@@ -284,6 +295,32 @@ MaskCase RandomCase(std::mt19937& rng) {
   mc.w = pick(1, 100);
   mc.softness = rng() % 2 ? 0 : pick(1, 10);
   return mc;
+}
+
+// A selection of overlapping discs, 0 or 255, in a frame as wide as the relief: edges
+// everywhere, long inside stretches and many short gaps.
+MaskCase DiscCase(std::mt19937& rng, int32_t width, int32_t rows, int32_t discs, int32_t rMin, int32_t rMax, int32_t w,
+                  int32_t softness, int32_t shape) {
+  MaskCase mc{width + 2 * w, rows + 2 * w, {}, {}, w, softness, shape};
+  SetHostRect(mc.filterInWork, w, w, w + width, w + rows);
+  mc.mask.assign(static_cast<size_t>(width) * rows, 0);
+  for (int32_t i = 0; i < discs; ++i) {
+    const int32_t cx = static_cast<int32_t>(rng() % width), cy = static_cast<int32_t>(rng() % rows);
+    const int32_t r = rMin + static_cast<int32_t>(rng() % (rMax - rMin + 1));
+    for (int32_t y = std::max(cy - r, 0); y <= std::min(cy + r, rows - 1); ++y)
+      for (int32_t x = std::max(cx - r, 0); x <= std::min(cx + r, width - 1); ++x)
+        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) mc.mask[static_cast<size_t>(y) * width + x] = 255;
+  }
+  return mc;
+}
+
+// The stage's result as the reference makes it: heights, the blur, relief's depth.
+Grid ReferenceField(const MaskCase& mc, int32_t kind, int32_t depth) {
+  Grid g = ReferenceHeights(mc);
+  if (mc.softness > 0) ReferenceBlur(g, mc.softness << 16);
+  if (kind == FilterKindRelief)
+    for (auto& v : g.v) v = FixMul(FixMul(6554, depth << 16), v);
+  return g;
 }
 
 void ExpectSameGrid(const Grid& got, const Grid& want, const char* what) {
@@ -426,13 +463,15 @@ TEST_F(HeightFieldTest, AllocationFailuresGiveNoMemoryAndLeakNothing) {
 // ---- The distance stage ----
 
 TEST_F(HeightFieldTest, ColumnDistancesOfOnePixel) {
-  MaskCase mc{1, 300, {0, 0, 300, 1}, std::vector<uint8_t>(300, 0), 10, 0, 1};
-  mc.mask[200] = 255;
+  // Wider than sixteen columns, each the same.
+  const int32_t width = 19;
+  MaskCase mc{width, 300, {0, 0, 300, width}, std::vector<uint8_t>(300 * width, 0), 10, 0, 1};
+  std::fill_n(mc.mask.begin() + 200 * width, width, 255);
   std::vector<uint8_t> vertical;
   Distances(mc, &vertical);
   for (int32_t y = 0; y < 300; ++y) {
     int32_t want = y <= 72 ? 255 : y < 200 ? 200 - y : y - 200;
-    ASSERT_EQ(vertical[y], want) << y;
+    for (int32_t x = 0; x < width; ++x) ASSERT_EQ(vertical[static_cast<size_t>(y) * width + x], want) << x << "," << y;
   }
 }
 
@@ -508,6 +547,21 @@ TEST_F(HeightFieldTest, TinyAreasAndOddShapes) {
     mc.shape = shape;
     ExpectSameGrid(Distances(mc), gaussian, "shape");
   }
+}
+
+TEST_F(HeightFieldTest, OverlappingDiscsMatchTheReference) {
+  std::mt19937 rng(20250105);
+  for (int32_t shape = 0; shape < 3; ++shape) {
+    for (int32_t softness : {0, 4}) {
+      const MaskCase mc = DiscCase(rng, 160, 120, 40, 6, 22, 20, softness, shape);
+      SCOPED_TRACE(testing::Message() << "shape " << shape << " softness " << softness);
+      for (int32_t kind : {FilterKindRefraction, FilterKindRelief})
+        ExpectSameGrid(Finished(mc, kind, 50), ReferenceField(mc, kind, 50), "discs");
+    }
+  }
+  // The bench's settings on a larger field: width 100, softness 3.
+  const MaskCase large = DiscCase(rng, 420, 300, 60, 15, 55, 100, 3, 0);
+  ExpectSameGrid(Finished(large, FilterKindRelief, 50), ReferenceField(large, FilterKindRelief, 50), "large discs");
 }
 
 // ---- The blur ----

@@ -534,15 +534,19 @@ TEST_F(Refraction, MatchesReferenceOnRandomFields) {
 }
 
 // Work areas of selection size: straight edges repeat their slopes and heights rows apart and
-// along whole rows, and a few height levels repeat them everywhere.
+// along whole rows, and a few height levels repeat them everywhere. Overlapping discs, one and
+// three planes, put nearly every pixel near an edge, so that most rays are new.
 TEST_F(Refraction, LargeWorkAreasMatchTheReference) {
   std::mt19937 rng(2718);
   std::uniform_int_distribution<int> side(120, 260), coin(0, 1), tintOf(0, 0xFF00);
   std::uniform_real_distribution<double> u(0.0, 1.0);
-  for (int i = 0; i < 8; ++i) {
-    const int32_t w = side(rng), r = side(rng), planes = coin(rng) ? 3 : 1;
+  for (int i = 0; i < 12; ++i) {
+    const int32_t w = side(rng), r = side(rng), drawn = coin(rng) ? 3 : 1;
+    const int32_t planes = i < 8 ? drawn : 1 + 2 * (i % 2);
     HeightField h(w, r);
-    if (i % 4 == 3)
+    if (i >= 8)
+      FillDiscs(h, rng, 40, 6.0, 24.0, 10.0, 1.0);
+    else if (i % 4 == 3)
       FillTerrain(h, rng, Terrain::Steps);
     else
       FillBox(h, w * (0.3 + 0.4 * u(rng)), r * (0.3 + 0.4 * u(rng)), w * 0.3 * u(rng), r * 0.3 * u(rng),

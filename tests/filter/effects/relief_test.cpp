@@ -447,6 +447,30 @@ TEST_F(Relief, MatchesReferenceOnRandomFields) {
   }
 }
 
+// Overlapping discs: edges nearly everywhere, slopes that seldom repeat, flat runs between them.
+TEST_F(Relief, MatchesReferenceOnDiscFields) {
+  struct Case {
+    int32_t planes;
+    int16_t mode;
+    double scale;
+    int16_t elevation, azimuth;
+  };
+  const Case cases[] = {{1, 1, 5.0, 45, 135}, {3, 3, 5.0, 45, 135}, {3, 9, 20.0, 20, 300}, {1, 0, 0.3, 70, 10}};
+  std::mt19937 rng(20250105);
+  for (const Case& c : cases) {
+    HeightField h(180, 140);
+    FillDiscs(h, rng, 40, 6.0, 24.0, 10.0, c.scale);
+    const FilterParams p = Lighting(c.elevation, c.azimuth, 60, 40);
+    PixelBuffer in(180, 140, c.planes, 3), out(180, 140, c.planes, 1, true), expected(180, 140, c.planes);
+    in.FillRandom(rng);
+    const HostFilterRecord record = MakeRecord(in, out, c.mode);
+    ShadeInChunks(record, p, in, out, {37});
+    ReferenceWhole(record, p, h, in, expected);
+    EXPECT_TRUE(out.SamePixels(expected)) << "planes " << c.planes << " mode " << c.mode;
+    EXPECT_TRUE(out.GuardsIntact());
+  }
+}
+
 TEST_F(Relief, ChunksOfAnySizeGiveTheSameImage) {
   std::mt19937 rng(77);
   HeightField h(31, 26);

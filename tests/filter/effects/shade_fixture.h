@@ -180,6 +180,28 @@ inline void FillBox(HeightField& h, double cx, double cy, double rx, double ry, 
     }
 }
 
+// Overlapping discs of random centre and radius in rmin .. rmax, each a plateau falling off
+// outside over width w as FillBox's; the highest disc wins. Nearly every pixel lies near an
+// edge, and the slopes seldom repeat.
+inline void FillDiscs(HeightField& h, std::mt19937& rng, int32_t count, double rmin, double rmax, double w,
+                      double scale) {
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  struct Disc {
+    double cx, cy, r;
+  };
+  std::vector<Disc> discs;
+  for (int32_t i = 0; i < count; ++i) {
+    const double cx = u(rng) * h.width(), cy = u(rng) * h.rows();
+    discs.push_back({cx, cy, rmin + u(rng) * (rmax - rmin)});
+  }
+  for (int32_t y = 0; y < h.rows(); ++y)
+    for (int32_t x = 0; x < h.width(); ++x) {
+      double d = 1e9;
+      for (const Disc& disc : discs) d = std::min(d, std::max(0.0, std::hypot(x - disc.cx, y - disc.cy) - disc.r));
+      h.at(x, y) = static_cast<int32_t>(std::lround(65532.0 * std::exp(-(2 * d / w) * (2 * d / w)) * scale));
+    }
+}
+
 inline void FillLens(HeightField& h, std::mt19937& rng, double scale) {
   std::uniform_real_distribution<double> u(0.0, 1.0);
   const double cx = u(rng) * h.width(), cy = u(rng) * h.rows();
