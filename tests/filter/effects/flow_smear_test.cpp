@@ -54,6 +54,36 @@ Image RandomImage(int32_t w, int32_t h, int32_t planes, uint32_t seed) {
   return image;
 }
 
+// A photo-like picture in integers only (both trees make the same bytes): a sky graded to a
+// jagged ridge, a textured slope with a hard-edged field, a darker lake with ripples, grain.
+Image SceneImage(int32_t w, int32_t h, int32_t planes) {
+  Image image(w, h, planes);
+  uint32_t grain = 2024;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const int32_t saw = (x * 5) % 48;
+      const int32_t ridge = h * 2 / 5 + (saw < 24 ? saw : 48 - saw) * h / 120;
+      int32_t c[4];
+      if (y < ridge) {
+        c[0] = 230 - 70 * y / h, c[1] = 160 + 60 * y / h, c[2] = 100 + 110 * y / h;
+      } else if (y < h * 7 / 10) {
+        const int32_t t = ((x / 3) * 29 + (y / 2) * 53) % 37;
+        const bool field = x > w / 3 && x < w / 2 && y > h / 2;
+        c[0] = field ? 30 : 50 + t, c[1] = field ? 200 : 80 + 2 * t, c[2] = field ? 180 : 55 + t;
+      } else {
+        const int32_t ripple = ((y + x / 9) % 6) * 4;
+        c[0] = 140 - 50 * (y - h * 7 / 10) / h + ripple, c[1] = 90 + ripple, c[2] = 60;
+      }
+      c[3] = (c[1] + c[2]) / 3;
+      for (int32_t p = 0; p < planes; ++p) {
+        grain = grain * 1664525u + 1013904223u;
+        const int32_t v = c[planes == 1 ? 1 : p] + int32_t(grain >> 28) - 8;
+        image.Row(y)[x * planes + p] = uint8_t(std::clamp(v, 0, 255));
+      }
+    }
+  return image;
+}
+
 Image UniformImage(int32_t w, int32_t h, int32_t planes, uint8_t level) {
   Image image(w, h, planes);
   std::fill(image.pixels.begin(), image.pixels.end(), level);
@@ -475,6 +505,13 @@ TEST(FlowSmear, MatchesTheReferenceOnLargerImages) {
   const SmearSettings settings[] = {{10, 30, 8, 10, 0}, {0, 75, 20, 30, 1}, {60, 5, 5, 30, 0}};
   uint32_t seed = 500;
   for (const SmearSettings& s : settings) ExpectMatchesReference(RandomImage(97, 131, 3, seed++), s);
+}
+
+// A picture rather than noise: smooth areas, hard edges and the bench's settings, grey and RGB.
+TEST(FlowSmear, MatchesTheReferenceOnAScene) {
+  const SmearSettings settings[] = {{20, 30, 50, 10, 0}, {0, 75, 8, 30, 1}, {60, 140, 12, 5, 0}};
+  for (int32_t planes : {1, 3})
+    for (const SmearSettings& s : settings) ExpectMatchesReference(SceneImage(150, 104, planes), s);
 }
 
 TEST(FlowSmear, BandScheduleFollowsTheProtocol) {
