@@ -182,6 +182,14 @@ struct ScalarSums {
   static int32_t Planes(const StrokeField& f) { return kPlanes ? kPlanes : f.planes; }
 };
 
+// (P0 << 16 + (P1 - P0) fy) >> 8 of 16-bit lanes as P0 << 8 + ((P1 - P0 + 256) fy >> 8) - fy, the
+// product (below 2^25) taken from its high and low halves; exact as the result is below 2^16.
+inline __m128i BlendRows(__m128i upper, __m128i lower, __m128i fy) {
+  const __m128i d = _mm_add_epi16(_mm_sub_epi16(lower, upper), Splat16(256));
+  const __m128i ab = _mm_add_epi16(_mm_slli_epi16(upper, 8), _mm_slli_epi16(MulHigh16(d, fy), 8));
+  return _mm_sub_epi16(_mm_add_epi16(ab, _mm_srli_epi16(MulLow16(d, fy), 8)), fy);
+}
+
 // Three or four planes of a pixel and of its right neighbour side by side in 16-bit lanes:
 // lanes 0-3 hold P(cx), lanes 4-7 P(cx + 1). With three planes lanes 3 and 7 carry no plane.
 template <int kPlanes>
@@ -218,13 +226,7 @@ struct VectorSums {
     const __m128i lower = LoadPixelPair<kPlanes>(cell.p1);
     const __m128i fy = Splat16(cell.fy);
     const __m128i fx = Splat16(cell.fx);
-    // (P0 << 16 + (P1 - P0) fy) >> 8 = P0 << 8 + ((P1 - P0 + 256) fy >> 8) - fy, the product
-    // (below 2^25) taken from its high and low halves.
-    const __m128i d = _mm_add_epi16(_mm_sub_epi16(lower, upper), Splat16(256));
-    const __m128i dHigh = MulHigh16(d, fy);
-    const __m128i dLow = MulLow16(d, fy);
-    __m128i ab = _mm_add_epi16(_mm_slli_epi16(upper, 8), _mm_slli_epi16(dHigh, 8));
-    ab = _mm_sub_epi16(_mm_add_epi16(ab, _mm_srli_epi16(dLow, 8)), fy);
+    const __m128i ab = BlendRows(upper, lower, fy);
     // FixMul (a, 1 - fx) = a - ceil(a fx / 65536) in lanes 0-3; FixMul (b, fx) in lanes 4-7.
     const __m128i s = _mm_add_epi16(_mm_sub_epi16(ab, MulHigh16Ceil(ab, fx)), _mm_srli_si128(MulHigh16(ab, fx), 8));
     sum = _mm_add_epi16(sum, MulHigh16(s, weight));
@@ -288,12 +290,67 @@ void SmearRow(const StrokeField& f, const Fixed* centre, int32_t length, int32_t
   for (; j < end; ++j, out += planes) SmearPixels<Sums, 1, kTwoSided>(f, centre, length, i, j, out, buffer);
 }
 
+// Eight strokes of a one-plane field at least two columns wide, each in its own 16-bit lane:
+// two-sided, pixels j .. j + 3 forward in lanes 0-3 and backward in lanes 4-7; one-sided, pixels
+// j .. j + 7 forward. A lane computes what ScalarSums<1> computes for its stroke (the bounds of
+// VectorSums hold per lane: samples <= 0xFF00, weights below 1.0, the strokes' sum below 65536),
+// and a pixel's sum is its centre plus its lanes, the same integers added in another order.
+template <bool kTwoSided>
+inline void SmearGreyPixels(const StrokeField& f, const Fixed* centre, int32_t length, int32_t i, int32_t j,
+                            uint8_t* out) {
+  constexpr int kPixels = kTwoSided ? 4 : 8;
+  Fixed x[8];
+  Fixed y[8];
+  for (int s = 0; s < 8; ++s) {
+    x[s] = (j + s % kPixels) << 16;
+    y[s] = i << 16;
+  }
+  const __m128i lowBytes = Splat16(0xFF);
+  __m128i sum = _mm_setzero_si128();
+  for (int32_t t = 1; t <= length; ++t) {
+    __m128i upper = _mm_setzero_si128(), lower = upper, fx = upper, fy = upper;
+    Unrolled<8>([&](auto stroke) {
+      constexpr int s = decltype(stroke)::value;
+      StepStroke<(kTwoSided && s >= kPixels) ? -1 : 1>(f, x[s], y[s]);
+      // P(cx) in the low byte of a lane, P(cx + 1) in its high byte.
+      const SampleCell cell = CellAt(f, x[s], y[s], 1);
+      uint16_t pair0, pair1;
+      std::memcpy(&pair0, cell.p0, 2);
+      std::memcpy(&pair1, cell.p1, 2);
+      upper = _mm_insert_epi16(upper, pair0, s);
+      lower = _mm_insert_epi16(lower, pair1, s);
+      fx = _mm_insert_epi16(fx, cell.fx, s);
+      fy = _mm_insert_epi16(fy, cell.fy, s);
+    });
+    const __m128i a = BlendRows(_mm_and_si128(upper, lowBytes), _mm_and_si128(lower, lowBytes), fy);
+    const __m128i b = BlendRows(_mm_srli_epi16(upper, 8), _mm_srli_epi16(lower, 8), fy);
+    // FixMul (a, 1 - fx) = a - ceil(a fx / 65536), FixMul (b, fx) the high half.
+    const __m128i s = _mm_add_epi16(_mm_sub_epi16(a, MulHigh16Ceil(a, fx)), MulHigh16(b, fx));
+    const __m128i weight = kTwoSided ? _mm_unpacklo_epi64(Splat16(centre[t]), Splat16(centre[-t])) : Splat16(centre[t]);
+    sum = _mm_add_epi16(sum, MulHigh16(s, weight));
+  }
+  uint16_t lanes[8];
+  Store8x16(lanes, sum);
+  const uint8_t* pixel = static_cast<const uint8_t*>(f.imageRows[i]) + j;
+  for (int p = 0; p < kPixels; ++p)
+    out[p] = ChannelByte(((*centre * pixel[p]) >> 8) + lanes[p] + (kTwoSided ? lanes[p + 4] : 0));
+}
+
+template <bool kTwoSided>
+void SmearGreyRow(const StrokeField& f, const Fixed* centre, int32_t length, int32_t i, int32_t begin, int32_t end,
+                  uint8_t* out, int32_t* buffer) {
+  constexpr int kPixels = kTwoSided ? 4 : 8;
+  int32_t j = begin;
+  for (; j + kPixels <= end; j += kPixels, out += kPixels) SmearGreyPixels<kTwoSided>(f, centre, length, i, j, out);
+  for (; j < end; ++j, ++out) SmearPixels<ScalarSums<1>, 1, kTwoSided>(f, centre, length, i, j, out, buffer);
+}
+
 typedef void (*RowSmear)(const StrokeField&, const Fixed*, int32_t, int32_t, int32_t, int32_t, uint8_t*, int32_t*);
 
 template <bool kTwoSided>
 RowSmear SelectRowSmear(int32_t planes, bool pixelPairs) {
   switch (planes) {
-    case 1: return SmearRow<ScalarSums<1>, 4, kTwoSided>;
+    case 1: return pixelPairs ? SmearGreyRow<kTwoSided> : SmearRow<ScalarSums<1>, 4, kTwoSided>;
     case 3: return pixelPairs ? SmearRow<VectorSums<3>, 2, kTwoSided> : SmearRow<ScalarSums<3>, 2, kTwoSided>;
     case 4: return pixelPairs ? SmearRow<VectorSums<4>, 2, kTwoSided> : SmearRow<ScalarSums<4>, 2, kTwoSided>;
     default: return SmearRow<ScalarSums<0>, 1, kTwoSided>;
