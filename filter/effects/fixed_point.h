@@ -72,7 +72,6 @@ void CordicRotate(int32_t& x, int32_t& y, int32_t& z);
 Fixed FixPow(Fixed base, Fixed exponent);
 Fixed FixExp(Fixed x);
 Fixed VectorLength2(FixedVector v);
-void NormalizeFlowVector(FixedVector& v);
 void LightVector(int32_t elevation, int32_t azimuth, FixedVector3& out);
 
 // Minimal-standard generator; each run owns its state, so that two runs draw apart.

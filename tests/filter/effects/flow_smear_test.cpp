@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -176,6 +178,16 @@ void RefFillNoise(RefRings& r, const RefTables& t, int32_t cellsX, int32_t cells
   }
 }
 
+// The rule: tiny vectors and those whose squares vanish become (0, 1.0), else v times
+// FixRecip (VectorLength2 (v)).
+FixedVector RefNormalize(FixedVector v) {
+  if (v.x > -32 && v.x < 32 && v.y > -32 && v.y < 32) return {0, 65536};
+  const Fixed length = VectorLength2(v);
+  if (length == 0) return {0, 65536};
+  const Fixed k = FixRecip(length);
+  return {FixMul(v.x, k), FixMul(v.y, k)};
+}
+
 void RefFlow(RefRings& r, Fixed angle, int32_t top, int32_t bottom) {
   const int32_t left = 0, right = r.width;
   auto N = [&](int32_t x, int32_t y) { return r.Noise(x, y); };
@@ -202,8 +214,7 @@ void RefFlow(RefRings& r, Fixed angle, int32_t top, int32_t bottom) {
   Fixed s = FixSin(angle), c = FixCos(angle);
   for (int32_t y = top; y < bottom; ++y) {
     for (int32_t x = left; x < right; ++x) {
-      FixedVector v{r.Flow(x, y, 0), r.Flow(x, y, 1)};
-      NormalizeFlowVector(v);
+      const FixedVector v = RefNormalize({r.Flow(x, y, 0), r.Flow(x, y, 1)});
       r.Flow(x, y, 0) = FixMul(v.x, c) + FixMul(v.y, s);
       r.Flow(x, y, 1) = FixMul(v.y, c) - FixMul(v.x, s);
     }
@@ -512,6 +523,46 @@ TEST(FlowSmear, MatchesTheReferenceOnAScene) {
   const SmearSettings settings[] = {{20, 30, 50, 10, 0}, {0, 75, 8, 30, 1}, {60, 140, 12, 5, 0}};
   for (int32_t planes : {1, 3})
     for (const SmearSettings& s : settings) ExpectMatchesReference(SceneImage(150, 104, planes), s);
+}
+
+TEST(FlowSmear, FlowVectorsAreNormalisedByTheRule) {
+  struct {
+    FixedVector in, want;
+  } cases[] = {
+      {{31, -31}, {0, 65536}},  // too small to have a direction
+      {{100, 0}, {0, 65536}},   // squares vanish in 16.16: no direction either
+      {{255, 250}, {0, 65536}},       {{65536, 0}, {65536, 0}},
+      {{0, -(3 << 16)}, {0, -65535}},  // the 16.16 reciprocal of 3.0 is 21845
+      {{200 << 16, 0}, {0, 65536}},    // the squares wrap below 0
+      {{150 << 16, 0}, {76800, 0}},    // squares beyond 2^30: the root stops at 32768
+  };
+  for (auto& c : cases) {
+    FixedVector v = c.in;
+    NormalizeFlowVector(v);
+    EXPECT_EQ(v.x, c.want.x) << c.in.x << "," << c.in.y;
+    EXPECT_EQ(v.y, c.want.y) << c.in.x << "," << c.in.y;
+  }
+  // Every root r and its neighbours r^2 - 1, r^2 (both exact quotients and the steps of the
+  // root), extremes, and a strided sweep of both components against the rule.
+  std::vector<FixedVector> inputs;
+  for (int32_t r = 1; r <= 32768; ++r)
+    for (int32_t d : {-1, 0, 1}) {
+      const int64_t want = int64_t(r) * r + d;  // squares FixMul (x, x) + FixMul (y, y) near r^2
+      const Fixed x = Fixed(std::min<int64_t>(int64_t(std::sqrt(double(want) * 65536.0)), INT32_MAX));
+      inputs.push_back({x, 0});
+      inputs.push_back({-x, 300});
+    }
+  const Fixed extremes[] = {INT_MIN, INT_MIN + 1, -65536, -32, -31, 0, 31, 32, 65536, INT_MAX};
+  for (Fixed a : extremes)
+    for (Fixed b : extremes) inputs.push_back({a, b});
+  for (int64_t a = INT32_MIN; a <= INT32_MAX; a += 9999991)
+    for (int64_t b = -(int64_t(1) << 24); b <= int64_t(1) << 24; b += 999983) inputs.push_back({Fixed(a), Fixed(b)});
+  for (const FixedVector& in : inputs) {
+    FixedVector v = in;
+    NormalizeFlowVector(v);
+    const FixedVector want = RefNormalize(in);
+    ASSERT_TRUE(v.x == want.x && v.y == want.y) << in.x << "," << in.y;
+  }
 }
 
 TEST(FlowSmear, BandScheduleFollowsTheProtocol) {
