@@ -192,16 +192,22 @@ inline __m128i BlendRows(__m128i upper, __m128i lower, __m128i fy) {
 
 // Three or four planes of a pixel and of its right neighbour side by side in 16-bit lanes:
 // lanes 0-3 hold P(cx), lanes 4-7 P(cx + 1). With three planes lanes 3 and 7 carry no plane.
+// Three planes sit in lanes 2-4 and 5-7 instead: the eight bytes that end at the neighbour's
+// last byte, in one load past the first column; lanes 0 and 1 carry no plane.
 template <int kPlanes>
-inline __m128i LoadPixelPair(const uint8_t* p) {
+inline __m128i LoadPixelPair(const uint8_t* p, int32_t column) {
   uint32_t left, right;
-  std::memcpy(&left, p, 4);
-  if (kPlanes == 4) {
-    std::memcpy(&right, p + 4, 4);
-  } else {
-    std::memcpy(&right, p + 2, 4);  // ends at the neighbour's last byte
-    right >>= 8;
+  if (kPlanes == 3) {
+    if (column > 0)
+      return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p - 2)), _mm_setzero_si128());
+    uint16_t last;
+    std::memcpy(&left, p, 4);
+    std::memcpy(&last, p + 4, 2);
+    const __m128i bytes = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(left)), _mm_cvtsi32_si128(last));
+    return _mm_unpacklo_epi8(_mm_slli_si128(bytes, 2), _mm_setzero_si128());
   }
+  std::memcpy(&left, p, 4);
+  std::memcpy(&right, p + 4, 4);
   return WidenBytes16(left, right);
 }
 
@@ -220,21 +226,23 @@ struct VectorSums {
   void Start(const StrokeField&, const uint8_t* pixel, Fixed centreWeight) {
     for (int32_t c = 0; c < kPlanes; ++c) centre[c] = (centreWeight * pixel[c]) >> 8;
   }
+  static constexpr int kFirstLane = kPlanes == 3 ? 2 : 0;  // P(cx)'s planes; P(cx + 1)'s kPlanes on
   void Add(const StrokeField& f, Fixed x, Fixed y, __m128i weight) {
     const SampleCell cell = CellAt(f, x, y, kPlanes);
-    const __m128i upper = LoadPixelPair<kPlanes>(cell.p0);
-    const __m128i lower = LoadPixelPair<kPlanes>(cell.p1);
+    const __m128i upper = LoadPixelPair<kPlanes>(cell.p0, x >> 16);
+    const __m128i lower = LoadPixelPair<kPlanes>(cell.p1, x >> 16);
     const __m128i fy = Splat16(cell.fy);
     const __m128i fx = Splat16(cell.fx);
     const __m128i ab = BlendRows(upper, lower, fy);
-    // FixMul (a, 1 - fx) = a - ceil(a fx / 65536) in lanes 0-3; FixMul (b, fx) in lanes 4-7.
-    const __m128i s = _mm_add_epi16(_mm_sub_epi16(ab, MulHigh16Ceil(ab, fx)), _mm_srli_si128(MulHigh16(ab, fx), 8));
+    // FixMul (a, 1 - fx) = a - ceil(a fx / 65536) at a's lanes; FixMul (b, fx) moved onto them.
+    const __m128i s =
+        _mm_add_epi16(_mm_sub_epi16(ab, MulHigh16Ceil(ab, fx)), _mm_srli_si128(MulHigh16(ab, fx), 2 * kPlanes));
     sum = _mm_add_epi16(sum, MulHigh16(s, weight));
   }
   void Finish(const StrokeField&, uint8_t* out) {
     uint16_t lanes[8];
     Store8x16(lanes, sum);
-    for (int32_t c = 0; c < kPlanes; ++c) out[c] = ChannelByte(centre[c] + lanes[c]);
+    for (int32_t c = 0; c < kPlanes; ++c) out[c] = ChannelByte(centre[c] + lanes[kFirstLane + c]);
   }
 };
 
