@@ -95,21 +95,6 @@ Fixed FixExp(Fixed x) {
 
 Fixed VectorLength2(FixedVector v) { return FixSqrt(FixMul(v.y, v.y) + FixMul(v.x, v.x)); }
 
-void NormalizeFlowVector(FixedVector& v) {
-  if (v.x > -32 && v.x < 32 && v.y > -32 && v.y < 32) {
-    v = {0, kFixedOne};
-    return;
-  }
-  Fixed length = VectorLength2(v);
-  // Components whose squares vanish in 16.16 have no direction left to keep.
-  if (length == 0) {
-    v = {0, kFixedOne};
-    return;
-  }
-  Fixed k = FixRecip(length);
-  v = {FixMul(v.x, k), FixMul(v.y, k)};
-}
-
 void LightVector(int32_t elevation, int32_t azimuth, FixedVector3& out) {
   Fixed e = DegreesToRadians(elevation);
   Fixed a = DegreesToRadians(azimuth);

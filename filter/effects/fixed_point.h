@@ -114,7 +114,6 @@ class FixPower {
 };
 Fixed FixExp(Fixed x);
 Fixed VectorLength2(FixedVector v);
-void NormalizeFlowVector(FixedVector& v);
 void LightVector(int32_t elevation, int32_t azimuth, FixedVector3& out);
 
 // Minimal-standard generator; each run owns its state, so that two runs draw apart.

@@ -182,18 +182,32 @@ struct ScalarSums {
   static int32_t Planes(const StrokeField& f) { return kPlanes ? kPlanes : f.planes; }
 };
 
+// (P0 << 16 + (P1 - P0) fy) >> 8 of 16-bit lanes as P0 << 8 + ((P1 - P0 + 256) fy >> 8) - fy, the
+// product (below 2^25) taken from its high and low halves; exact as the result is below 2^16.
+inline __m128i BlendRows(__m128i upper, __m128i lower, __m128i fy) {
+  const __m128i d = _mm_add_epi16(_mm_sub_epi16(lower, upper), Splat16(256));
+  const __m128i ab = _mm_add_epi16(_mm_slli_epi16(upper, 8), _mm_slli_epi16(MulHigh16(d, fy), 8));
+  return _mm_sub_epi16(_mm_add_epi16(ab, _mm_srli_epi16(MulLow16(d, fy), 8)), fy);
+}
+
 // Three or four planes of a pixel and of its right neighbour side by side in 16-bit lanes:
 // lanes 0-3 hold P(cx), lanes 4-7 P(cx + 1). With three planes lanes 3 and 7 carry no plane.
+// Three planes sit in lanes 2-4 and 5-7 instead: the eight bytes that end at the neighbour's
+// last byte, in one load past the first column; lanes 0 and 1 carry no plane.
 template <int kPlanes>
-inline __m128i LoadPixelPair(const uint8_t* p) {
+inline __m128i LoadPixelPair(const uint8_t* p, int32_t column) {
   uint32_t left, right;
-  std::memcpy(&left, p, 4);
-  if (kPlanes == 4) {
-    std::memcpy(&right, p + 4, 4);
-  } else {
-    std::memcpy(&right, p + 2, 4);  // ends at the neighbour's last byte
-    right >>= 8;
+  if (kPlanes == 3) {
+    if (column > 0)
+      return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p - 2)), _mm_setzero_si128());
+    uint16_t last;
+    std::memcpy(&left, p, 4);
+    std::memcpy(&last, p + 4, 2);
+    const __m128i bytes = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(left)), _mm_cvtsi32_si128(last));
+    return _mm_unpacklo_epi8(_mm_slli_si128(bytes, 2), _mm_setzero_si128());
   }
+  std::memcpy(&left, p, 4);
+  std::memcpy(&right, p + 4, 4);
   return WidenBytes16(left, right);
 }
 
@@ -212,27 +226,23 @@ struct VectorSums {
   void Start(const StrokeField&, const uint8_t* pixel, Fixed centreWeight) {
     for (int32_t c = 0; c < kPlanes; ++c) centre[c] = (centreWeight * pixel[c]) >> 8;
   }
+  static constexpr int kFirstLane = kPlanes == 3 ? 2 : 0;  // P(cx)'s planes; P(cx + 1)'s kPlanes on
   void Add(const StrokeField& f, Fixed x, Fixed y, __m128i weight) {
     const SampleCell cell = CellAt(f, x, y, kPlanes);
-    const __m128i upper = LoadPixelPair<kPlanes>(cell.p0);
-    const __m128i lower = LoadPixelPair<kPlanes>(cell.p1);
+    const __m128i upper = LoadPixelPair<kPlanes>(cell.p0, x >> 16);
+    const __m128i lower = LoadPixelPair<kPlanes>(cell.p1, x >> 16);
     const __m128i fy = Splat16(cell.fy);
     const __m128i fx = Splat16(cell.fx);
-    // (P0 << 16 + (P1 - P0) fy) >> 8 = P0 << 8 + ((P1 - P0 + 256) fy >> 8) - fy, the product
-    // (below 2^25) taken from its high and low halves.
-    const __m128i d = _mm_add_epi16(_mm_sub_epi16(lower, upper), Splat16(256));
-    const __m128i dHigh = MulHigh16(d, fy);
-    const __m128i dLow = MulLow16(d, fy);
-    __m128i ab = _mm_add_epi16(_mm_slli_epi16(upper, 8), _mm_slli_epi16(dHigh, 8));
-    ab = _mm_sub_epi16(_mm_add_epi16(ab, _mm_srli_epi16(dLow, 8)), fy);
-    // FixMul (a, 1 - fx) = a - ceil(a fx / 65536) in lanes 0-3; FixMul (b, fx) in lanes 4-7.
-    const __m128i s = _mm_add_epi16(_mm_sub_epi16(ab, MulHigh16Ceil(ab, fx)), _mm_srli_si128(MulHigh16(ab, fx), 8));
+    const __m128i ab = BlendRows(upper, lower, fy);
+    // FixMul (a, 1 - fx) = a - ceil(a fx / 65536) at a's lanes; FixMul (b, fx) moved onto them.
+    const __m128i s =
+        _mm_add_epi16(_mm_sub_epi16(ab, MulHigh16Ceil(ab, fx)), _mm_srli_si128(MulHigh16(ab, fx), 2 * kPlanes));
     sum = _mm_add_epi16(sum, MulHigh16(s, weight));
   }
   void Finish(const StrokeField&, uint8_t* out) {
     uint16_t lanes[8];
     Store8x16(lanes, sum);
-    for (int32_t c = 0; c < kPlanes; ++c) out[c] = ChannelByte(centre[c] + lanes[c]);
+    for (int32_t c = 0; c < kPlanes; ++c) out[c] = ChannelByte(centre[c] + lanes[kFirstLane + c]);
   }
 };
 
@@ -288,12 +298,67 @@ void SmearRow(const StrokeField& f, const Fixed* centre, int32_t length, int32_t
   for (; j < end; ++j, out += planes) SmearPixels<Sums, 1, kTwoSided>(f, centre, length, i, j, out, buffer);
 }
 
+// Eight strokes of a one-plane field at least two columns wide, each in its own 16-bit lane:
+// two-sided, pixels j .. j + 3 forward in lanes 0-3 and backward in lanes 4-7; one-sided, pixels
+// j .. j + 7 forward. A lane computes what ScalarSums<1> computes for its stroke (the bounds of
+// VectorSums hold per lane: samples <= 0xFF00, weights below 1.0, the strokes' sum below 65536),
+// and a pixel's sum is its centre plus its lanes, the same integers added in another order.
+template <bool kTwoSided>
+inline void SmearGreyPixels(const StrokeField& f, const Fixed* centre, int32_t length, int32_t i, int32_t j,
+                            uint8_t* out) {
+  constexpr int kPixels = kTwoSided ? 4 : 8;
+  Fixed x[8];
+  Fixed y[8];
+  for (int s = 0; s < 8; ++s) {
+    x[s] = (j + s % kPixels) << 16;
+    y[s] = i << 16;
+  }
+  const __m128i lowBytes = Splat16(0xFF);
+  __m128i sum = _mm_setzero_si128();
+  for (int32_t t = 1; t <= length; ++t) {
+    __m128i upper = _mm_setzero_si128(), lower = upper, fx = upper, fy = upper;
+    Unrolled<8>([&](auto stroke) {
+      constexpr int s = decltype(stroke)::value;
+      StepStroke<(kTwoSided && s >= kPixels) ? -1 : 1>(f, x[s], y[s]);
+      // P(cx) in the low byte of a lane, P(cx + 1) in its high byte.
+      const SampleCell cell = CellAt(f, x[s], y[s], 1);
+      uint16_t pair0, pair1;
+      std::memcpy(&pair0, cell.p0, 2);
+      std::memcpy(&pair1, cell.p1, 2);
+      upper = _mm_insert_epi16(upper, pair0, s);
+      lower = _mm_insert_epi16(lower, pair1, s);
+      fx = _mm_insert_epi16(fx, cell.fx, s);
+      fy = _mm_insert_epi16(fy, cell.fy, s);
+    });
+    const __m128i a = BlendRows(_mm_and_si128(upper, lowBytes), _mm_and_si128(lower, lowBytes), fy);
+    const __m128i b = BlendRows(_mm_srli_epi16(upper, 8), _mm_srli_epi16(lower, 8), fy);
+    // FixMul (a, 1 - fx) = a - ceil(a fx / 65536), FixMul (b, fx) the high half.
+    const __m128i s = _mm_add_epi16(_mm_sub_epi16(a, MulHigh16Ceil(a, fx)), MulHigh16(b, fx));
+    const __m128i weight = kTwoSided ? _mm_unpacklo_epi64(Splat16(centre[t]), Splat16(centre[-t])) : Splat16(centre[t]);
+    sum = _mm_add_epi16(sum, MulHigh16(s, weight));
+  }
+  uint16_t lanes[8];
+  Store8x16(lanes, sum);
+  const uint8_t* pixel = static_cast<const uint8_t*>(f.imageRows[i]) + j;
+  for (int p = 0; p < kPixels; ++p)
+    out[p] = ChannelByte(((*centre * pixel[p]) >> 8) + lanes[p] + (kTwoSided ? lanes[p + 4] : 0));
+}
+
+template <bool kTwoSided>
+void SmearGreyRow(const StrokeField& f, const Fixed* centre, int32_t length, int32_t i, int32_t begin, int32_t end,
+                  uint8_t* out, int32_t* buffer) {
+  constexpr int kPixels = kTwoSided ? 4 : 8;
+  int32_t j = begin;
+  for (; j + kPixels <= end; j += kPixels, out += kPixels) SmearGreyPixels<kTwoSided>(f, centre, length, i, j, out);
+  for (; j < end; ++j, ++out) SmearPixels<ScalarSums<1>, 1, kTwoSided>(f, centre, length, i, j, out, buffer);
+}
+
 typedef void (*RowSmear)(const StrokeField&, const Fixed*, int32_t, int32_t, int32_t, int32_t, uint8_t*, int32_t*);
 
 template <bool kTwoSided>
 RowSmear SelectRowSmear(int32_t planes, bool pixelPairs) {
   switch (planes) {
-    case 1: return SmearRow<ScalarSums<1>, 4, kTwoSided>;
+    case 1: return pixelPairs ? SmearGreyRow<kTwoSided> : SmearRow<ScalarSums<1>, 4, kTwoSided>;
     case 3: return pixelPairs ? SmearRow<VectorSums<3>, 2, kTwoSided> : SmearRow<ScalarSums<3>, 2, kTwoSided>;
     case 4: return pixelPairs ? SmearRow<VectorSums<4>, 2, kTwoSided> : SmearRow<ScalarSums<4>, 2, kTwoSided>;
     default: return SmearRow<ScalarSums<0>, 1, kTwoSided>;
@@ -405,6 +470,36 @@ void FillNoiseField(SmearRun& run, int32_t cellsX, int32_t cellsY, const HostRec
       for (int32_t k = 0; k < count; ++k) out[k] = NoiseAt(run, columns[k], axisY);
     }
   }
+}
+
+// floor(2^24 / r) for r = 1 .. 32768 (entry 0 unused).
+struct RootReciprocals {
+  int32_t value[32769];
+  constexpr RootReciprocals() : value() {
+    for (int32_t r = 1; r <= 32768; ++r) value[r] = (1 << 24) / r;
+  }
+};
+constexpr RootReciprocals kRootReciprocals;
+
+void NormalizeFlowVector(FixedVector& v) {
+  if (v.x > -32 && v.x < 32 && v.y > -32 && v.y < 32) {
+    v = {0, kFixedOne};
+    return;
+  }
+  const Fixed squares = Wrap(static_cast<uint32_t>(FixMul(v.y, v.y)) + static_cast<uint32_t>(FixMul(v.x, v.x)));
+  // Components whose squares vanish in 16.16 (or wrap below 0) have no direction left to keep.
+  if (squares <= 0) {
+    v = {0, kFixedOne};
+    return;
+  }
+  // VectorLength2 is r << 8 with r = ISqrt (squares) >= 1, and FixRecip (r << 8) = floor(2^24 / r):
+  // its quarter is r << 6 and FixMul (1.0, q) = q. Below 2^30 the double root truncates to ISqrt:
+  // sqrt(k^2 - 1) lies at least 2^-16 below k, far beyond the double's error.
+  const int32_t root = squares >= (1 << 30)
+                           ? 32768
+                           : _mm_cvttsd_si32(_mm_sqrt_sd(_mm_setzero_pd(), _mm_cvtsi32_sd(_mm_setzero_pd(), squares)));
+  const Fixed k = kRootReciprocals.value[root];
+  v = {FixMul(v.x, k), FixMul(v.y, k)};
 }
 
 void ComputeFlowField(const WorkField* noise, WorkField* flow, Fixed angle, const HostRect& rect) {

@@ -69,6 +69,9 @@ void LoadBandRows(SmearRun& run, const uint8_t* input, int32_t inputStride, cons
 void FillNoiseField(SmearRun& run, int32_t cellsX, int32_t cellsY, const HostRect& rect);
 // Periodic gradient noise of the run's tables at a 16.16 point; periods of at least 1.
 Fixed GradientNoise(const SmearRun& run, FixedVector point, int32_t periodX, int32_t periodY);
+// (0, 1.0) when both components are below 32 units or their squares vanish in 16.16, else v
+// times FixRecip (VectorLength2 (v)).
+void NormalizeFlowVector(FixedVector& v);
 // Unit flow vectors of rect's rows: the noise gradient, normalised and rotated by angle.
 void ComputeFlowField(const WorkField* noise, WorkField* flow, Fixed angle, const HostRect& rect);
 

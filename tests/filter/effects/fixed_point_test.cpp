@@ -114,8 +114,6 @@ TEST(FixedPoint, NoUndefinedBehaviourAtTheExtremes) {
       (void)FixDiv(a, b);
       (void)FixMod(a, b);
       (void)FixPow(a, b);
-      FixedVector v{a, b};
-      NormalizeFlowVector(v);
       (void)RandomRange(generator, a, b);
     }
     (void)FixRecip(a);
@@ -212,23 +210,7 @@ TEST(FixedPoint, SineAndExponentialFollowTheReals) {
   }
 }
 
-TEST(FixedPoint, FlowVectors) {
-  struct {
-    FixedVector in, want;
-  } cases[] = {
-      {{31, -31}, {0, 65536}},  // too small to have a direction
-      {{100, 0}, {0, 65536}},   // squares vanish in 16.16: no direction either
-      {{255, 250}, {0, 65536}},       {{65536, 0}, {65536, 0}},
-      {{0, -(3 << 16)}, {0, -65535}},  // the 16.16 reciprocal of 3.0 is 21845
-  };
-  for (auto& c : cases) {
-    FixedVector v = c.in;
-    NormalizeFlowVector(v);
-    EXPECT_EQ(v.x, c.want.x) << c.in.x << "," << c.in.y;
-    EXPECT_EQ(v.y, c.want.y) << c.in.x << "," << c.in.y;
-  }
-  EXPECT_EQ(VectorLength2({3 << 16, 4 << 16}), 5 << 16);
-}
+TEST(FixedPoint, VectorLength) { EXPECT_EQ(VectorLength2({3 << 16, 4 << 16}), 5 << 16); }
 
 TEST(FixedPoint, LightVectors) {
   struct {

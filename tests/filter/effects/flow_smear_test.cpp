@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -51,6 +53,36 @@ Image RandomImage(int32_t w, int32_t h, int32_t planes, uint32_t seed) {
   Image image(w, h, planes);
   std::mt19937 gen(seed);
   for (uint8_t& b : image.pixels) b = uint8_t(gen());
+  return image;
+}
+
+// A photo-like picture in integers only (both trees make the same bytes): a sky graded to a
+// jagged ridge, a textured slope with a hard-edged field, a darker lake with ripples, grain.
+Image SceneImage(int32_t w, int32_t h, int32_t planes) {
+  Image image(w, h, planes);
+  uint32_t grain = 2024;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const int32_t saw = (x * 5) % 48;
+      const int32_t ridge = h * 2 / 5 + (saw < 24 ? saw : 48 - saw) * h / 120;
+      int32_t c[4];
+      if (y < ridge) {
+        c[0] = 230 - 70 * y / h, c[1] = 160 + 60 * y / h, c[2] = 100 + 110 * y / h;
+      } else if (y < h * 7 / 10) {
+        const int32_t t = ((x / 3) * 29 + (y / 2) * 53) % 37;
+        const bool field = x > w / 3 && x < w / 2 && y > h / 2;
+        c[0] = field ? 30 : 50 + t, c[1] = field ? 200 : 80 + 2 * t, c[2] = field ? 180 : 55 + t;
+      } else {
+        const int32_t ripple = ((y + x / 9) % 6) * 4;
+        c[0] = 140 - 50 * (y - h * 7 / 10) / h + ripple, c[1] = 90 + ripple, c[2] = 60;
+      }
+      c[3] = (c[1] + c[2]) / 3;
+      for (int32_t p = 0; p < planes; ++p) {
+        grain = grain * 1664525u + 1013904223u;
+        const int32_t v = c[planes == 1 ? 1 : p] + int32_t(grain >> 28) - 8;
+        image.Row(y)[x * planes + p] = uint8_t(std::clamp(v, 0, 255));
+      }
+    }
   return image;
 }
 
@@ -146,6 +178,16 @@ void RefFillNoise(RefRings& r, const RefTables& t, int32_t cellsX, int32_t cells
   }
 }
 
+// The rule: tiny vectors and those whose squares vanish become (0, 1.0), else v times
+// FixRecip (VectorLength2 (v)).
+FixedVector RefNormalize(FixedVector v) {
+  if (v.x > -32 && v.x < 32 && v.y > -32 && v.y < 32) return {0, 65536};
+  const Fixed length = VectorLength2(v);
+  if (length == 0) return {0, 65536};
+  const Fixed k = FixRecip(length);
+  return {FixMul(v.x, k), FixMul(v.y, k)};
+}
+
 void RefFlow(RefRings& r, Fixed angle, int32_t top, int32_t bottom) {
   const int32_t left = 0, right = r.width;
   auto N = [&](int32_t x, int32_t y) { return r.Noise(x, y); };
@@ -172,8 +214,7 @@ void RefFlow(RefRings& r, Fixed angle, int32_t top, int32_t bottom) {
   Fixed s = FixSin(angle), c = FixCos(angle);
   for (int32_t y = top; y < bottom; ++y) {
     for (int32_t x = left; x < right; ++x) {
-      FixedVector v{r.Flow(x, y, 0), r.Flow(x, y, 1)};
-      NormalizeFlowVector(v);
+      const FixedVector v = RefNormalize({r.Flow(x, y, 0), r.Flow(x, y, 1)});
       r.Flow(x, y, 0) = FixMul(v.x, c) + FixMul(v.y, s);
       r.Flow(x, y, 1) = FixMul(v.y, c) - FixMul(v.x, s);
     }
@@ -475,6 +516,53 @@ TEST(FlowSmear, MatchesTheReferenceOnLargerImages) {
   const SmearSettings settings[] = {{10, 30, 8, 10, 0}, {0, 75, 20, 30, 1}, {60, 5, 5, 30, 0}};
   uint32_t seed = 500;
   for (const SmearSettings& s : settings) ExpectMatchesReference(RandomImage(97, 131, 3, seed++), s);
+}
+
+// A picture rather than noise: smooth areas, hard edges and the bench's settings, grey and RGB.
+TEST(FlowSmear, MatchesTheReferenceOnAScene) {
+  const SmearSettings settings[] = {{20, 30, 50, 10, 0}, {0, 75, 8, 30, 1}, {60, 140, 12, 5, 0}};
+  for (int32_t planes : {1, 3})
+    for (const SmearSettings& s : settings) ExpectMatchesReference(SceneImage(150, 104, planes), s);
+}
+
+TEST(FlowSmear, FlowVectorsAreNormalisedByTheRule) {
+  struct {
+    FixedVector in, want;
+  } cases[] = {
+      {{31, -31}, {0, 65536}},  // too small to have a direction
+      {{100, 0}, {0, 65536}},   // squares vanish in 16.16: no direction either
+      {{255, 250}, {0, 65536}},       {{65536, 0}, {65536, 0}},
+      {{0, -(3 << 16)}, {0, -65535}},  // the 16.16 reciprocal of 3.0 is 21845
+      {{200 << 16, 0}, {0, 65536}},    // the squares wrap below 0
+      {{150 << 16, 0}, {76800, 0}},    // squares beyond 2^30: the root stops at 32768
+  };
+  for (auto& c : cases) {
+    FixedVector v = c.in;
+    NormalizeFlowVector(v);
+    EXPECT_EQ(v.x, c.want.x) << c.in.x << "," << c.in.y;
+    EXPECT_EQ(v.y, c.want.y) << c.in.x << "," << c.in.y;
+  }
+  // Every root r and its neighbours r^2 - 1, r^2 (both exact quotients and the steps of the
+  // root), extremes, and a strided sweep of both components against the rule.
+  std::vector<FixedVector> inputs;
+  for (int32_t r = 1; r <= 32768; ++r)
+    for (int32_t d : {-1, 0, 1}) {
+      const int64_t want = int64_t(r) * r + d;  // squares FixMul (x, x) + FixMul (y, y) near r^2
+      const Fixed x = Fixed(std::min<int64_t>(int64_t(std::sqrt(double(want) * 65536.0)), INT32_MAX));
+      inputs.push_back({x, 0});
+      inputs.push_back({-x, 300});
+    }
+  const Fixed extremes[] = {INT_MIN, INT_MIN + 1, -65536, -32, -31, 0, 31, 32, 65536, INT_MAX};
+  for (Fixed a : extremes)
+    for (Fixed b : extremes) inputs.push_back({a, b});
+  for (int64_t a = INT32_MIN; a <= INT32_MAX; a += 9999991)
+    for (int64_t b = -(int64_t(1) << 24); b <= int64_t(1) << 24; b += 999983) inputs.push_back({Fixed(a), Fixed(b)});
+  for (const FixedVector& in : inputs) {
+    FixedVector v = in;
+    NormalizeFlowVector(v);
+    const FixedVector want = RefNormalize(in);
+    ASSERT_TRUE(v.x == want.x && v.y == want.y) << in.x << "," << in.y;
+  }
 }
 
 TEST(FlowSmear, BandScheduleFollowsTheProtocol) {
