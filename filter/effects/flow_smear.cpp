@@ -472,15 +472,6 @@ void FillNoiseField(SmearRun& run, int32_t cellsX, int32_t cellsY, const HostRec
   }
 }
 
-// floor(2^24 / r) for r = 1 .. 32768 (entry 0 unused).
-struct RootReciprocals {
-  int32_t value[32769];
-  constexpr RootReciprocals() : value() {
-    for (int32_t r = 1; r <= 32768; ++r) value[r] = (1 << 24) / r;
-  }
-};
-constexpr RootReciprocals kRootReciprocals;
-
 void NormalizeFlowVector(FixedVector& v) {
   if (v.x > -32 && v.x < 32 && v.y > -32 && v.y < 32) {
     v = {0, kFixedOne};
@@ -492,13 +483,8 @@ void NormalizeFlowVector(FixedVector& v) {
     v = {0, kFixedOne};
     return;
   }
-  // VectorLength2 is r << 8 with r = ISqrt (squares) >= 1, and FixRecip (r << 8) = floor(2^24 / r):
-  // its quarter is r << 6 and FixMul (1.0, q) = q. Below 2^30 the double root truncates to ISqrt:
-  // sqrt(k^2 - 1) lies at least 2^-16 below k, far beyond the double's error.
-  const int32_t root = squares >= (1 << 30)
-                           ? 32768
-                           : _mm_cvttsd_si32(_mm_sqrt_sd(_mm_setzero_pd(), _mm_cvtsi32_sd(_mm_setzero_pd(), squares)));
-  const Fixed k = kRootReciprocals.value[root];
+  // FixRecip (VectorLength2 (v)): VectorLength2 is ISqrt (squares) << 8, squares >= 1.
+  const Fixed k = FixRecipRoot(ISqrt(squares));
   v = {FixMul(v.x, k), FixMul(v.y, k)};
 }
 
