@@ -44,7 +44,7 @@ int32_t LoadColorTransform(int32_t id);
 int32_t LoadColorTransformFile(uint32_t typeStringId, int32_t id);
 // 0, or -2 when the engine cannot load the table that ColorTableSpec names.
 int32_t InstallColorTransform(ColorTableSpec* spec, int32_t id);
-// Extracts the database's table of the type string to the spec's path, then installs it:
+// Extracts the database's table of the type string to the path in the table descriptor, then installs it:
 // 0, the extraction's code, or -2.
 int32_t ExtractAndInstallTable(FileHandle handle, uint32_t typeStringId, ColorTableSpec* spec, int32_t id);
 // The loaded transform of the id, or null.

@@ -30,16 +30,17 @@ void RemoveDir() {
 }
 
 const std::string& Dir() {
-  static const std::string dir = [] {
+  static const bool made = [] {
     char name[] = "/tmp/relievo_profile_fuzz_XXXXXX";
     Check(mkdtemp(name) != nullptr, "no temporary folder");
     g_dir = std::string(name) + "/";
     std::atexit(RemoveDir);
     SetNativeResourceString(14800, "head");
     SetNativeResourceString(14801, "RLCP");
-    return g_dir;
+    return true;
   }();
-  return dir;
+  (void)made;
+  return g_dir;
 }
 
 bool Known(int32_t code) { return code == 0 || code == -3 || code == -5 || code == -6 || code == -13 || code == -17; }

@@ -1,6 +1,6 @@
-// The row processor fed specs and rows chosen by the input: every accepted row comes out
+// The row processor fed run descriptors and rows chosen by the input: every accepted row comes out
 // exactly once and in order, bad rows are refused, and the sanitizers watch the buffers.
-// Sharpening holds the two rows before the newest until the last row of the spec arrives, so
+// Sharpening holds the two rows before the newest until the run's last row arrives, so
 // a run that ends short of it has not emitted them yet.
 #include <algorithm>
 #include <cstdio>
